@@ -365,12 +365,12 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   file.reset();
   if (!stored) {
     host.DeleteFile(path);
-    Fault(BuildFault::kTemporary, path, storeError);
+    Fault(BuildFault::kTemporary, tempFolder, storeError);
     return kResultIndexFailed;
   }
   if (!AddFileTableEntry(path, tempFolder)) {
     Log().WriteNumber(L"Error when build projectIndexFile add file error %D", static_cast<int32_t>(LastSystemError()));
-    Fault(BuildFault::kTemporary, path, LastSystemError());
+    Fault(BuildFault::kTemporary, tempFolder, LastSystemError());
     host.DeleteFile(path);
     return kResultIndexFailed;
   }

@@ -35,10 +35,19 @@ class TestHost::MemFile : public File {
   int64_t Write(const void* buffer, size_t size) override {
     std::string* b = Bytes();
     if (!b || !write_) return -1;
+    const size_t asked = size;
     if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
     std::memcpy(&(*b)[pos_], buffer, size);
     pos_ += size;
+    // A write is whole or fails, as the seam promises: the part that fitted
+    // stays, and the rest fails as the next write would.
+    if (size < asked) {
+      size_t none = 1;
+      WithinFault(host_->writeFaults, &none);
+      WithinFault(host_->folderWriteFaults, &none, true);
+      return -1;
+    }
     return static_cast<int64_t>(size);
   }
   int64_t Seek(int64_t offset, SeekFrom from) override {
