@@ -44,6 +44,13 @@ class ZorpackOutput : public ::testing::Test {
     host.AddFile(L"C:\\work\\ro\\out.exe", kOld);
   }
 
+  // A fresh machine as SetUp makes it, then changed by `setup`.
+  void Fresh(const std::function<void(zor::TestHost&)>& setup) {
+    host = zor::TestHost();
+    SetUp();
+    if (setup) setup(host);
+  }
+
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -149,10 +156,7 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    host = zor::TestHost();
-    SetUp();
-    if (c.setup) c.setup(host);
+    Fresh(c.setup);
     const std::map<std::wstring, std::string> before = Files();
     std::vector<std::string> args = {"build", "C:\\work\\p.json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -257,10 +261,7 @@ TEST_F(ZorpackExtract, AnExtractRefusesCollisionsAndNamesWhatItCannotWrite) {
   };
   for (const ExtractCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    host = zor::TestHost();
-    SetUp();
-    if (c.setup) c.setup(host);
+    Fresh(c.setup);
     std::map<std::wstring, std::string> expected = Files();
     for (const auto& [path, bytes] : c.written) expected[path] = bytes;
     std::vector<std::string> args = {"extract", "C:\\work\\q.exe"};
