@@ -111,6 +111,9 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
        "zorpack: -o C:\\work\\p.json is the project description" + again},
       {"the output is the build log, not there yet", nullptr, {"-o", "C:\\work\\b.log", "--log", "C:\\work\\b.log"}, 1,
        "zorpack: -o C:\\work\\b.log is the build log" + again},
+      {"the build log is a source", nullptr, {"-o", "C:\\work\\out.exe", "--log", "C:\\work\\dist\\app.exe"}, 1,
+       "zorpack: --log C:\\work\\dist\\app.exe is the source of file group \"Common\": App\\app.exe; the build "
+       "would write its log into it: write it elsewhere\n"},
       {"the output lies in a folder packed from", nullptr, {"-o", "C:\\work\\dist\\setup.exe"}, 1,
        "zorpack: -o C:\\work\\dist\\setup.exe lies inside a folder the description packs from (\"fromFolder\"): "
        "C:\\work\\dist; the next build would pack this package: write it elsewhere\n"},
