@@ -669,7 +669,7 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
   }
   static const wchar_t* const kWaiting[] = {L"window",    L"wait",        L"state", L"rect",  L"click",
                                             L"check",     L"select",      L"set-text", L"send-keys",
-                                            L"mouse-click", L"track",     L"paint", L"tree-selection"};
+                                            L"mouse-click", L"track",     L"paint",    L"tree-selection"};
   bool known = false;
   for (const wchar_t* name : kWaiting) known = known || command == name;
   if (!known) return false;

@@ -86,7 +86,8 @@ e2e_start() {
   drive=$WINEPREFIX/drive_c
   install_win='C:\Program Files\Tarvex\Lumaglimpse\'
   install=$drive/'Program Files/Tarvex/Lumaglimpse'
-  # The folders above the install folder that an installation makes.
+  # The folders besides the install folder and what lies in it that an
+  # installation makes: those above it.
   install_parents=('Program Files/Tarvex')
   windows=$drive/windows
   system=$windows/system32

@@ -53,11 +53,7 @@ else
 fi
 
 # --- the pages ------------------------------------------------------------------
-welcome_page
-expect "Next on the welcome page" click "$short" "$W" 1
-agreement_page
-expect "Accept" click "$short" "$W" 1
-language_page
+to_language_page
 expect "Next on the language page" click "$short" "$W" 1
 install_page
 finish_page

@@ -13,6 +13,7 @@
 # and the wizard stays on the language page, nothing made. The folder
 # "C:/Games/Luma" is then taken as C:\Games\Luma\: made, installed into,
 # registered and pointed to by every shortcut, with no folder appended.
+# (The package's own tree still leaves its empty default folder behind.)
 # Screenshots: wine/e2e/shots/wizard_folder_<language>.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wizard_lib.sh"
@@ -28,11 +29,7 @@ wizard_language "$language"
 before=$(snapshot)
 wizard_start
 flash_page
-welcome_page
-expect "Next on the welcome page" click "$short" "$W" 1
-agreement_page
-expect "Accept" click "$short" "$W" 1
-language_page
+to_language_page
 
 # --- Browse -------------------------------------------------------------------------
 B=owned-by:$W
@@ -85,7 +82,10 @@ made=$(added "$before" "$(snapshot)" | grep -v '^f Lumaglimpse.log$')
 [[ -z $made ]] && pass "the refused folders made nothing" || fail "made for refused folders: $made"
 
 # --- a folder with forward slashes ---------------------------------------------------------
-install_win='C:\Games\Luma\' install=$drive/Games/Luma install_parents=(Games)
+# The extractor still makes the folders the package's tree leads through to
+# its destination folder, in their own place (left empty).
+install_win='C:\Games\Luma\' install=$drive/Games/Luma
+install_parents=(Games 'Program Files/Tarvex' 'Program Files/Tarvex/Lumaglimpse')
 expect "C:/Games/Luma is typed" set-text "$short" "$W" 1005@1000 'C:/Games/Luma'
 shot 3-typed-$lang
 expect "Next starts the installation" click "$short" "$W" 1 + wait "$long" "$W" 1000 hidden
@@ -100,7 +100,7 @@ check_installed_files "$new" "$lang_group"
 check_links "$new"
 check_installed_registry "$lang_row"
 check_wizard_log
-for nowhere in Lumaglimpse Games/Luma/Lumaglimpse 'Program Files/Tarvex'; do
+for nowhere in Lumaglimpse Games/Luma/Lumaglimpse; do
   [[ ! -e $drive/$nowhere ]] && pass "no folder C:\\${nowhere//\//\\}" || fail "C:\\${nowhere//\//\\} was made"
 done
 echo "screenshots: $shots"

@@ -196,6 +196,16 @@ language_page() {
   shot 3-language-$lang
 }
 
+# From the welcome page to the language page by Next and Accept, checking
+# each page on the way.
+to_language_page() {
+  welcome_page
+  expect "Next on the welcome page" click "$short" "$W" 1
+  agreement_page
+  expect "Accept" click "$short" "$W" 1
+  language_page
+}
+
 # The installation runs inside one timer event and may be over before a
 # script looks; the page is photographed when it is still there.
 install_page() {
