@@ -89,17 +89,7 @@ install_parents=(Games 'Program Files/Tarvex' 'Program Files/Tarvex/Lumaglimpse'
 expect "C:/Games/Luma is typed" set-text "$short" "$W" 1005@1000 'C:/Games/Luma'
 shot 3-typed-$lang
 expect "Next starts the installation" click "$short" "$W" 1 + wait "$long" "$W" 1000 hidden
-install_page
-finish_page
-finish_later
-wizard_end
-
-after=$(snapshot)
-new=$(added "$before" "$after")
-check_installed_files "$new" "$lang_group"
-check_links "$new"
-check_installed_registry "$lang_row"
-check_wizard_log
+install_to_end
 for nowhere in Lumaglimpse Games/Luma/Lumaglimpse; do
   [[ ! -e $drive/$nowhere ]] && pass "no folder C:\\${nowhere//\//\\}" || fail "C:\\${nowhere//\//\\} was made"
 done

@@ -227,6 +227,26 @@ finish_page() {
   shot 5-finish-$lang
 }
 
+# From the install page on: the installation, the finish page, "restart
+# later" and the wizard's end; then what the installation did since the
+# snapshot $before: the files added and none removed, the shortcuts, the
+# keys (language table row $lang_row) and the result log.
+install_to_end() {
+  install_page
+  finish_page
+  finish_later
+  wizard_end
+  local after new gone
+  after=$(snapshot)
+  new=$(added "$before" "$after")
+  check_installed_files "$new" "$lang_group"
+  gone=$(removed "$before" "$after")
+  [[ -z $gone ]] && pass "nothing was removed" || fail "removed: $gone"
+  check_links "$new"
+  check_installed_registry "$lang_row"
+  check_wizard_log
+}
+
 # "Restart computer later.", then Finish: the wizard closes.
 finish_later() {
   expect "\"Restart computer later.\" checked, Finish closes the wizard" \
