@@ -1,5 +1,7 @@
 #include "engine/extract.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/paths.h"
@@ -201,29 +203,14 @@ int32_t CMyExtract::ExtractFileList(File* package, CExtractFileList* list, Progr
   return ExtractNode(package, list->GetTree().GetRoot(), callback, userData);
 }
 
-CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
-  // Names collected from the parent upwards, joined once the anchor is known.
-  std::vector<std::wstring> names;
-  Place place;
-  auto joined = [&](const std::wstring& base) {
-    std::wstring path = base.empty() ? std::wstring() : WithSeparator(base);
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += *it + L"\\";
-    return path;
-  };
+CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
+  Route route;
   for (CNode* a = node->GetParent(); a; a = a->GetParent()) {
     auto* item = DynamicDowncast<CZipFileIndexObject>(a->GetData());
     if (!item) continue;
     if (item->GetDestinationFlag()) {
-      // Made absolute first: ".\out" or "x\..\y" name a folder as well
-      // as "C:\out" does, and containment is only decided between
-      // normalised paths.
-      std::wstring destination = m_strDestination.empty() ? std::wstring() : AbsolutePath(m_strDestination);
-      if (!destination.empty()) {
-        place.anchor = destination;
-        place.folderPath = joined(destination);
-        Trace(L"create directory1" + place.folderPath);
-      }
-      return place;
+      route.anchor = Route::Anchor::kDestination;
+      break;
     }
     if (item->GetPredefinedFlag()) {
       // A system folder is a complete path of its own: whatever lies above
@@ -231,18 +218,75 @@ CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
       std::wstring folder = item->GetTargetName();
       if (!folder.empty()) folder = AbsolutePath(folder);
       if (folder.empty()) continue;
-      place.anchor = folder;
-      place.folderPath = joined(folder);
-      Trace(L"create directory2" + place.folderPath);
-      return place;
+      route.anchor = Route::Anchor::kSystemFolder;
+      route.systemFolder = folder;
+      break;
     }
     const std::wstring& name = item->GetName();
     if (name.empty()) continue;
-    if (!IsPlainName(name)) return Place();
-    names.push_back(name);
-    Trace(L"create directory2" + joined(std::wstring()));
+    if (!IsPlainName(name)) return Route();
+    route.names.insert(route.names.begin(), name);
   }
-  return Place();
+  if (route.anchor == Route::Anchor::kNone) route.names.clear();
+  return route;
+}
+
+CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
+  Route route = RouteOf(node);
+  std::wstring base;
+  if (route.anchor == Route::Anchor::kDestination) {
+    // Made absolute first: ".\out" or "x\..\y" name a folder as well as
+    // "C:\out" does, and containment is only decided between normalised
+    // paths.
+    if (!m_strDestination.empty()) base = AbsolutePath(m_strDestination);
+  } else if (route.anchor == Route::Anchor::kSystemFolder) {
+    base = route.systemFolder;
+  }
+  if (base.empty()) return Place();
+  Place place;
+  place.anchor = base;
+  place.folderPath = WithSeparator(base);
+  for (const std::wstring& name : route.names) place.folderPath += name + L"\\";
+  Trace((route.anchor == Route::Anchor::kDestination ? L"create directory1" : L"create directory2") + place.folderPath);
+  return place;
+}
+
+namespace {
+// Partial files are named after this prefix until their stream has checked out.
+const wchar_t kPartialPrefix[] = L"~zr";
+
+// The length of a folder path below the destination made of `names`, each
+// followed by a separator.
+size_t RouteLength(const std::vector<std::wstring>& names) {
+  size_t length = 0;
+  for (const std::wstring& name : names) length += name.size() + 1;
+  return length;
+}
+}  // namespace
+
+DestinationRoom CMyExtract::RoomBelowDestination(const std::wstring& group) {
+  DestinationRoom room;
+  if (CExtractFileList* list = m_project.FindFileGroup(group)) AddRoom(list->GetTree().GetRoot(), &room);
+  return room;
+}
+
+void CMyExtract::AddRoom(CNode* node, DestinationRoom* room) {
+  if (!node) return;
+  auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+  // Only what ExtractItem would write below the destination counts.
+  if (item && !item->GetPredefinedFlag() && IsPlainName(item->GetName())) {
+    Route route = RouteOf(node);
+    if (route.anchor == Route::Anchor::kDestination) {
+      size_t base = RouteLength(route.names);
+      if (item->GetFolderFlag()) {
+        room->folder = std::max(room->folder, base + item->GetName().size());
+      } else {
+        size_t name = std::max(item->GetName().size(), UniqueFileNameLength(std::size(kPartialPrefix) - 1));
+        room->file = std::max(room->file, base + name);
+      }
+    }
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) AddRoom(node->GetChild(i), room);
 }
 
 int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) {
@@ -307,7 +351,7 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   }
 
   std::wstring partialPath;
-  std::unique_ptr<File> partial = CreateUniqueFile(folder, L"~zr", &partialPath, &error);
+  std::unique_ptr<File> partial = CreateUniqueFile(folder, kPartialPrefix, &partialPath, &error);
   if (!partial) {
     SetLastSystemError(error);
     return kResultCannotCreate;

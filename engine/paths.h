@@ -46,6 +46,10 @@ std::wstring FileNameOf(const std::wstring& path);
 // failures (most levels usually exist).
 void CreateDirectoryChain(const std::wstring& path);
 
+// The longest name CreateUniqueFile gives with a prefix of `prefixLength`
+// characters: four hexadecimal digits and ".tmp" after the prefix.
+constexpr size_t UniqueFileNameLength(size_t prefixLength) { return prefixLength + 8; }
+
 // Creates a new empty file named prefix + hexadecimal number + ".tmp" in
 // `folder` (which ends in a separator) the way the system's temporary-file
 // naming does, never reusing an existing name. Returns it open for reading

@@ -265,7 +265,12 @@ bool TestHost::GetFileId(const std::wstring& path, FileId* id) {
 }
 
 bool TestHost::FileExists(const std::wstring& path) { return HasFile(Physical(path)); }
-bool TestHost::DirectoryExists(const std::wstring& path) { return HasDirectory(Physical(path)); }
+bool TestHost::DirectoryExists(const std::wstring& path) {
+  std::wstring key = Normalize(Physical(path));
+  // The root of a drive that exists is a folder, as for creation.
+  if (key.size() == 3 && key[1] == L':' && key[2] == L'\\') return missingDrives.find(key[0]) == std::wstring::npos;
+  return dirs_.count(key) != 0;
+}
 bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   std::wstring key = Normalize(Physical(path));

@@ -28,7 +28,8 @@
 //       run after <seconds>
 //
 // Window commands (testkit_gui.cpp). <window> is a top-level window's exact
-// caption, or "class:<name>". <control> is a dialog id, looked for among the
+// caption, "class:<name>", or "owned-by:<caption>" for a window whose owner
+// has that caption (a dialog the other one opened). <control> is a dialog id, looked for among the
 // window's children and those of its child dialogs (the wizard's pages); an
 // id that several pages use is named "<id>@<sibling id>": the one whose
 // dialog also holds <sibling id>; control 0 is the window itself. Each
@@ -80,6 +81,10 @@
 //       every window below it (class, id, text, shown, enabled, rectangle,
 //       styles), for a look
 //   lumaglimpse_testkit windows            the shown top-level windows
+//   lumaglimpse_testkit tree-selection <seconds> <window>
+//       once its tree view has a selected item, print "tree-selection: "
+//       and the texts of that item and those above it, top first, joined
+//       by '\' (a folder browser's selection)
 //
 // The registry commands use the system calls directly, not the product's
 // helpers, so that they check the product instead of repeating it.

@@ -4,6 +4,8 @@
 // exits with code 1 and says what was wanted and what was last seen.
 #include "testkit_gui.h"
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <cwctype>
 #include <vector>
@@ -46,28 +48,42 @@ std::wstring ClassOf(HWND window) {
 
 bool IsClass(HWND window, const wchar_t* name) { return _wcsicmp(ClassOf(window).c_str(), name) == 0; }
 
-// "caption" or "class:NAME".
+// "caption", "class:NAME" or "owned-by:CAPTION".
 struct WindowSpec {
   std::wstring caption;
   std::wstring className;
-  std::wstring Describe() const { return className.empty() ? L"window \"" + caption + L"\"" : L"window of class " + className; }
+  std::wstring owner;  // caption of the window's owner
+  std::wstring Describe() const {
+    if (!owner.empty()) return L"window owned by \"" + owner + L"\"";
+    return className.empty() ? L"window \"" + caption + L"\"" : L"window of class " + className;
+  }
 };
 
 WindowSpec ParseWindow(const std::wstring& text) {
   WindowSpec spec;
   if (text.compare(0, 6, L"class:") == 0)
     spec.className = text.substr(6);
+  else if (text.compare(0, 9, L"owned-by:") == 0)
+    spec.owner = text.substr(9);
   else
     spec.caption = text;
   return spec;
 }
 
-bool Matches(HWND window, const WindowSpec& spec) {
-  if (!spec.className.empty()) return IsClass(window, spec.className.c_str());
-  // Server-side text: no message to the window's thread.
+// Server-side text: no message to the window's thread.
+std::wstring CaptionOf(HWND window) {
   wchar_t title[512] = {};
   InternalGetWindowText(window, title, 512);
-  return spec.caption == title;
+  return title;
+}
+
+bool Matches(HWND window, const WindowSpec& spec) {
+  if (!spec.owner.empty()) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    return owner && CaptionOf(owner) == spec.owner;
+  }
+  if (!spec.className.empty()) return IsClass(window, spec.className.c_str());
+  return spec.caption == CaptionOf(window);
 }
 
 struct TopSearch {
@@ -568,6 +584,52 @@ int SetText(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std:
                  &top, &c);
 }
 
+// The texts of the selected item of the window's tree view and of the items
+// above it, top first, joined by '\\'. The item records live in the other
+// program, so they are asked for through memory taken in its process.
+int TreeSelection(int seconds, const WindowSpec& ws) {
+  HWND top = nullptr, tree = nullptr;
+  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+    top = FindWindowOf(ws);
+    tree = top ? FindWindowExW(top, nullptr, L"SysTreeView32", nullptr) : nullptr;
+    LRESULT item = 0;
+    if (tree && Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, &item) && item) break;
+    if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000)
+      return TimedOut(L"no selected item in a tree view of " + ws.Describe() + L" within " + std::to_wstring(seconds) +
+                      L" s");
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return TimedOut(L"cannot open the process of " + ws.Describe());
+  constexpr size_t kChars = 260;
+  auto* remote = static_cast<BYTE*>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  std::wstring path;
+  LRESULT item = 0;
+  Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, &item);
+  for (int depth = 0; remote && item && depth < 64; ++depth) {
+    TVITEMW record{};
+    record.mask = TVIF_TEXT;
+    record.hItem = reinterpret_cast<HTREEITEM>(item);
+    record.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    record.cchTextMax = kChars;
+    wchar_t text[kChars] = {};
+    SIZE_T moved = 0;
+    if (!WriteProcessMemory(process, remote, &record, sizeof(record), &moved) ||
+        !Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+        !ReadProcessMemory(process, remote + sizeof(TVITEMW), text, sizeof(text), &moved))
+      break;
+    text[kChars - 1] = 0;
+    path = path.empty() ? std::wstring(text) : std::wstring(text) + L"\\" + path;
+    if (!Ask(tree, TVM_GETNEXTITEM, TVGN_PARENT, static_cast<LPARAM>(item), &item)) break;
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  Out(L"tree-selection: " + path);
+  return 0;
+}
+
 bool Seconds(const wchar_t* text, int* seconds) {
   wchar_t* end = nullptr;
   long value = wcstol(text, &end, 10);
@@ -605,8 +667,9 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
     *result = top ? (DumpTree(top, 0), 0) : TimedOut(L"no " + ws.Describe());
     return true;
   }
-  static const wchar_t* const kWaiting[] = {L"window", L"wait", L"state", L"rect", L"click",
-                                            L"check",  L"select", L"set-text", L"send-keys", L"mouse-click", L"track", L"paint"};
+  static const wchar_t* const kWaiting[] = {L"window",    L"wait",        L"state", L"rect",  L"click",
+                                            L"check",     L"select",      L"set-text", L"send-keys",
+                                            L"mouse-click", L"track",     L"paint",    L"tree-selection"};
   bool known = false;
   for (const wchar_t* name : kWaiting) known = known || command == name;
   if (!known) return false;
@@ -627,6 +690,10 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
   }
   if (command == L"paint") {
     *result = argc == 4 ? Paint(seconds, ws) : Usage(L"paint <seconds> <window>");
+    return true;
+  }
+  if (command == L"tree-selection") {
+    *result = argc == 4 ? TreeSelection(seconds, ws) : Usage(L"tree-selection <seconds> <window>");
     return true;
   }
   if (command == L"rect" && argc == 4) {

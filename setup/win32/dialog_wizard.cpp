@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "setup/install_folder_check.h"
+#include "setup/install_sequence.h"
 #include "setup/payloads.h"
 #include "setup/restart.h"
 #include "setup/setup_globals.h"
@@ -178,7 +179,9 @@ void CDialogWizard::SwitchLanguage() {
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
-  if (!AcceptInstallFolder(m_pApp->m_strInstallDir)) {
+  std::optional<std::wstring> folder =
+      AcceptInstallFolder(m_pApp->m_strInstallDir, InstallRoom(m_pApp->m_extract, g_nLangIndex));
+  if (!folder) {
     ::MessageBoxW(m_hWnd, String(kIdsInvalidFolder).c_str(), String(kIdsCaption).c_str(), MB_OK);
     m_nPage = kPageLanguage;
     // A repair has no language page to choose another folder on: the
@@ -187,6 +190,8 @@ bool CDialogWizard::LeaveLanguagePage() {
     if (m_nMaintenance == 1) EndDialog(IDCANCEL);
     return false;
   }
+  // The folder made is the one unpacked into and registered.
+  m_pApp->m_strInstallDir = *folder;
   SwitchLanguage();
   return true;
 }
