@@ -85,7 +85,8 @@
 // each within one chain of commands:
 //
 //   lumaglimpse_testkit start <program>     note the time and the bytes of the
-//       files below the temp folder, then start the program
+//       files below the temp folder, then start the program; the waits
+//       after it look every 5 ms
 //   lumaglimpse_testkit elapsed             print "elapsed: <ms>" since start
 //   lumaglimpse_testkit temp-bytes          print "temp-bytes: <n>", what the
 //       files below the temp folder have grown by since start
@@ -318,6 +319,9 @@ int Start(const std::wstring& program) {
     return Fail(L"cannot start " + program);
   CloseHandle(info.hThread);
   g_started.process = info.hProcess;
+  // A wait for the program's first window then ends within a few
+  // milliseconds of it, not within the usual 50.
+  luma_testkit::SetPollInterval(5);
   return 0;
 }
 
