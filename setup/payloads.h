@@ -1,6 +1,7 @@
-// Libraries the program carries among its resources and writes out at
-// start-up, each kind into a folder of the run's own: the 22 language
-// modules and the five renderer libraries, in the order written here.
+// Libraries the program carries among its resources and writes out when it
+// needs them, each kind into a folder of the run's own: the 22 language
+// modules (packed, see packed_module.h; each written when first loaded)
+// and the five renderer libraries (all at start-up, in the order listed).
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@ extern const wchar_t kRendererLibraryType[];  // "SFX_DLL1"
 extern const wchar_t kRendererLibrary[];      // "Orbiscene.dll"
 extern const char kRendererEntryPoint[];      // "createOrbitWindow"
 
-// In the order they are written.
+// The catalogue, in its order: the renderer's libraries are written so.
 extern const std::array<PayloadFile, 22> kLanguageModules;
 extern const std::array<PayloadFile, 5> kRendererLibraries;
 
