@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "engine/expand_stream.h"
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/interrupt_cleanup.h"
@@ -12,68 +13,6 @@
 
 namespace zor {
 namespace {
-
-// Expands the stream at `offset` of `package` into `out`, reporting each
-// chunk when a callback is given. True only when the stream reached its own
-// end with its checksum intact, every byte was written, and no more than
-// `limit` bytes came out (the check follows each chunk, so up to one buffer
-// more may reach `out` before the stream is stopped).
-bool ExpandStream(CAbstractZip& zip, File& package, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData) {
-  if (offset < 0 || package.Seek(offset, SeekFrom::kBegin) != offset) return false;
-  zip.Begin(0);
-  zip.SetTotal(total);
-  int r = Z_OK;
-  bool failed = false;
-  int64_t produced = 0;
-  auto drain = [&] {
-    int32_t written = zip.ExpandWrite(&out);
-    if (written < 0) failed = true;
-    else produced += written;
-    if (produced > limit) failed = true;
-    return written;
-  };
-  for (;;) {
-    int32_t n = zip.ExpandRead(&package);
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    r = zip.Expand(Z_NO_FLUSH);
-    drain();
-    if (failed || r != Z_OK) break;
-    if (callback) {
-      int32_t percent = zip.GetPercent();
-      callback(kProgressFileStep, &percent, userData);
-    }
-  }
-  // With nothing more to read, zlib reports a buffer error on every call
-  // that could not finish; it is only final once a call yields no output.
-  while (!failed && r == Z_OK) {
-    r = zip.Expand(Z_FINISH);
-    int32_t written = drain();
-    if (r == Z_BUF_ERROR && written > 0) r = Z_OK;
-  }
-  zip.End(0);
-  return !failed && r == Z_STREAM_END;
-}
-
-// The project index on its way from the package to the archive: appended
-// in memory, in one block reserved for the size its entry records.
-class IndexBuffer : public File {
- public:
-  explicit IndexBuffer(size_t expected) { bytes_.reserve(expected); }
-  int64_t Read(void*, size_t) override { return -1; }
-  int64_t Write(const void* buffer, size_t size) override {
-    bytes_.append(static_cast<const char*>(buffer), size);
-    return static_cast<int64_t>(size);
-  }
-  int64_t Seek(int64_t, SeekFrom) override { return -1; }
-  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
-  bool Flush() override { return true; }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 void Trace(const std::wstring& text) { CurrentHost().DebugOutput(text); }
 
@@ -153,7 +92,7 @@ int32_t CMyExtract::LoadIndex(File* package, const std::wstring&) {
   try {
     // One buffer more than the record, so a stream that runs on is seen
     // running on without the block being moved.
-    IndexBuffer buffer(expected + CMyZip::kBufferSize);
+    MemoryWriteFile buffer(expected + CMyZip::kBufferSize);
     if (!ExpandStream(*m_pZip, *package, index.m_nOffset, index.m_nPackedSize, index.m_nExpandedSize, buffer,
                       nullptr, nullptr) ||
         buffer.Bytes().size() != expected)

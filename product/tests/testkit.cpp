@@ -86,6 +86,18 @@
 //       and the texts of that item and those above it, top first, joined
 //       by '\' (a folder browser's selection)
 //
+// Timing a program's start (the setup benchmark, tests/bench/setup_startup.sh),
+// each within one chain of commands:
+//
+//   lumaglimpse_testkit start <program>     note the time and the bytes of the
+//       files below the temp folder, then start the program; the waits
+//       after it look every 5 ms
+//   lumaglimpse_testkit elapsed             print "elapsed: <ms>" since start
+//   lumaglimpse_testkit temp-bytes          print "temp-bytes: <n>", what the
+//       files below the temp folder have grown by since start
+//   lumaglimpse_testkit end                 end the started program at once and
+//       wait until it is gone
+//
 // The registry commands use the system calls directly, not the product's
 // helpers, so that they check the product instead of repeating it.
 #include <windows.h>
@@ -267,6 +279,84 @@ int WaitIdle(int seconds) {
   return 1;
 }
 
+// Bytes of every file below `folder`.
+uint64_t BytesBelow(const std::wstring& folder) {
+  uint64_t total = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      total += BytesBelow(folder + L"\\" + name);
+    } else {
+      total += (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return total;
+}
+
+std::wstring TempFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  std::wstring path(buffer, n);
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The program `start` started, for the commands after it in the chain.
+struct Started {
+  HANDLE process = nullptr;
+  LARGE_INTEGER at{};
+  uint64_t tempBytes = 0;
+} g_started;
+
+int Start(const std::wstring& program) {
+  g_started.tempBytes = BytesBelow(TempFolder());
+  std::wstring line = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  QueryPerformanceCounter(&g_started.at);
+  if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return Fail(L"cannot start " + program);
+  CloseHandle(info.hThread);
+  g_started.process = info.hProcess;
+  // A wait for the program's first window then ends within a few
+  // milliseconds of it, not within the usual 50.
+  luma_testkit::SetPollInterval(5);
+  return 0;
+}
+
+int Elapsed() {
+  if (!g_started.process) return Fail(L"elapsed: nothing started");
+  LARGE_INTEGER now{}, frequency{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  double ms = static_cast<double>(now.QuadPart - g_started.at.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"elapsed: " + std::to_wstring(static_cast<long long>(ms + 0.5)) + L"\n");
+  return 0;
+}
+
+int TempBytes() {
+  if (!g_started.process) return Fail(L"temp-bytes: nothing started");
+  uint64_t now = BytesBelow(TempFolder());
+  uint64_t grown = now > g_started.tempBytes ? now - g_started.tempBytes : 0;
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"temp-bytes: " + std::to_wstring(grown) + L"\n");
+  return 0;
+}
+
+int End() {
+  if (!g_started.process) return Fail(L"end: nothing started");
+  TerminateProcess(g_started.process, 1);
+  DWORD waited = WaitForSingleObject(g_started.process, 30000);
+  CloseHandle(g_started.process);
+  g_started.process = nullptr;
+  return waited == WAIT_OBJECT_0 ? 0 : Fail(L"end: the program did not end");
+}
+
 }  // namespace
 
 namespace {
@@ -296,6 +386,14 @@ int RunCommand(int argc, wchar_t** argv) {
     result = Press(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argc == 6 ? argv[5] : nullptr);
   } else if (command == L"wait-idle" && argc == 3) {
     result = WaitIdle(_wtoi(argv[2]));
+  } else if (command == L"start" && argc == 3) {
+    result = Start(argv[2]);
+  } else if (command == L"elapsed" && argc == 2) {
+    result = Elapsed();
+  } else if (command == L"temp-bytes" && argc == 2) {
+    result = TempBytes();
+  } else if (command == L"end" && argc == 2) {
+    result = End();
   } else if (luma_testkit::RunGuiCommand(command, argc, argv, &result)) {
   } else {
     result = Fail(L"unknown command or wrong arguments; see the head of testkit.cpp");

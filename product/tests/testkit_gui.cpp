@@ -16,7 +16,8 @@ namespace luma_testkit {
 namespace {
 
 constexpr UINT kAnswerMs = 1000;  // how long a sent message may take
-constexpr DWORD kPollMs = 50;
+// How often a wait looks again; finer while a program's start is timed.
+DWORD g_pollMs = 50;
 
 void Out(const std::wstring& line) { luma::WriteStd(STD_OUTPUT_HANDLE, line + L"\n"); }
 
@@ -286,7 +287,7 @@ template <typename Ready>
 int WaitFor(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std::wstring& wanted, Ready ready,
             HWND* top, HWND* control) {
   std::wstring last = L"no shown " + ws.Describe();
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     *top = FindWindowOf(ws);
     if (*top) {
       std::wstring why;
@@ -349,7 +350,7 @@ int WaitWindow(int seconds, const WindowSpec& ws, const std::wstring& state) {
   if (state != L"shown" && state != L"gone" && state != L"on-screen" && state != L"off-screen" &&
       state != L"foreground")
     return Usage(L"window state is shown, on-screen, off-screen, foreground or gone: " + state);
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     HWND found = FindWindowOf(ws, state == L"gone");
     if (state == L"gone" ? found == nullptr
         : state == L"foreground" ? found != nullptr && GetForegroundWindow() == found
@@ -464,7 +465,7 @@ int SendKeys(int seconds, const WindowSpec& ws, int argc, wchar_t** argv) {
     keys.push_back(key);
   }
   HWND top = nullptr;
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     top = FindWindowOf(ws);
     if (top && GetForegroundWindow() == top) break;
     if (top) SetForegroundWindow(top);
@@ -639,6 +640,8 @@ bool Seconds(const wchar_t* text, int* seconds) {
 }
 
 }  // namespace
+
+void SetPollInterval(DWORD ms) { g_pollMs = ms; }
 
 std::wstring TextOf(HWND window) {
   wchar_t text[4096] = {};

@@ -169,7 +169,9 @@ void CDialogWizard::PreviousPage() {
 }
 
 void CDialogWizard::SwitchLanguage() {
-  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, g_nLangIndex);
+  // Written out only now, from the program's own entry, if start-up did not
+  // need the same one.
+  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
   if (!module) return;  // the installation goes on in the language in force
   Host::Module previous = m_hLangModule;
   m_hLangModule = module;
