@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/description_variables.h"
 #include "tools/json_input.h"
 
 class CInstallProject;
@@ -36,15 +37,20 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // relative to `baseFolder`; an empty base leaves them as written. Folders
 // named by "fromFolder" are read through the current host. Throws
 // DescriptionError naming the JSON path of the first fault; `out` is then
-// left empty.
-void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out);
-void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out);
+// left empty. "${NAME}" in any string is replaced from `variables` first
+// (see description_variables.h), and the writer escapes what would read as
+// one, so a written description reads back to the same project.
+void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
+                     const DescriptionVariables& variables = {});
+void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
+                         const DescriptionVariables& variables = {});
 
 // Reads the description file at `path` through the current host, with paths
 // relative to the file's folder, which is taken as a full path first (a
 // relative `path` against the working folder): the sources, engine and
 // build log are stored as full paths, the same from any working folder. On failure returns false and sets `error`
 // to a message that starts with the file's name.
-bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error);
+bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
+                            const DescriptionVariables& variables = {});
 
 }  // namespace zor

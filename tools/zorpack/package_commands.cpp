@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "tools/printable.h"
 #include "tools/project_json.h"
+#include "tools/zorpack/build_report.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
 
@@ -106,7 +107,7 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
 int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error, options.variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }
@@ -133,13 +134,14 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   // One thread is the caller's own: file by file, no workers.
   builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
   builder.SetProject(&project);
-  if (!options.log.empty()) {
-    auto* log = new zor::CMyLogSystem;
-    log->SetLogFile(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log)));
-    builder.SetLog(log);
-  }
+  builder.SetStoredPathMap(StoredPathsFor(options));
+  // With --json, standard output carries the report alone.
+  BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
+  builder.SetLog(watch.MakeLog(options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
+                                                   : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log))));
   const std::wstring output = zor::FromUtf8(options.output);
-  int32_t result = builder.Build(output, nullptr, nullptr);
+  int32_t result = builder.Build(output, &BuildWatch::Callback, &watch);
+  watch.Finish();
   if (result != zor::kResultOk) {
     // A cut-off package would pass for a whole one until someone runs it.
     host.DeleteFile(output);
@@ -148,9 +150,20 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
         << ")\n";
     return kExitBadInput;
   }
+  if (options.json) {
+    int64_t size = 0;
+    const std::string sha256 = FileSha256(output, &size);
+    if (sha256.empty()) {
+      err << "zorpack: " << options.output << " cannot be read back\n";
+      return kExitBadInput;
+    }
+    out << BuildReport(options.output, size, sha256, project, builder, watch.Files()).dump(2) << "\n";
+    return kExitOk;
+  }
   int files = 0;
   for (const CExtractFileList* group : project.GetFileGroups()) files += PackedFiles(group->GetTree().GetRoot());
-  out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
+  if (options.console.verbosity != Verbosity::kQuiet)
+    out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
   return kExitOk;
 }
 
