@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/paths.h"
+#include "engine/system_error.h"
+#include "platform/interrupt_cleanup.h"
 #include "model/archive.h"
 #include "model/byte_stream.h"
 
@@ -287,22 +289,39 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
     callback(kProgressFileBegin, &percent, userData);
   }
   Trace(L"Create 3" + target);
+  // Every failure below leaves the system's reason as the last error
+  // (kErrSuccess when the stream itself is at fault), for callers that
+  // tell a person why.
+  SetLastSystemError(kErrSuccess);
   if (!m_pZip || !package || item->GetOffset() < 0) return kResultCannotCreate;
   // A target that exists must be one we may replace.
-  if (host.DirectoryExists(target)) return kResultCannotCreate;
-  if (host.FileExists(target) && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
-                                                FileCreate::kOpenExisting))
+  if (host.DirectoryExists(target)) {
+    SetLastSystemError(kErrAccessDenied);
     return kResultCannotCreate;
+  }
+  long error = kErrSuccess;
+  if (host.FileExists(target) && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
+                                                FileCreate::kOpenExisting, &error)) {
+    SetLastSystemError(error);
+    return kResultCannotCreate;
+  }
 
   std::wstring partialPath;
-  std::unique_ptr<File> partial = CreateUniqueFile(folder, L"~zr", &partialPath);
-  if (!partial) return kResultCannotCreate;
+  std::unique_ptr<File> partial = CreateUniqueFile(folder, L"~zr", &partialPath, &error);
+  if (!partial) {
+    SetLastSystemError(error);
+    return kResultCannotCreate;
+  }
+  RemovedOnInterrupt interrupt(partialPath);
   bool ok = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, *partial,
                          callback, userData);
   ok = partial->Flush() && ok;
+  error = partial->LastError();
   partial.reset();
-  if (!ok || !host.MoveFile(partialPath, target)) {
+  if (ok && !host.MoveFile(partialPath, target, &error)) ok = false;
+  if (!ok) {
     host.DeleteFile(partialPath);
+    SetLastSystemError(error);
     return kResultCannotCreate;
   }
   if (callback) {

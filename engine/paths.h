@@ -50,6 +50,8 @@ void CreateDirectoryChain(const std::wstring& path);
 // `folder` (which ends in a separator) the way the system's temporary-file
 // naming does, never reusing an existing name. Returns it open for reading
 // and writing, or null (with the error in `error`) when the folder refuses.
+// It is opened with delete sharing, so an interrupt can remove it while it
+// is still open (see platform/interrupt_cleanup.h).
 std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix, std::wstring* path,
                                        long* error = nullptr);
 

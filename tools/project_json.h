@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/description_variables.h"
 #include "tools/json_input.h"
@@ -40,9 +41,12 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // left empty. "${NAME}" in any string is replaced from `variables` first
 // (see description_variables.h), and the writer escapes what would read as
 // one, so a written description reads back to the same project.
+// `sourceFolders`, when given, receives every folder named by "fromFolder"
+// (full paths when the base is one), the folders a build packs from.
 void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
-                     const DescriptionVariables& variables = {});
+                     std::vector<std::wstring>* sourceFolders = nullptr, const DescriptionVariables& variables = {});
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
+                         std::vector<std::wstring>* sourceFolders = nullptr,
                          const DescriptionVariables& variables = {});
 
 // Reads the description file at `path` through the current host, with paths
@@ -51,6 +55,7 @@ void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, 
 // build log are stored as full paths, the same from any working folder. On failure returns false and sets `error`
 // to a message that starts with the file's name.
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
+                            std::vector<std::wstring>* sourceFolders = nullptr,
                             const DescriptionVariables& variables = {});
 
 }  // namespace zor

@@ -35,7 +35,8 @@ std::string WithArticle(const std::string& kind) {
 
 class Reader {
  public:
-  explicit Reader(std::wstring base) : m_base(std::move(base)) {}
+  Reader(std::wstring base, std::vector<std::wstring>* sourceFolders)
+      : m_base(std::move(base)), m_sourceFolders(sourceFolders) {}
 
   // A building-machine path, relative to the description's folder.
   std::wstring Path(const JsonValue& value) const { return ResolvePath(m_base, value.String()); }
@@ -51,6 +52,7 @@ class Reader {
 
  private:
   std::wstring m_base;
+  std::vector<std::wstring>* m_sourceFolders;  // not owned; may be null
 };
 
 void CheckDepth(const JsonValue& at, int depth) {
@@ -188,7 +190,9 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
     }
   if (auto v = o.Get("fromFolder")) {
     if (kind != "folder" && kind != "predefined") v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
-    FillFromFolder(Path(*v), std::string(), node.get(), depth, *v, excludes);
+    const std::wstring folder = Path(*v);
+    if (m_sourceFolders) m_sourceFolders->push_back(folder);
+    FillFromFolder(folder, std::string(), node.get(), depth, *v, excludes);
   } else if (exclude) {
     exclude->Fail("leaves out files of a \"fromFolder\", and this node has none");
   }
@@ -290,10 +294,10 @@ void ForEachIn(JsonObject& o, const char* key, F f) {
 }  // namespace
 
 void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstallProject* out,
-                     const DescriptionVariables& variables) {
+                     std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
   Json description = given;
   ExpandVariables(description, variables);
-  Reader r(baseFolder);
+  Reader r(baseFolder, sourceFolders);
   JsonValue rootValue(description);
   JsonObject root(rootValue);
   if (auto v = root.Get("formatVersion"))
@@ -470,12 +474,12 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
 }
 
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
-                         const DescriptionVariables& variables) {
-  ProjectFromJson(ParseDescription(text), baseFolder, out, variables);
+                         std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
+  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables);
 }
 
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
-                            const DescriptionVariables& variables) {
+                            std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
   // The file as a full path, so its folder is one: what is stored is then
   // the same from any working folder.
   const std::wstring absolute = AbsoluteOrAsGiven(path);
@@ -486,7 +490,7 @@ bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std:
     return false;
   }
   try {
-    ProjectFromJsonText(text, FolderOf(absolute), out, variables);
+    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables);
   } catch (const DescriptionError& e) {
     *error = ToUtf8(path) + ": " + e.what();
     return false;

@@ -35,7 +35,7 @@ class TestHost::MemFile : public File {
   int64_t Write(const void* buffer, size_t size) override {
     std::string* b = Bytes();
     if (!b || !write_) return -1;
-    if (!WithinFault(host_->writeFaults, &size)) return -1;
+    if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
     std::memcpy(&(*b)[pos_], buffer, size);
     pos_ += size;
@@ -61,11 +61,11 @@ class TestHost::MemFile : public File {
   // Shortens a transfer of `*n` bytes at the position to end where a fault
   // set for this file begins; false (with the device error) once the
   // position has reached it.
-  bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n) {
+  bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n, bool byFolder = false) {
     for (const auto& [path, limit] : faults) {
-      if (Normalize(path) != key_) continue;
+      if (Normalize(path) != (byFolder ? Normalize(FolderOf(key_)) : key_)) continue;
       if (pos_ >= limit) {
-        error_ = kErrIoDevice;
+        error_ = byFolder ? kErrDiskFull : kErrIoDevice;
         return false;
       }
       *n = std::min(*n, limit - pos_);
@@ -159,6 +159,7 @@ std::unique_ptr<File> TestHost::OpenFile(const std::wstring& requested, FileAcce
     // exist.
     if (!folder.empty() && Normalize(folder).size() > 3 && !dirs_.count(Normalize(folder)))
       return fail(kErrPathNotFound);
+    if (InSet(readOnlyFolders, Normalize(folder))) return fail(kErrAccessDenied);
   } else {
     if (create == FileCreate::kCreateNew) return fail(kErrAlreadyExists);
     if (write && InSet(readOnlyFiles, key)) return fail(kErrAccessDenied);
@@ -223,17 +224,34 @@ bool TestHost::DeleteFile(const std::wstring& path) {
   return true;
 }
 
-bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& toRequested) {
+bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& toRequested, long* error) {
+  auto fail = [&](long e) {
+    if (error) *error = e;
+    return false;
+  };
   const std::wstring from = Physical(fromRequested), to = Physical(toRequested);
   auto it = files_.find(Normalize(from));
-  if (it == files_.end() || it->second.openCount > 0) return false;
+  if (it == files_.end()) return fail(kErrFileNotFound);
+  if (it->second.openCount > 0) return fail(kErrSharingViolation);
   std::wstring dst = Normalize(to);
+  if (dirs_.count(dst)) return fail(kErrAccessDenied);
   auto target = files_.find(dst);
-  if (target != files_.end() && (target->second.openCount > 0 || InSet(readOnlyFiles, dst))) return false;
+  if (target != files_.end() && target->second.openCount > 0) return fail(kErrSharingViolation);
+  if (target != files_.end() && InSet(readOnlyFiles, dst)) return fail(kErrAccessDenied);
   FileData moved = std::move(it->second);
   files_.erase(it);
   moved.spelling = to;
   files_[dst] = std::move(moved);
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool TestHost::GetFileId(const std::wstring& path, FileId* id) {
+  // Paths are the only names here: one normalized path, one file.
+  std::wstring key = Normalize(Physical(path));
+  if (!files_.count(key) && !dirs_.count(key)) return false;
+  id->volume = 1;
+  id->index = std::hash<std::wstring>()(key);
   return true;
 }
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const zor::DescriptionVariables variables = {{"VERSION", "1.2.3"}, {"ODD", "$${x}${"}};
   CInstallProject project;
   try {
-    zor::ProjectFromJsonText(text, L"C:\\base\\", &project, variables);
+    zor::ProjectFromJsonText(text, L"C:\\base\\", &project, nullptr, variables);
   } catch (const zor::DescriptionError&) {
     return 0;
   }

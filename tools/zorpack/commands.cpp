@@ -43,7 +43,7 @@ int DescribeProject(const std::string& path, bool json, const zor::DescriptionVa
                     std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, variables)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, nullptr, variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }
@@ -55,7 +55,7 @@ int WriteIndex(const std::string& path, const std::string& output, const zor::De
                std::ostream& out, std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, variables)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, nullptr, variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }

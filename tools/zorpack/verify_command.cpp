@@ -143,6 +143,14 @@ int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& c
         }
     progress.SetTotal(files, bytes);
   }
+  for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject())) {
+    Checked checked;
+    checked.label = "group \"" + zor::Printable(repeat.group->GetName()) + "\"";
+    checked.problem = RepeatedGroupProblem(repeat);
+    checked.inGroup = true;
+    checked.group = repeat.group->GetName();
+    badNames.push_back(checked);
+  }
   for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) {
     ++groups;
     for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {

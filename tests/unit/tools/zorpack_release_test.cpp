@@ -165,7 +165,7 @@ TEST_F(ZorpackRelease, TheIndexEntryIsNamedAfterTheIndexAndWrittenInAFolderOfThe
   EXPECT_NE(std::find(host.directoryRequests.begin(), host.directoryRequests.end(), host.tempFolder + L"ZorBuild.3"),
             host.directoryRequests.end());
   for (const std::wstring& path : host.FilePaths())
-    if (path != host.tempFolder + L"ZorBuild.2") EXPECT_EQ(path.find(L"Zor"), std::wstring::npos) << zor::ToUtf8(path);
+    EXPECT_TRUE(path == host.tempFolder + L"ZorBuild.2" || path.find(L"Zor") == std::wstring::npos) << zor::ToUtf8(path);
   EXPECT_FALSE(host.DirectoryExists(host.tempFolder + L"ZorBuild.3"));
 }
 
