@@ -390,13 +390,13 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   file.reset();
   if (!stored) {
     SetLastSystemError(error);
-    Fault(BuildFault::kTemporary, path, error);
+    Fault(BuildFault::kTemporary, tempFolder, error);
     cleanUp();
     return kResultIndexFailed;
   }
   if (!AddFileTableEntry(path, folder)) {
     Log().WriteNumber(L"Error when build projectIndexFile add file error %D", static_cast<int32_t>(LastSystemError()));
-    Fault(BuildFault::kTemporary, path, LastSystemError());
+    Fault(BuildFault::kTemporary, tempFolder, LastSystemError());
     cleanUp();
     return kResultIndexFailed;
   }

@@ -44,7 +44,7 @@ struct BuildFault {
     kOutput,     // the package (its temporary beside it, or the rename into place)
     kEngine,     // the engine executable cannot be opened or read
     kSource,     // a source file cannot be opened or read
-    kTemporary,  // the project index's temporary file
+    kTemporary,  // the project index's temporary file (the path is its folder)
     kTooLarge,   // the package would pass 2,147,483,647 bytes
   };
   Kind kind = kNone;

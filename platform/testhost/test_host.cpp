@@ -35,10 +35,19 @@ class TestHost::MemFile : public File {
   int64_t Write(const void* buffer, size_t size) override {
     std::string* b = Bytes();
     if (!b || !write_) return -1;
+    const size_t asked = size;
     if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
     std::memcpy(&(*b)[pos_], buffer, size);
     pos_ += size;
+    // A write is whole or fails, as the seam promises: the part that fitted
+    // stays, and the rest fails as the next write would.
+    if (size < asked) {
+      size_t none = 1;
+      WithinFault(host_->writeFaults, &none);
+      WithinFault(host_->folderWriteFaults, &none, true);
+      return -1;
+    }
     return static_cast<int64_t>(size);
   }
   int64_t Seek(int64_t offset, SeekFrom from) override {
@@ -63,7 +72,7 @@ class TestHost::MemFile : public File {
   // position has reached it.
   bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n, bool byFolder = false) {
     for (const auto& [path, limit] : faults) {
-      if (Normalize(path) != (byFolder ? Normalize(FolderOf(key_)) : key_)) continue;
+      if (byFolder ? !Below(Normalize(path), key_) : Normalize(path) != key_) continue;
       if (pos_ >= limit) {
         error_ = byFolder ? kErrDiskFull : kErrIoDevice;
         return false;
@@ -71,6 +80,12 @@ class TestHost::MemFile : public File {
       *n = std::min(*n, limit - pos_);
     }
     return true;
+  }
+
+  // A file anywhere below the folder: a disk fills for its subfolders too.
+  static bool Below(const std::wstring& folder, const std::wstring& file) {
+    if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0) return false;
+    return folder.back() == L'\\' || file[folder.size()] == L'\\';
   }
 
   std::string* Bytes() {

@@ -1,6 +1,7 @@
 #include "tools/zorpack/build_output.h"
 
 #include "common/wstr.h"
+#include "engine/paths.h"
 #include "model/install_project.h"
 #include "platform/host.h"
 #include "tools/file_io.h"
@@ -20,6 +21,19 @@ std::wstring WithoutSeparator(std::wstring path) {
 std::wstring ParentOf(const std::wstring& path) {
   std::wstring parent = WithoutSeparator(zor::FolderOf(WithoutSeparator(path)));
   return parent == WithoutSeparator(path) ? std::wstring() : parent;
+}
+
+// The system's reason in words, and what to do where that is obvious.
+std::string ReasonWithAdvice(long error) {
+  std::string reason = zor::HostErrorText(error);
+  switch (error) {
+    case zor::kErrAccessDenied: return reason + "; choose a folder you may write to";
+    case zor::kErrWriteProtect: return reason + "; write to another disk";
+    case zor::kErrDiskFull:
+    case zor::kErrHandleDiskFull: return reason + "; free space on that disk or write to another one";
+    case zor::kErrFileTooLarge: return reason + "; raise the limit (ulimit -f) or write to another disk";
+    default: return reason;
+  }
 }
 
 std::string Quoted(const std::wstring& name) { return "\"" + zor::Printable(name) + "\""; }
@@ -60,12 +74,16 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
 
   std::vector<std::string> problems;
   zor::FileId id;
-  if (host.GetFileId(output, &id)) {
-    for (const BuildInput& input : inputs) {
-      zor::FileId other;
-      if (!input.folder && host.GetFileId(input.path, &other) && other == id)
-        problems.push_back(o + " is " + input.role + "; the package would replace it: write it elsewhere");
-    }
+  const bool outputExists = host.GetFileId(output, &id);
+  for (const BuildInput& input : inputs) {
+    if (input.folder) continue;
+    // A file not there yet (the build log, made by the build itself) can
+    // only be reached by its own path.
+    zor::FileId other;
+    const bool same = outputExists && host.GetFileId(input.path, &other)
+                          ? other == id
+                          : zor::PathComponents(zor::AbsoluteOrAsGiven(input.path)) == zor::PathComponents(output);
+    if (same) problems.push_back(o + " is " + input.role + "; the package would replace it: write it elsewhere");
   }
   // Each folder above the output, compared with each folder packed from:
   // a link to a source folder is inside it as much as the folder itself.
@@ -97,17 +115,12 @@ std::string WriteProblem(const std::wstring& path, long error) {
         return zor::Printable(above) + " is a file, not a folder; move it away or choose another folder";
       missing = above;
     }
+    // A drive letter on a system without drives (the template's
+    // "c:\\buildlog.log" on Linux) is no folder to create.
+    if (missing.size() == 2 && missing[1] == L':') return "there is no drive " + zor::Printable(missing);
     if (!missing.empty()) return "the folder " + zor::Printable(missing) + " does not exist; create it first";
   }
-  std::string reason = zor::HostErrorText(error);
-  switch (error) {
-    case zor::kErrAccessDenied: return reason + "; choose a folder you may write to";
-    case zor::kErrWriteProtect: return reason + "; write to another disk";
-    case zor::kErrDiskFull:
-    case zor::kErrHandleDiskFull: return reason + "; free space on that disk or write to another one";
-    case zor::kErrFileTooLarge: return reason + "; raise the limit (ulimit -f) or write to another disk";
-    default: return reason;
-  }
+  return ReasonWithAdvice(error);
 }
 
 std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {
@@ -119,7 +132,7 @@ std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {
     case zor::BuildFault::kSource: return "cannot read the source file " + path + ": " + read;
     case zor::BuildFault::kTemporary:
       return "cannot write the project index into the temporary folder (" + path + ", from TMPDIR or TEMP): " +
-             WriteProblem(fault.path, fault.error);
+             ReasonWithAdvice(fault.error);
     case zor::BuildFault::kTooLarge:
       return "the package would pass 2147483647 bytes, the most a package can hold; pack fewer or smaller files";
     case zor::BuildFault::kNone: break;
