@@ -348,16 +348,8 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   extract.SetPackagePath(packagePath);
   extract.SetDestination(destination);
   ProgressDisplay progress(err, options.console.progress, "Extracting");
-  {
-    uint64_t files = 0, bytes = 0;
-    for (const CExtractFileList* list : lists)
-      for (const CNode* node : PreOrder(list->GetTree().GetRoot()))
-        if (const CZipFileIndexObject* item = FileItemOf(node)) {
-          ++files;
-          bytes += static_cast<uint64_t>(std::max(0, item->GetPackedSize()));
-        }
-    progress.SetTotal(files, bytes);
-  }
+  const PackedTotals totals = CountPacked(lists);
+  progress.SetTotal(totals.files, totals.packedBytes);
   extract.Show(&progress, options.console.verbosity == Verbosity::kVerbose ? &out : nullptr);
   if (groups.empty()) {
     result = extract.ExtractAll(destination, nullptr, nullptr);

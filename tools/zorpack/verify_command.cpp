@@ -134,14 +134,10 @@ int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& c
   int groups = 0;
   ProgressDisplay progress(err, console.progress, "Checking");
   {
-    uint64_t files = 0, bytes = 0;
-    for (const CExtractFileList* group : extract.GetProject()->GetFileGroups())
-      for (const CNode* node : PreOrder(group->GetTree().GetRoot()))
-        if (const CZipFileIndexObject* item = FileItemOf(node)) {
-          ++files;
-          bytes += static_cast<uint64_t>(std::max(0, item->GetPackedSize()));
-        }
-    progress.SetTotal(files, bytes);
+    std::vector<const CExtractFileList*> all;
+    for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) all.push_back(group);
+    const PackedTotals totals = CountPacked(all);
+    progress.SetTotal(totals.files, totals.packedBytes);
   }
   for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject())) {
     Checked checked;
