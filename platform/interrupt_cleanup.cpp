@@ -49,6 +49,13 @@ void RemovedOnInterrupt::Set(const std::wstring& path) {
   }
 }
 
+void RemoveTemporariesOnInterrupt() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  interrupt::InstallInterruptHandlers();
+}
+
 void RemovedOnInterrupt::Clear() {
   using namespace interrupt;
   if (m_slot < 0) return;

@@ -23,4 +23,7 @@ void RemoveNative(const NativeChar* path);
 // at most once and never while its name is being written.
 void RemoveNamedTemporaries();
 
+// Makes the platform's interrupts call RemoveNamedTemporaries; called once.
+void InstallInterruptHandlers();
+
 }  // namespace zor::interrupt

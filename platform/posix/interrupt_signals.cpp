@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "common/wstr.h"
-#include "platform/interrupt_cleanup.h"
 #include "platform/interrupt_slots.h"
 
 namespace zor {
@@ -29,14 +28,10 @@ void OnSignal(int signal) {
 }
 
 }  // namespace
-}  // namespace interrupt
 
-void RemoveTemporariesOnInterrupt() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+void InstallInterruptHandlers() {
   struct sigaction action = {};
-  action.sa_handler = interrupt::OnSignal;
+  action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -48,4 +43,5 @@ void RemoveTemporariesOnInterrupt() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+}  // namespace interrupt
 }  // namespace zor

@@ -1,7 +1,6 @@
 // The Windows half of RemovedOnInterrupt: the console control handler.
 #include <windows.h>
 
-#include "platform/interrupt_cleanup.h"
 #include "platform/interrupt_slots.h"
 
 namespace zor {
@@ -32,13 +31,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }
 
 }  // namespace
+
+void InstallInterruptHandlers() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
 }  // namespace interrupt
-
-void RemoveTemporariesOnInterrupt() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  ::SetConsoleCtrlHandler(interrupt::OnConsoleEvent, TRUE);
-}
-
 }  // namespace zor

@@ -64,6 +64,25 @@ std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring
   return inputs;
 }
 
+std::vector<std::string> SameFileProblems(const std::string& named, const std::wstring& path,
+                                          const std::vector<BuildInput>& inputs, const std::string& consequence) {
+  zor::Host& host = zor::CurrentHost();
+  std::vector<std::string> problems;
+  zor::FileId id;
+  const bool exists = host.GetFileId(path, &id);
+  for (const BuildInput& input : inputs) {
+    if (input.folder) continue;
+    // A file not there yet (the build log, made by the build itself) can
+    // only be reached by its own path.
+    zor::FileId other;
+    const bool same = exists && host.GetFileId(input.path, &other)
+                          ? other == id
+                          : zor::PathComponents(zor::AbsoluteOrAsGiven(input.path)) == zor::PathComponents(path);
+    if (same) problems.push_back(named + " is " + input.role + "; " + consequence + ": write it elsewhere");
+  }
+  return problems;
+}
+
 std::vector<std::string> OutputProblems(const std::string& spelled, const std::wstring& output,
                                         const std::vector<BuildInput>& inputs) {
   zor::Host& host = zor::CurrentHost();
@@ -72,19 +91,7 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
   const std::wstring folder = ParentOf(output);
   if (!folder.empty() && !host.DirectoryExists(folder)) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
 
-  std::vector<std::string> problems;
-  zor::FileId id;
-  const bool outputExists = host.GetFileId(output, &id);
-  for (const BuildInput& input : inputs) {
-    if (input.folder) continue;
-    // A file not there yet (the build log, made by the build itself) can
-    // only be reached by its own path.
-    zor::FileId other;
-    const bool same = outputExists && host.GetFileId(input.path, &other)
-                          ? other == id
-                          : zor::PathComponents(zor::AbsoluteOrAsGiven(input.path)) == zor::PathComponents(output);
-    if (same) problems.push_back(o + " is " + input.role + "; the package would replace it: write it elsewhere");
-  }
+  std::vector<std::string> problems = SameFileProblems(o, output, inputs, "the package would replace it");
   // Each folder above the output, compared with each folder packed from:
   // a link to a source folder is inside it as much as the folder itself.
   std::vector<std::pair<zor::FileId, const BuildInput*>> folders;

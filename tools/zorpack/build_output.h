@@ -33,6 +33,12 @@ struct BuildInput {
 std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring& description,
                                     const std::wstring& log, const std::vector<std::wstring>& sourceFolders);
 
+// One line per input that `path` (named so in messages, "--log x.log") is
+// the same file as, with what writing it would do; folders are not looked
+// at. Empty when it is none of them.
+std::vector<std::string> SameFileProblems(const std::string& named, const std::wstring& path,
+                                          const std::vector<BuildInput>& inputs, const std::string& consequence);
+
 // Why the package may not be written at `output` (a full path; `spelled`
 // is how the user wrote it), one line per input it would hit; empty when it
 // may. Also refused: an output that is a folder or whose folder is missing.

@@ -128,9 +128,18 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
                                          : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log));
   const std::wstring output = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.output));
-  std::vector<std::string> problems = OutputProblems(
-      options.output, output,
-      BuildInputs(project, zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project)), log, sourceFolders));
+  const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project));
+  std::vector<std::string> problems =
+      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders));
+  // The log is appended to line by line: a log that is another input would
+  // be written into, whatever the output.
+  if (!log.empty()) {
+    std::vector<std::string> logProblems =
+        SameFileProblems(options.log.empty() ? "the build log " + zor::Printable(log) : "--log " + options.log, log,
+                         BuildInputs(project, description, std::wstring(), sourceFolders),
+                         "the build would write its log into it");
+    problems.insert(problems.end(), logProblems.begin(), logProblems.end());
+  }
   for (const std::string& problem : problems) err << "zorpack: " << problem << "\n";
   if (!problems.empty()) return kExitBadInput;
 

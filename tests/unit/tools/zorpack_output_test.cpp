@@ -44,6 +44,13 @@ class ZorpackOutput : public ::testing::Test {
     host.AddFile(L"C:\\work\\ro\\out.exe", kOld);
   }
 
+  // A fresh machine as SetUp makes it, then changed by `setup`.
+  void Fresh(const std::function<void(zor::TestHost&)>& setup) {
+    host = zor::TestHost();
+    SetUp();
+    if (setup) setup(host);
+  }
+
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -104,6 +111,9 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
        "zorpack: -o C:\\work\\p.json is the project description" + again},
       {"the output is the build log, not there yet", nullptr, {"-o", "C:\\work\\b.log", "--log", "C:\\work\\b.log"}, 1,
        "zorpack: -o C:\\work\\b.log is the build log" + again},
+      {"the build log is a source", nullptr, {"-o", "C:\\work\\out.exe", "--log", "C:\\work\\dist\\app.exe"}, 1,
+       "zorpack: --log C:\\work\\dist\\app.exe is the source of file group \"Common\": App\\app.exe; the build "
+       "would write its log into it: write it elsewhere\n"},
       {"the output lies in a folder packed from", nullptr, {"-o", "C:\\work\\dist\\setup.exe"}, 1,
        "zorpack: -o C:\\work\\dist\\setup.exe lies inside a folder the description packs from (\"fromFolder\"): "
        "C:\\work\\dist; the next build would pack this package: write it elsewhere\n"},
@@ -149,10 +159,7 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    host = zor::TestHost();
-    SetUp();
-    if (c.setup) c.setup(host);
+    Fresh(c.setup);
     const std::map<std::wstring, std::string> before = Files();
     std::vector<std::string> args = {"build", "C:\\work\\p.json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -257,10 +264,7 @@ TEST_F(ZorpackExtract, AnExtractRefusesCollisionsAndNamesWhatItCannotWrite) {
   };
   for (const ExtractCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    host = zor::TestHost();
-    SetUp();
-    if (c.setup) c.setup(host);
+    Fresh(c.setup);
     std::map<std::wstring, std::string> expected = Files();
     for (const auto& [path, bytes] : c.written) expected[path] = bytes;
     std::vector<std::string> args = {"extract", "C:\\work\\q.exe"};
