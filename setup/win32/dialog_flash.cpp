@@ -19,8 +19,13 @@ BOOL CDialogFlash::OnInitDialog() {
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_THANKS, strings.GetString(kIdsThanks).c_str());
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_VERSION, m_strVersion.c_str());
   ::ShowWindow(::GetDlgItem(m_hWnd, IDC_FLASH_VERSION), SW_SHOW);
-  ::SetTimer(m_hWnd, kFlashTimer, kFlashMs, nullptr);
   return TRUE;
+}
+
+void CDialogFlash::StartTimer() {
+  if (!m_hWnd || m_bTimerStarted || m_bDone) return;
+  m_bTimerStarted = true;
+  ::SetTimer(m_hWnd, kFlashTimer, kFlashMs, nullptr);
 }
 
 void CDialogFlash::Done() {

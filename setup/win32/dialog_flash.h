@@ -1,7 +1,10 @@
 // CDialogFlash: the flash page (template 136), a picture over the whole
 // wizard window for the first two seconds of an installation, with a
 // thanks line and the product version. It ends itself once, by its timer or
-// a click, by sending kMsgFlashDone to the wizard.
+// a click, by sending kMsgFlashDone to the wizard. The two seconds count
+// from when the wizard appears (StartTimer), not from the page's creation:
+// everything between the two (the rest of the wizard's set-up, the first
+// showing of a window) would otherwise be taken from what the user sees.
 #pragma once
 
 #include <string>
@@ -27,6 +30,10 @@ class CDialogFlash : public CDialog {
   }
   // Set before the page is created.
   void SetVersion(const std::wstring& version) { m_strVersion = version; }
+  // The page's two seconds start now: the wizard calls it as it appears,
+  // before its fade-in, which they include. Once; a page not created yet
+  // ignores it.
+  void StartTimer();
 
  protected:
   BOOL OnInitDialog() override;
@@ -42,6 +49,7 @@ class CDialogFlash : public CDialog {
   CTransparentStatic m_stcThanks;
   CTransparentStatic m_stcVersion;
   bool m_bDone = false;
+  bool m_bTimerStarted = false;
 };
 
 }  // namespace zor

@@ -137,6 +137,7 @@ void CDialogWizard::OnFlashDone() {
   IWindowRotator* rotator = m_pApp->m_renderer.Rotator();
   WindowHandle self = reinterpret_cast<WindowHandle>(m_hWnd);
   RECT saved = {};
+  const bool active = ::GetForegroundWindow() == m_hWnd;
   if (rotator) {
     rotator->CaptureStartPicture(self);
     rotator->ShowOverlay();
@@ -154,6 +155,10 @@ void CDialogWizard::OnFlashDone() {
     ::SetWindowPos(m_hWnd, nullptr, saved.left, saved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rotator->HideOverlay();
+    // A window system may take the activation from a window that leaves the
+    // screen (Wine does without a window manager); the wizard had it, and
+    // the welcome page's Next is to have the keyboard.
+    if (active && ::GetForegroundWindow() != m_hWnd) ::SetForegroundWindow(m_hWnd);
   }
 }
 
@@ -278,6 +283,9 @@ bool CDialogWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
     case WM_SHOWWINDOW:
       if (wParam && m_nPage == kPageFlash && !m_bFaded) {
         m_bFaded = true;
+        // The flash page's two seconds start as the wizard appears and
+        // include the fade-in, which returns only once it is over.
+        m_dlgFlash.StartTimer();
         ::AnimateWindow(m_hWnd, kFadeMs, AW_BLEND);
       }
       return false;
