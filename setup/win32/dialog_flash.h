@@ -21,6 +21,9 @@ constexpr UINT kMsgFlashDone = WM_USER + 300;
 class CDialogFlash : public CDialog {
  public:
   CDialogFlash() : CDialog(IDD_FLASH) {}
+  ~CDialogFlash() override;
+  CDialogFlash(const CDialogFlash&) = delete;
+  CDialogFlash& operator=(const CDialogFlash&) = delete;
 
   // The size the background is drawn at for a print-client request: the
   // wizard's window width and height - 25, set before the wizard shows.
@@ -42,6 +45,10 @@ class CDialogFlash : public CDialog {
  private:
   void Done();
   void DrawBackground(HDC dc, int width, int height);
+  // The picture stretched to `width` by `height`, made once per size: the
+  // page is drawn for its paint and again for the page turn's picture, and
+  // a halftone stretch is slow enough to delay the turn.
+  HBITMAP Background(HDC dc, int width, int height);
 
   int m_nPrintWidth = 0;
   int m_nPrintHeight = 0;
@@ -50,6 +57,8 @@ class CDialogFlash : public CDialog {
   CTransparentStatic m_stcVersion;
   bool m_bDone = false;
   bool m_bTimerStarted = false;
+  HBITMAP m_hBackground = nullptr;
+  SIZE m_backgroundSize = {};
 };
 
 }  // namespace zor

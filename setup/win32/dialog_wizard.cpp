@@ -23,6 +23,8 @@ constexpr UINT kFadeMs = 1000;
 constexpr int kTurnMs = 800;
 // Where the wizard waits while the rotator draws the turn over it.
 constexpr int kOffScreenX = 3000;
+// Posted to itself once the wizard appears with its flash page.
+constexpr UINT kMsgPreparePages = WM_APP + 2;
 
 int ScaleX(double units) { return static_cast<int>(units * g_dDpiScaleX); }
 int ScaleY(double units) { return static_cast<int>(units * g_dDpiScaleY); }
@@ -162,6 +164,20 @@ void CDialogWizard::OnFlashDone() {
   }
 }
 
+void CDialogWizard::CreateHidden(CPage& page) {
+  if (page.GetSafeHwnd() || !page.Create(m_hWnd)) return;
+  ::SetParent(page.GetSafeHwnd(), m_hWnd);
+  ::ShowWindow(page.GetSafeHwnd(), SW_HIDE);
+}
+
+void CDialogWizard::PreparePages() {
+  if (m_nPage != kPageFlash) return;
+  // The flash page is drawn first: it is what the user waits for.
+  ::UpdateWindow(m_hWnd);
+  CreateHidden(m_dlgLeftWiz);
+  CreateHidden(m_dlgFirst);
+}
+
 void CDialogWizard::NextPage() {
   ++m_nPage;
   ShowPage();
@@ -272,6 +288,10 @@ bool CDialogWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       OnFlashDone();
       *result = 0;
       return true;
+    case kMsgPreparePages:
+      PreparePages();
+      *result = 0;
+      return true;
     case kMsgNextPage:
       if (m_nPage != kPageInstall) return false;
       if (m_bCloseHeld)
@@ -287,6 +307,7 @@ bool CDialogWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
         // include the fade-in, which returns only once it is over.
         m_dlgFlash.StartTimer();
         ::AnimateWindow(m_hWnd, kFadeMs, AW_BLEND);
+        ::PostMessageW(m_hWnd, kMsgPreparePages, 0, 0);
       }
       return false;
     case WM_SYSCOMMAND:

@@ -69,7 +69,7 @@ rows=(
   "setup start to welcome page shown|$(seconds "$best_welcome")|-|-|<= 3.20 s|$(verdict "$ok_welcome")"
 )
 echo
-printf '%s\n' "${rows[@]}" | column -t -s '|' -o '  ' | sed '1a\'"$(printf -- '-%.0s' $(seq 1 100))"
+printf '%s\n' "${rows[@]}" | column -t -s '|' -o '  ' | awk 'NR == 1 { print; gsub(/./, "-") } { print }'
 wineserver -k >/dev/null 2>&1
 rm -rf "$WINEPREFIX"
 ((ok_flash && ok_welcome)) && { echo "all targets met"; exit 0; }

@@ -15,7 +15,7 @@ e2e_with_display "$@"
 e2e_start killed_run "$@"
 
 damaged=$WINEPREFIX/LumaglimpseSetup-damaged.exe
-head -c $(($(stat -c %s "$package") - 40)) "$package" >"$damaged"
+cut_package "$damaged"
 temp_rel=$(temp_folders | grep -m1 '^users/')
 [[ -n $temp_rel ]] || e2e_die "no temp folder of the user in the prefix"
 temp=$drive/$temp_rel
