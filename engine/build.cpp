@@ -6,6 +6,7 @@
 
 #include "engine/parallel_compressor.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "engine/system_error.h"
 #include "model/archive.h"
 #include "model/byte_stream.h"
@@ -85,28 +86,66 @@ void CMyBuild::StartParallel() {
   m_pCompressor->Start();
 }
 
+void CMyBuild::Fault(BuildFault::Kind kind, const std::wstring& path, long error) {
+  if (m_fault.kind != BuildFault::kNone) return;
+  m_fault.kind = kind;
+  m_fault.path = path;
+  m_fault.error = error;
+}
+
+void CMyBuild::OutputFault(File* output) {
+  Fault(BuildFault::kOutput, m_outputPath, output ? output->LastError() : kErrSuccess);
+}
+
 int32_t CMyBuild::Build(const std::wstring& outputPath, ProgressCallback callback, void* userData) {
   m_nCount = 0;
+  m_fault = BuildFault();
+  m_outputPath = outputPath;
   Log().WriteText(StartLine(), outputPath);
   long error = 0;
-  std::unique_ptr<File> output =
-      CurrentHost().OpenFile(outputPath, FileAccess::kWrite, kShareRead, FileCreate::kCreateAlways, &error);
-  if (!output) {
+  ReplacingFile output(outputPath);
+  // A file there must be one we may replace (Windows renames nothing over
+  // a read-only file): found out now, not after the whole build.
+  bool replaceable = !CurrentHost().FileExists(outputPath) ||
+                     CurrentHost().OpenFile(outputPath, FileAccess::kWrite, kShareRead | kShareWrite | kShareDelete,
+                                            FileCreate::kOpenExisting, &error);
+  if (!replaceable || !output.Open(&error)) {
     SetLastSystemError(error);
     Log().WriteLastError(L"Error:Can not open file,Error is %s");
+    Fault(BuildFault::kOutput, outputPath, error);
     return kResultCannotCreate;
   }
   StartParallel();
-  int32_t r = BuildEngine(output.get(), callback, userData);
-  if (r == kResultOk) r = BuildFileGroups(output.get(), callback, userData);
+  int32_t r = BuildEngine(output.Get(), callback, userData);
+  if (r == kResultOk) r = BuildFileGroups(output.Get(), callback, userData);
   m_pCompressor.reset();
-  if (r == kResultOk) r = BuildProjectIndex(output.get(), callback, userData);
-  if (r == kResultOk) r = BuildFileTable(output.get(), callback, userData);
-  if (r == kResultOk && !output->Flush()) {
+  if (r == kResultOk) r = BuildProjectIndex(output.Get(), callback, userData);
+  if (r == kResultOk) r = BuildFileTable(output.Get(), callback, userData);
+  if (r == kResultOk && !output.Get()->Flush()) {
+    SetLastSystemError(output.Get()->LastError());
     Log().WriteLastError(L"Error:Can not write file,Error is %s");
+    OutputFault(output.Get());
     r = kResultCannotCreate;
   }
-  output.reset();
+  if (r == kResultOk) {
+    // What a reader will find: a package whose trailer does not read back
+    // from the written bytes must not replace anything.
+    CFileTableEntry table[kFileTableSlots];
+    int32_t count = 0;
+    if (ReadFileTable(*output.Get(), table, &count) != kResultOk || count != m_nCount) {
+      SetLastSystemError(kErrIoDevice);
+      Log().WriteLastError(L"Error:Can not read back the file table,Error is %s");
+      Fault(BuildFault::kOutput, outputPath, kErrIoDevice);
+      r = kResultCannotCreate;
+    }
+  }
+  if (r == kResultOk && !output.Commit(&error)) {
+    SetLastSystemError(error);
+    Log().WriteLastError(L"Error:Can not replace file,Error is %s");
+    Fault(BuildFault::kOutput, outputPath, error);
+    r = kResultCannotCreate;
+  }
+  m_outputPath.clear();
   if (r != kResultOk) return r;
   Log().Write(SuccessLine());
   return kResultOk;
@@ -129,6 +168,7 @@ int32_t CMyBuild::BuildEngine(File* output, ProgressCallback, void*) {
   if (!engine) {
     SetLastSystemError(error);
     Log().WriteNumber(L"Error:can not open engine file with error is %d", static_cast<int32_t>(error));
+    Fault(BuildFault::kEngine, path, error);
     return kResultNoProject;
   }
   std::vector<uint8_t> buffer(CMyZip::kBufferSize);
@@ -137,12 +177,19 @@ int32_t CMyBuild::BuildEngine(File* output, ProgressCallback, void*) {
     int64_t n = engine->Read(buffer.data(), buffer.size());
     if (n < 0) {
       Log().WriteText(L"Error:can not read engine file %s", path);
+      Fault(BuildFault::kEngine, path, engine->LastError());
       return kResultNoProject;
     }
     if (n == 0) break;
     copied += n;
-    if (copied > kMaxPackageSize || output->Write(buffer.data(), static_cast<size_t>(n)) != n) {
+    if (copied > kMaxPackageSize) {
+      Fault(BuildFault::kTooLarge, m_outputPath, kErrSuccess);
+      return kResultCannotCreate;
+    }
+    if (output->Write(buffer.data(), static_cast<size_t>(n)) != n) {
+      SetLastSystemError(output->LastError());
       Log().WriteLastError(L"Error:Can not write file,Error is %s");
+      OutputFault(output);
       return kResultCannotCreate;
     }
   }
@@ -214,6 +261,7 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
     if (IsFolder(source)) return kResultOk;
     Log().WriteText(L"ERROR:Can not build %s", source);
     Log().WriteLastError(L"ERROR reason is %s");
+    Fault(BuildFault::kSource, source, error);
     return kResultSourceFailed;
   }
 
@@ -270,10 +318,18 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
     SetLastSystemError(readError != kErrSuccess ? readError : kErrNotEnoughMemory);
     Log().WriteText(L"ERROR:Can not build %s", source);
     Log().WriteLastError(L"ERROR reason is %s");
+    Fault(BuildFault::kSource, source, LastSystemError());
     return kResultSourceFailed;
   }
-  if (writeFailed || offset + length > kMaxPackageSize) {
+  if (writeFailed) {
+    SetLastSystemError(output->LastError());
     Log().WriteLastError(L"Error:Can not write file,Error is %s");
+    OutputFault(output);
+    return kResultCannotCreate;
+  }
+  if (offset + length > kMaxPackageSize) {
+    Log().WriteLastError(L"Error:Can not write file,Error is %s");
+    Fault(BuildFault::kTooLarge, m_outputPath, kErrSuccess);
     return kResultCannotCreate;
   }
   item->SetOffset(static_cast<int32_t>(offset));
@@ -291,8 +347,10 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   std::unique_ptr<File> file = CreateUniqueFile(tempFolder, L"Zor", &path, &error);
   if (!file) {
     SetLastSystemError(error);
+    Fault(BuildFault::kTemporary, tempFolder, error);
     return kResultIndexFailed;
   }
+  RemovedOnInterrupt interrupt(path);
   bool stored = true;
   try {
     FileStream stream(file.get());
@@ -303,13 +361,16 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
     stored = false;
   }
   stored = file->Flush() && stored;
+  const long storeError = file->LastError();
   file.reset();
   if (!stored) {
     host.DeleteFile(path);
+    Fault(BuildFault::kTemporary, tempFolder, storeError);
     return kResultIndexFailed;
   }
   if (!AddFileTableEntry(path, tempFolder)) {
     Log().WriteNumber(L"Error when build projectIndexFile add file error %D", static_cast<int32_t>(LastSystemError()));
+    Fault(BuildFault::kTemporary, tempFolder, LastSystemError());
     host.DeleteFile(path);
     return kResultIndexFailed;
   }
@@ -354,9 +415,18 @@ int32_t CMyBuild::BuildFileTable(File* output, ProgressCallback, void*) {
   std::string bytes;
   if (!EncodeFileTable(m_table, m_nCount, &bytes)) return kResultCannotCreate;
   int64_t at = output->Seek(0, SeekFrom::kCurrent);
-  if (at < 0 || at + static_cast<int64_t>(bytes.size()) > kMaxPackageSize ||
-      output->Write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
+  if (at < 0) {
+    OutputFault(output);
     return kResultCannotCreate;
+  }
+  if (at + static_cast<int64_t>(bytes.size()) > kMaxPackageSize) {
+    Fault(BuildFault::kTooLarge, m_outputPath, kErrSuccess);
+    return kResultCannotCreate;
+  }
+  if (output->Write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
+    OutputFault(output);
+    return kResultCannotCreate;
+  }
   Log().Write(L"Build file table data and singnature");
   return kResultOk;
 }

@@ -30,6 +30,22 @@ namespace zor {
 
 class CParallelCompressor;
 
+// What stopped the last build, for callers that tell a person: which file
+// and the system's error number. The codes alone say only which step.
+struct BuildFault {
+  enum Kind {
+    kNone,
+    kOutput,     // the package (its temporary beside it, or the rename into place)
+    kEngine,     // the engine executable cannot be opened or read
+    kSource,     // a source file cannot be opened or read
+    kTemporary,  // the project index's temporary file (the path is its folder)
+    kTooLarge,   // the package would pass 2,147,483,647 bytes
+  };
+  Kind kind = kNone;
+  std::wstring path;
+  long error = 0;  // kErrSuccess when the system reported nothing
+};
+
 class CAbstractBuild {
  public:
   virtual ~CAbstractBuild() = default;
@@ -54,9 +70,13 @@ class CMyBuild : public CAbstractBuild {
   void SetProject(CInstallProject* project) override;
   void SetLog(CAbstractLogSystem* log) override;
   // Writes the whole package: 1002, or the first failing step's code (1005
-  // also when the output cannot be created or written). A failed build
-  // leaves its partial output behind.
+  // also when the output cannot be created or written). The package is
+  // written beside `outputPath` and put in its place only when complete and
+  // its trailer reads back (engine/replacing_file.h): a failed or
+  // interrupted build leaves a file at `outputPath` exactly as it was.
   int32_t Build(const std::wstring& outputPath, ProgressCallback callback, void* userData) override;
+  // Why the last Build failed; kind kNone after a success.
+  const BuildFault& GetFault() const { return m_fault; }
   // Copies the engine executable: 1002, 1008 or 1005.
   int32_t BuildEngine(File* output, ProgressCallback callback, void* userData) override;
   // Packs every file group: 1002, 1008 or the failing group's code.
@@ -96,6 +116,9 @@ class CMyBuild : public CAbstractBuild {
 
  private:
   CAbstractLogSystem& Log();
+  // Records the first fault of a build; later ones follow from it.
+  void Fault(BuildFault::Kind kind, const std::wstring& path, long error);
+  void OutputFault(File* output);
   void StartParallel();
   int32_t CompressInline(File* output, File* source, ProgressCallback callback, void* userData, int32_t* length,
                          bool* readFailed);
@@ -106,6 +129,8 @@ class CMyBuild : public CAbstractBuild {
   CFileTableEntry m_table[kFileTableSlots];
   int32_t m_nCount = 0;
   int m_nThreads = -1;
+  BuildFault m_fault;
+  std::wstring m_outputPath;  // during Build
   std::unique_ptr<CParallelCompressor> m_pCompressor;  // during Build only
   CMyLogSystem m_nullLog;  // stands in when the log was set to none
 };

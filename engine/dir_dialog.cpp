@@ -32,6 +32,7 @@ int CDirDialog::DoBrowse(WindowHandle parent) {
     return 0;
   }
   request.owner = parent;
+  m_hOwner = parent;
   request.title = m_strTitle;
   request.flags = kBrowseReturnOnlyFsDirs | kBrowseReturnFsAncestors;
   if (m_bStatus == 1) request.flags |= kBrowseStatusText;
@@ -57,6 +58,8 @@ int CDirDialog::DoBrowse(WindowHandle parent) {
 int CDirDialog::SelChanged(const std::wstring&, std::wstring*) { return 1; }
 
 int CDirDialog::OnBrowserInitialized(IFolderBrowserWindow& window) {
+  // Where the user's eyes are, not at the corner of the screen.
+  if (m_hOwner) window.CenterOnOwner();
   if (!m_strSelDir.empty()) window.SetSelection(m_strSelDir);
   if (!m_strWindowTitle.empty()) window.SetCaption(m_strWindowTitle);
   return 0;

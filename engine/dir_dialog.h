@@ -34,6 +34,9 @@ class IFolderBrowserWindow {
   virtual void SetCaption(const std::wstring& text) = 0;
   virtual void SetStatusText(const std::wstring& text) = 0;
   virtual void EnableOk(bool enable) = 0;
+  // Places the browser in the middle of its owner, kept on the owner's
+  // screen.
+  virtual void CenterOnOwner() = 0;
 };
 
 // The shell's side of browsing. Item identifiers are opaque handles that the
@@ -77,10 +80,11 @@ class CDirDialog {
   CDirDialog(const CDirDialog&) = delete;
   CDirDialog& operator=(const CDirDialog&) = delete;
 
-  // Shows the modal browser. 1: a folder with a file-system path was chosen
-  // (m_strPath, m_iImageIndex hold it). 0: cancelled, no allocator, a root
-  // that cannot be parsed, or a folder without a path; m_strPath is then
-  // unchanged.
+  // Shows the modal browser, owned by `parent` (disabled while the browser
+  // is open) and centred on it when one is given. 1: a folder with a
+  // file-system path was chosen (m_strPath, m_iImageIndex hold it). 0:
+  // cancelled, no allocator, a root that cannot be parsed, or a folder
+  // without a path; m_strPath is then unchanged.
   int DoBrowse(WindowHandle parent);
 
   // Whether the OK button may take `path` (the new selection; empty for a
@@ -106,6 +110,7 @@ class CDirDialog {
   IFolderBrowser& Browser() { return m_pBrowser ? *m_pBrowser : PlatformFolderBrowser(); }
 
   IFolderBrowser* m_pBrowser = nullptr;
+  WindowHandle m_hOwner = 0;  // of the browser being shown
 };
 
 // The initial selection as the browser is given it: trailing white space

@@ -1,75 +1,18 @@
 #include "engine/extract.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
+#include "engine/expand_stream.h"
 #include "engine/paths.h"
+#include "engine/system_error.h"
+#include "platform/interrupt_cleanup.h"
 #include "model/archive.h"
 #include "model/byte_stream.h"
 
 namespace zor {
 namespace {
-
-// Expands the stream at `offset` of `package` into `out`, reporting each
-// chunk when a callback is given. True only when the stream reached its own
-// end with its checksum intact, every byte was written, and no more than
-// `limit` bytes came out (the check follows each chunk, so up to one buffer
-// more may reach `out` before the stream is stopped).
-bool ExpandStream(CAbstractZip& zip, File& package, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData) {
-  if (offset < 0 || package.Seek(offset, SeekFrom::kBegin) != offset) return false;
-  zip.Begin(0);
-  zip.SetTotal(total);
-  int r = Z_OK;
-  bool failed = false;
-  int64_t produced = 0;
-  auto drain = [&] {
-    int32_t written = zip.ExpandWrite(&out);
-    if (written < 0) failed = true;
-    else produced += written;
-    if (produced > limit) failed = true;
-    return written;
-  };
-  for (;;) {
-    int32_t n = zip.ExpandRead(&package);
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    r = zip.Expand(Z_NO_FLUSH);
-    drain();
-    if (failed || r != Z_OK) break;
-    if (callback) {
-      int32_t percent = zip.GetPercent();
-      callback(kProgressFileStep, &percent, userData);
-    }
-  }
-  // With nothing more to read, zlib reports a buffer error on every call
-  // that could not finish; it is only final once a call yields no output.
-  while (!failed && r == Z_OK) {
-    r = zip.Expand(Z_FINISH);
-    int32_t written = drain();
-    if (r == Z_BUF_ERROR && written > 0) r = Z_OK;
-  }
-  zip.End(0);
-  return !failed && r == Z_STREAM_END;
-}
-
-// The project index on its way from the package to the archive: appended
-// in memory, in one block reserved for the size its entry records.
-class IndexBuffer : public File {
- public:
-  explicit IndexBuffer(size_t expected) { bytes_.reserve(expected); }
-  int64_t Read(void*, size_t) override { return -1; }
-  int64_t Write(const void* buffer, size_t size) override {
-    bytes_.append(static_cast<const char*>(buffer), size);
-    return static_cast<int64_t>(size);
-  }
-  int64_t Seek(int64_t, SeekFrom) override { return -1; }
-  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
-  bool Flush() override { return true; }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 void Trace(const std::wstring& text) { CurrentHost().DebugOutput(text); }
 
@@ -149,7 +92,7 @@ int32_t CMyExtract::LoadIndex(File* package, const std::wstring&) {
   try {
     // One buffer more than the record, so a stream that runs on is seen
     // running on without the block being moved.
-    IndexBuffer buffer(expected + CMyZip::kBufferSize);
+    MemoryWriteFile buffer(expected + CMyZip::kBufferSize);
     if (!ExpandStream(*m_pZip, *package, index.m_nOffset, index.m_nPackedSize, index.m_nExpandedSize, buffer,
                       nullptr, nullptr) ||
         buffer.Bytes().size() != expected)
@@ -199,29 +142,14 @@ int32_t CMyExtract::ExtractFileList(File* package, CExtractFileList* list, Progr
   return ExtractNode(package, list->GetTree().GetRoot(), callback, userData);
 }
 
-CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
-  // Names collected from the parent upwards, joined once the anchor is known.
-  std::vector<std::wstring> names;
-  Place place;
-  auto joined = [&](const std::wstring& base) {
-    std::wstring path = base.empty() ? std::wstring() : WithSeparator(base);
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += *it + L"\\";
-    return path;
-  };
+CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
+  Route route;
   for (CNode* a = node->GetParent(); a; a = a->GetParent()) {
     auto* item = DynamicDowncast<CZipFileIndexObject>(a->GetData());
     if (!item) continue;
     if (item->GetDestinationFlag()) {
-      // Made absolute first: ".\out" or "x\..\y" name a folder as well
-      // as "C:\out" does, and containment is only decided between
-      // normalised paths.
-      std::wstring destination = m_strDestination.empty() ? std::wstring() : AbsolutePath(m_strDestination);
-      if (!destination.empty()) {
-        place.anchor = destination;
-        place.folderPath = joined(destination);
-        Trace(L"create directory1" + place.folderPath);
-      }
-      return place;
+      route.anchor = Route::Anchor::kDestination;
+      break;
     }
     if (item->GetPredefinedFlag()) {
       // A system folder is a complete path of its own: whatever lies above
@@ -229,18 +157,75 @@ CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
       std::wstring folder = item->GetTargetName();
       if (!folder.empty()) folder = AbsolutePath(folder);
       if (folder.empty()) continue;
-      place.anchor = folder;
-      place.folderPath = joined(folder);
-      Trace(L"create directory2" + place.folderPath);
-      return place;
+      route.anchor = Route::Anchor::kSystemFolder;
+      route.systemFolder = folder;
+      break;
     }
     const std::wstring& name = item->GetName();
     if (name.empty()) continue;
-    if (!IsPlainName(name)) return Place();
-    names.push_back(name);
-    Trace(L"create directory2" + joined(std::wstring()));
+    if (!IsPlainName(name)) return Route();
+    route.names.insert(route.names.begin(), name);
   }
-  return Place();
+  if (route.anchor == Route::Anchor::kNone) route.names.clear();
+  return route;
+}
+
+CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
+  Route route = RouteOf(node);
+  std::wstring base;
+  if (route.anchor == Route::Anchor::kDestination) {
+    // Made absolute first: ".\out" or "x\..\y" name a folder as well as
+    // "C:\out" does, and containment is only decided between normalised
+    // paths.
+    if (!m_strDestination.empty()) base = AbsolutePath(m_strDestination);
+  } else if (route.anchor == Route::Anchor::kSystemFolder) {
+    base = route.systemFolder;
+  }
+  if (base.empty()) return Place();
+  Place place;
+  place.anchor = base;
+  place.folderPath = WithSeparator(base);
+  for (const std::wstring& name : route.names) place.folderPath += name + L"\\";
+  Trace((route.anchor == Route::Anchor::kDestination ? L"create directory1" : L"create directory2") + place.folderPath);
+  return place;
+}
+
+namespace {
+// Partial files are named after this prefix until their stream has checked out.
+const wchar_t kPartialPrefix[] = L"~zr";
+
+// The length of a folder path below the destination made of `names`, each
+// followed by a separator.
+size_t RouteLength(const std::vector<std::wstring>& names) {
+  size_t length = 0;
+  for (const std::wstring& name : names) length += name.size() + 1;
+  return length;
+}
+}  // namespace
+
+DestinationRoom CMyExtract::RoomBelowDestination(const std::wstring& group) {
+  DestinationRoom room;
+  if (CExtractFileList* list = m_project.FindFileGroup(group)) AddRoom(list->GetTree().GetRoot(), &room);
+  return room;
+}
+
+void CMyExtract::AddRoom(CNode* node, DestinationRoom* room) {
+  if (!node) return;
+  auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+  // Only what ExtractItem would write below the destination counts.
+  if (item && !item->GetPredefinedFlag() && IsPlainName(item->GetName())) {
+    Route route = RouteOf(node);
+    if (route.anchor == Route::Anchor::kDestination) {
+      size_t base = RouteLength(route.names);
+      if (item->GetFolderFlag()) {
+        room->folder = std::max(room->folder, base + item->GetName().size());
+      } else {
+        size_t name = std::max(item->GetName().size(), UniqueFileNameLength(std::size(kPartialPrefix) - 1));
+        room->file = std::max(room->file, base + name);
+      }
+    }
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) AddRoom(node->GetChild(i), room);
 }
 
 int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) {
@@ -287,22 +272,39 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
     callback(kProgressFileBegin, &percent, userData);
   }
   Trace(L"Create 3" + target);
+  // Every failure below leaves the system's reason as the last error
+  // (kErrSuccess when the stream itself is at fault), for callers that
+  // tell a person why.
+  SetLastSystemError(kErrSuccess);
   if (!m_pZip || !package || item->GetOffset() < 0) return kResultCannotCreate;
   // A target that exists must be one we may replace.
-  if (host.DirectoryExists(target)) return kResultCannotCreate;
-  if (host.FileExists(target) && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
-                                                FileCreate::kOpenExisting))
+  if (host.DirectoryExists(target)) {
+    SetLastSystemError(kErrAccessDenied);
     return kResultCannotCreate;
+  }
+  long error = kErrSuccess;
+  if (host.FileExists(target) && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
+                                                FileCreate::kOpenExisting, &error)) {
+    SetLastSystemError(error);
+    return kResultCannotCreate;
+  }
 
   std::wstring partialPath;
-  std::unique_ptr<File> partial = CreateUniqueFile(folder, L"~zr", &partialPath);
-  if (!partial) return kResultCannotCreate;
+  std::unique_ptr<File> partial = CreateUniqueFile(folder, kPartialPrefix, &partialPath, &error);
+  if (!partial) {
+    SetLastSystemError(error);
+    return kResultCannotCreate;
+  }
+  RemovedOnInterrupt interrupt(partialPath);
   bool ok = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, *partial,
                          callback, userData);
   ok = partial->Flush() && ok;
+  error = partial->LastError();
   partial.reset();
-  if (!ok || !host.MoveFile(partialPath, target)) {
+  if (ok && !host.MoveFile(partialPath, target, &error)) ok = false;
+  if (!ok) {
     host.DeleteFile(partialPath);
+    SetLastSystemError(error);
     return kResultCannotCreate;
   }
   if (callback) {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/file_table.h"
 #include "engine/log_system.h"
@@ -52,6 +53,15 @@ constexpr int32_t kMaxIndexBytes = 64 << 20;
 // totals), so no file it describes is longer than this; a stream expanding
 // further is taken for a bomb, not a file.
 constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
+
+// Room a file group needs below the destination, in characters counted
+// from just after the destination's final separator: the longest path of a
+// file it unpacks there (or of the partial file a file is first expanded
+// into, when that name is longer) and of a folder it makes there.
+struct DestinationRoom {
+  size_t file = 0;
+  size_t folder = 0;
+};
 
 class CAbstractExtract {
  public:
@@ -136,11 +146,25 @@ class CMyExtract : public CAbstractExtract {
   const TrailerInfo& GetTrailer() const { return m_trailer; }
   // The package the last successful Open read, or null.
   File* GetPackage() const { return m_package.get(); }
+  // What the named group of the loaded project needs below the destination;
+  // nodes anchored to a system folder, and those never written, need none.
+  // A group the project lacks needs nothing.
+  DestinationRoom RoomBelowDestination(const std::wstring& group);
   // The longest file a stream may expand to (kMaxFileBytes unless lowered).
   void SetFileLimit(int64_t bytes) { m_nFileLimit = bytes; }
   int64_t GetFileLimit() const { return m_nFileLimit; }
 
  private:
+  // The way from a node's anchor to the folder its item goes in: the anchor
+  // (the destination or a system folder, by its path), and the folder names
+  // below it, top first. No anchor when the walk reached neither or met a
+  // name that could leave its folder.
+  struct Route {
+    enum class Anchor { kNone, kDestination, kSystemFolder } anchor = Anchor::kNone;
+    std::wstring systemFolder;  // absolute
+    std::vector<std::wstring> names;
+  };
+  static Route RouteOf(CNode* node);
   // Where a node's children go: the folder path, and the folder it was
   // anchored to (the destination or a system folder); empty when the walk
   // reached neither.
@@ -149,6 +173,8 @@ class CMyExtract : public CAbstractExtract {
     std::wstring anchor;
   };
   Place PlaceOf(CNode* node);
+  // Adds what `node` and the nodes below it need below the destination.
+  static void AddRoom(CNode* node, DestinationRoom* room);
   void ResetProject();
   // The package Open keeps, or, before any Open succeeded, the file at the
   // package path (owned by `opened`).

@@ -228,7 +228,10 @@ bool CParallelCompressor::Pump() {
       did = true;
       if (i != next_) {
         if (job.spilling || held_ + static_cast<size_t>(e.size) > limits_.heldBytes) {
-          if (!job.spill) job.spill = CreateUniqueFile(CurrentHost().TempFolder(), L"Zsp", &job.spillPath);
+          if (!job.spill) {
+            job.spill = CreateUniqueFile(CurrentHost().TempFolder(), L"Zsp", &job.spillPath);
+            if (job.spill) job.spillInterrupt.Set(job.spillPath);
+          }
           // Without a spill file the output stays in memory: slower to
           // bound, but the package is still right.
           if (job.spill && (e.size == 0 || job.spill->Write(e.bytes.data(), e.bytes.size()) == e.size)) {
@@ -354,6 +357,7 @@ void CParallelCompressor::Release(Job& job) {
   if (job.spill) {
     job.spill.reset();
     CurrentHost().DeleteFile(job.spillPath);
+    job.spillInterrupt.Clear();
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include "engine/zip.h"
 #include "platform/host.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace zor {
 
@@ -101,6 +102,7 @@ class CParallelCompressor {
     std::deque<Event> replay;
     std::unique_ptr<File> spill;
     std::wstring spillPath;
+    RemovedOnInterrupt spillInterrupt;
     bool spilling = false;
     // Shared, under the mutex.
     bool opened = false;

@@ -100,7 +100,8 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
     std::wstring candidate = WithSeparator(folder) + prefix + ToHex(unique) + L".tmp";
     long e = 0;
     std::unique_ptr<File> file =
-        host.OpenFile(candidate, FileAccess::kReadWrite, kShareRead | kShareWrite, FileCreate::kCreateNew, &e);
+        host.OpenFile(candidate, FileAccess::kReadWrite, kShareRead | kShareWrite | kShareDelete,
+                      FileCreate::kCreateNew, &e);
     if (file) {
       if (path) *path = candidate;
       if (error) *error = kErrSuccess;

@@ -46,10 +46,16 @@ std::wstring FileNameOf(const std::wstring& path);
 // failures (most levels usually exist).
 void CreateDirectoryChain(const std::wstring& path);
 
+// The longest name CreateUniqueFile gives with a prefix of `prefixLength`
+// characters: four hexadecimal digits and ".tmp" after the prefix.
+constexpr size_t UniqueFileNameLength(size_t prefixLength) { return prefixLength + 8; }
+
 // Creates a new empty file named prefix + hexadecimal number + ".tmp" in
 // `folder` (which ends in a separator) the way the system's temporary-file
 // naming does, never reusing an existing name. Returns it open for reading
 // and writing, or null (with the error in `error`) when the folder refuses.
+// It is opened with delete sharing, so an interrupt can remove it while it
+// is still open (see platform/interrupt_cleanup.h).
 std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix, std::wstring* path,
                                        long* error = nullptr);
 

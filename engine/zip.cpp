@@ -14,6 +14,19 @@ int32_t PercentOf(uint64_t done, int32_t total) {
                                                                        : static_cast<int32_t>(p);
 }
 
+uint32_t Crc32(const void* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  const auto* bytes = static_cast<const Bytef*>(data);
+  // zlib takes at most 4 GiB less one byte per call.
+  while (size > 0) {
+    uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+    crc = crc32(crc, bytes, n);
+    bytes += n;
+    size -= n;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
 CMyZip::CMyZip() {
   std::memset(m_input, 0, sizeof m_input);
   std::memset(m_output, 0, sizeof m_output);

@@ -109,4 +109,7 @@ class CMyZip : public CAbstractZip {
 // figure stays exact where it matters and never overflows.
 int32_t PercentOf(uint64_t done, int32_t total);
 
+// The CRC-32 of zip files and PNG (zlib's crc32) of `size` bytes.
+uint32_t Crc32(const void* data, size_t size);
+
 }  // namespace zor

@@ -60,6 +60,7 @@ bool Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring&
   return made;
 }
 
+bool Host::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

@@ -45,8 +45,13 @@ enum HostError : long {
   kErrInvalidHandle = 6,
   kErrNotEnoughMemory = 8,
   kErrSharingViolation = 32,
+  kErrWriteProtect = 19,
+  kErrHandleDiskFull = 39,
+  kErrDiskFull = 112,
   kErrInvalidName = 123,
   kErrAlreadyExists = 183,
+  kErrFilenameTooLong = 206,
+  kErrFileTooLarge = 223,
   kErrDirectory = 267,  // not a folder of its own (a file, a link or junction)
   kErrIoDevice = 1117,
 };
@@ -107,6 +112,17 @@ enum FileShare : uint32_t { kShareNone = 0, kShareRead = 1, kShareWrite = 2, kSh
 
 enum class SeekFrom { kBegin, kCurrent, kEnd };
 
+// What a path reaches, told apart from every other file or folder of the
+// machine whatever the spelling: the device and inode on POSIX, the volume
+// serial number and file index on Windows. Two names that reach one file
+// (links, "./x", another letter case on Windows) give the same id.
+struct FileId {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FileId& o) const { return volume == o.volume && index == o.index; }
+  bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
 // One entry of a folder listing.
 struct DirEntry {
   std::wstring name;  // the entry's own name, without its folder
@@ -151,8 +167,10 @@ class Host {
   // drive root, kErrPathNotFound when the parent or drive is missing).
   virtual bool CreateDirectory(const std::wstring& path, long* error = nullptr) = 0;
   virtual bool DeleteFile(const std::wstring& path) = 0;
-  // Replaces `to` if it exists.
-  virtual bool MoveFile(const std::wstring& from, const std::wstring& to) = 0;
+  // Replaces `to` if it exists, in one step: whoever opens `to` finds
+  // either the old file or the new one. `error` receives the system's error
+  // number when nothing was moved.
+  virtual bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) = 0;
   virtual bool FileExists(const std::wstring& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::wstring& path) = 0;
   // Replaces `out` with the files and folders directly inside `path`, in no
@@ -160,6 +178,9 @@ class Host {
   // file nor a folder (devices, pipes, dangling links) are left out. False
   // when the folder cannot be read.
   virtual bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) = 0;
+  // The id of the file or folder `path` reaches, links followed; false when
+  // nothing is there or the system cannot tell (the default).
+  virtual bool GetFileId(const std::wstring& path, FileId* id);
   // Full path of the running program.
   virtual std::wstring ModulePath() = 0;
   // Temporary folder, ending in a path separator.

@@ -27,3 +27,8 @@ set(ZOR_LANGUAGE_TABLE
   "sv|InstallSwedish.dll|187|177"
   "tr|InstallTurkish.dll|188|176"
 )
+
+# The module the setup program stores whole; every other one is stored as its
+# differences from it. Any module would do (they differ by a few kilobytes of
+# text); the first one the catalogue lists.
+set(ZOR_LANGUAGE_BASE_MODULE_ID 135)

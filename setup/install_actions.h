@@ -31,6 +31,13 @@ extern const wchar_t kServicesRoot[];       // "SYSTEM\CurrentControlSet\Service
 extern const wchar_t kDriverService[];      // "vcapfx"
 extern const wchar_t kShortcutFolder[];     // "\Tarvex Lumaglimpse", under the common programs folder
 
+// The longest path the install steps hand the system for a file, a link's
+// target or its working folder: MAX_PATH less the terminating zero.
+constexpr size_t kMaxPathChars = 259;
+// The longest path of a folder the system creates: MAX_PATH less room for a
+// file name of eight and three characters, the terminating zero included.
+constexpr size_t kMaxFolderChars = 247;
+
 // The runtime files copied to the Windows folder, in copy order.
 extern const wchar_t* const kRuntimeFiles[10];
 
@@ -64,7 +71,9 @@ class CInstallActions {
 
   // ---- Shortcuts, files, settings
   // The start-menu folder and links, the desktop link unless `skipDesktop`,
-  // the quick-launch link. Returns 1.
+  // the quick-launch link. Returns 1, or 0 without making any link when the
+  // install folder is too long for the links' targets (LinkTargetsFit): the
+  // shell would keep such a link without its target.
   int CreateShortcuts(bool skipDesktop);
   // One shell link; `arguments`, `description` and `workingFolder` may be
   // null and are then not set. 0 when `target` or `linkPath` is null;
@@ -86,6 +95,9 @@ class CInstallActions {
   // Paths the actions use, exposed for the installation sequence and tests.
   static std::wstring UninstallCommand(const std::wstring& installDir);  // dir + "Uninstall.exe"
   static std::wstring ProgramPath(const std::wstring& installDir);       // dir + "Lumaglimpse.exe"
+  // Whether every link's target below `installDir` (which ends in a
+  // backslash) and the folder itself stay within kMaxPathChars.
+  static bool LinkTargetsFit(const std::wstring& installDir);
   // Where file virtualisation kept a per-user copy of the settings file,
   // from the user's application data folder; empty when that is unknown.
   static std::wstring StaleSettingsPath(const std::wstring& appDataFolder);

@@ -1,5 +1,6 @@
 // CInstallActions: shortcuts, runtime files, the settings file and the COM
 // component.
+#include <cwchar>
 #include <optional>
 
 #include "platform/host.h"
@@ -43,7 +44,23 @@ const LinkRow kLinks[] = {
     {kCsidlCommonPrograms, kIdsUninstallLink, Target::kUninstaller, false, false},
 };
 
+const wchar_t* TargetFile(Target target) {
+  switch (target) {
+    case Target::kProgram: return kProgramFile;
+    case Target::kHelp: return kHelpFile;
+    case Target::kUninstaller: return kUninstallerFile;
+  }
+  return kProgramFile;
+}
+
 }  // namespace
+
+bool CInstallActions::LinkTargetsFit(const std::wstring& installDir) {
+  if (installDir.size() > kMaxPathChars) return false;
+  for (const LinkRow& row : kLinks)
+    if (installDir.size() + std::wcslen(TargetFile(row.target)) > kMaxPathChars) return false;
+  return true;
+}
 
 std::wstring CInstallActions::BuildOpenFolderSecurity() { return kOpenFolderSddl; }
 
@@ -86,6 +103,10 @@ int CInstallActions::CreateLink(bool /*create*/, const wchar_t* target, const wc
 int CInstallActions::CreateShortcuts(bool skipDesktop) {
   Host& host = CurrentHost();
   const std::wstring& dir = m_strInstallDir;
+  if (!LinkTargetsFit(dir)) {
+    host.DebugOutput(L"Install folder too long for the shortcuts' targets: " + dir);
+    return 0;
+  }
   // An unknown shell folder would turn the link path into one at the root
   // of the current drive; such links are left out.
   std::wstring programs = host.SpecialFolderPath(kCsidlCommonPrograms);
@@ -95,9 +116,7 @@ int CInstallActions::CreateShortcuts(bool skipDesktop) {
     std::wstring folder = host.SpecialFolderPath(row.folder);
     std::wstring name = m_pStrings ? m_pStrings->GetString(row.stringId) : std::wstring();
     if (folder.empty() || name.empty()) continue;
-    std::wstring target = dir + (row.target == Target::kProgram ? kProgramFile
-                                 : row.target == Target::kHelp  ? kHelpFile
-                                                                : kUninstallerFile);
+    std::wstring target = dir + TargetFile(row.target);
     std::wstring path = folder + name;
     CreateLink(true, target.c_str(), path.c_str(), nullptr, nullptr, row.workingFolder ? dir.c_str() : nullptr);
   }

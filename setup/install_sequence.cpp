@@ -1,5 +1,7 @@
 #include "setup/install_sequence.h"
 
+#include <algorithm>
+
 #include "model/file_list.h"
 #include "model/obtree.h"
 #include "platform/host.h"
@@ -61,14 +63,14 @@ bool CInstallSequence::UnpackGroup(const std::wstring& dir, const std::wstring& 
   return state.unpacked - before >= expected;
 }
 
-void CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& version, int32_t langIndex,
+bool CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& version, int32_t langIndex,
                                   IInstallProgress* progress) {
   auto status = [progress](uint32_t id) {
     if (progress) progress->ShowStatus(id);
   };
   m_actions.m_strInstallDir = dir;
   status(kIdsCreatingShortcuts);
-  m_actions.CreateShortcuts(false);
+  bool linked = m_actions.CreateShortcuts(false) == 1;
   status(kIdsInstallingDrivers);
   m_actions.InstallDriver();
   status(kIdsRegisteringUninstall);
@@ -77,6 +79,24 @@ void CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& v
   m_actions.RegisterProduct(kProductName, CInstallActions::ProgramPath(dir), dir, version, kProductCompany,
                             langIndex);
   m_actions.DeployFiles();
+  return linked;
+}
+
+namespace {
+InstallOutcome OutcomeOf(bool unpacked, bool linked) {
+  if (!unpacked) return InstallOutcome::kFilesNotUnpacked;
+  return linked ? InstallOutcome::kInstalled : InstallOutcome::kLinksNotMade;
+}
+}  // namespace
+
+DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
+  DestinationRoom room = extract.RoomBelowDestination(kCommonGroup);
+  if (const LanguageRow* row = GetLanguageRow(langIndex)) {
+    DestinationRoom language = extract.RoomBelowDestination(row->component);
+    room.file = std::max(room.file, language.file);
+    room.folder = std::max(room.folder, language.folder);
+  }
+  return room;
 }
 
 InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const std::wstring& version,
@@ -89,9 +109,9 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
     complete = UnpackGroup(dir, GetLanguageRow(*row)->component, state) && complete;
     *langIndex = *row;
   }
-  RunActions(dir, version, *langIndex, nullptr);
-  WriteResult(resultLog, complete ? kResultSilentSuccess : kResultPackageDamaged);
-  return complete ? InstallOutcome::kInstalled : InstallOutcome::kFilesNotUnpacked;
+  InstallOutcome outcome = OutcomeOf(complete, RunActions(dir, version, *langIndex, nullptr));
+  WriteResult(resultLog, outcome == InstallOutcome::kInstalled ? kResultSilentSuccess : kResultPackageDamaged);
+  return outcome;
 }
 
 InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std::wstring& packagePath,
@@ -118,10 +138,11 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
   bool complete = UnpackGroup(dir, kCommonGroup, state);
   if (row) complete = UnpackGroup(dir, row->component, state) && complete;
 
-  RunActions(dir, version, langIndex, &progress);
-  WriteResult(resultLog, complete ? kResultDialogSuccess : kResultPackageDamaged);
-  if (!complete) progress.ShowMessage(kIdsFilesNotUnpacked);
-  return complete ? InstallOutcome::kInstalled : InstallOutcome::kFilesNotUnpacked;
+  InstallOutcome outcome = OutcomeOf(complete, RunActions(dir, version, langIndex, &progress));
+  WriteResult(resultLog, outcome == InstallOutcome::kInstalled ? kResultDialogSuccess : kResultPackageDamaged);
+  // Shortcuts are files the installation could not put in place as well.
+  if (outcome != InstallOutcome::kInstalled) progress.ShowMessage(kIdsFilesNotUnpacked);
+  return outcome;
 }
 
 }  // namespace zor

@@ -7,10 +7,11 @@
 // install page, which shows what is happening through IInstallProgress.
 //
 // No step stops the sequence: an action that fails leaves the others to
-// run. Files that could not be unpacked are the one failure the outcome
-// reports: the result log then gets the failure line instead of the success
-// line, and the dialog form tells the user, so an incomplete product never
-// passes for an installed one.
+// run. Files that could not be unpacked, and shortcuts that could not be
+// made because the install folder leaves their targets no room, are the
+// failures the outcome reports: the result log then gets the failure line
+// instead of the success line, and the dialog form tells the user, so an
+// incomplete product never passes for an installed one.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class IInstallProgress {
 enum class InstallOutcome {
   kInstalled,         // every file of both groups is in place
   kFilesNotUnpacked,  // at least one file of the groups could not be unpacked
+  kLinksNotMade,      // every file is there, but the folder is too long for the shortcuts' targets
 };
 
 // The shared file group every installation unpacks.
@@ -79,8 +81,9 @@ class CInstallSequence {
   static void InstallProgressCallback(int32_t code, void* data, void* userData);
   // Unpacks `group` below `dir`; false when a file of it was not unpacked.
   bool UnpackGroup(const std::wstring& dir, const std::wstring& group, Unpacking& state);
-  // Every step after the unpacking, then the result lines.
-  void RunActions(const std::wstring& dir, const std::wstring& version, int32_t langIndex,
+  // Every step after the unpacking; false when the shortcuts could not be
+  // made.
+  bool RunActions(const std::wstring& dir, const std::wstring& version, int32_t langIndex,
                   IInstallProgress* progress);
 
   CMyExtract& m_extract;
@@ -89,5 +92,10 @@ class CInstallSequence {
 
 // `dir` with a backslash at its end.
 std::wstring WithTrailingBackslash(const std::wstring& dir);
+
+// What the groups an installation in language row `langIndex` unpacks
+// ("Common" and the row's group) need below the install folder, from the
+// project open in `extract`.
+DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex);
 
 }  // namespace zor

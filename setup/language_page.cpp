@@ -1,6 +1,8 @@
 #include "setup/language_page.h"
 
+#include "engine/paths.h"
 #include "platform/host.h"
+#include "setup/install_folder_check.h"
 #include "setup/language_table.h"
 #include "setup/setup_globals.h"
 
@@ -34,8 +36,14 @@ void CLanguagePage::FolderTextChanged(const std::wstring& text) {
   if (m_pInstallDir) *m_pInstallDir = text;
 }
 
-std::optional<std::wstring> CLanguagePage::Browse(CDirDialog& dialog) {
-  if (!dialog.DoBrowse(0)) return std::nullopt;
+std::optional<std::wstring> CLanguagePage::Browse(CDirDialog& dialog, WindowHandle owner,
+                                                  const std::wstring& instruction) {
+  std::wstring start = BrowseStartFolder(m_pInstallDir ? *m_pInstallDir : std::wstring());
+  dialog.m_strSelDir = start;
+  dialog.m_strTitle = instruction;
+  if (!dialog.DoBrowse(owner)) return std::nullopt;
+  if (!start.empty() && IsWithinFolder(start, dialog.m_strPath) && IsWithinFolder(dialog.m_strPath, start))
+    return std::nullopt;
   std::wstring folder = ApplyBrowseRule(dialog.m_strPath);
   if (m_pInstallDir) *m_pInstallDir = folder;
   return folder;

@@ -46,9 +46,14 @@ class CLanguagePage {
   // The field's whole text, unvalidated, becomes the install folder.
   void FolderTextChanged(const std::wstring& text);
 
-  // Runs `dialog` without owner; the chosen folder with the Browse rule
-  // applied is the new field text and install folder. Cancelled: nothing.
-  std::optional<std::wstring> Browse(CDirDialog& dialog);
+  // Runs `dialog` owned by `owner` with `instruction` above the tree,
+  // opening on the install folder (BrowseStartFolder,
+  // setup/install_folder_check.h). The chosen folder
+  // with the Browse rule applied is the new field text and install folder.
+  // Nothing changes when the user cancels, or confirms the folder the
+  // browser opened on: the field's folder lies in it already, and OK
+  // without a choice must not replace it.
+  std::optional<std::wstring> Browse(CDirDialog& dialog, WindowHandle owner, const std::wstring& instruction);
 
  private:
   std::wstring* m_pInstallDir;

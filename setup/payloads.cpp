@@ -1,6 +1,7 @@
 #include "setup/payloads.h"
 
 #include "setup/language_table.h"
+#include "setup/packed_module.h"
 
 namespace zor {
 
@@ -96,11 +97,15 @@ bool CPayloadFolder::Wrote(const std::wstring& fileName) const {
 }
 
 bool CPayloadFolder::Write(Host::Module source, const std::wstring& type, const PayloadFile& f) {
-  if (m_strPath.empty() || type.empty() || !f.fileName || !*f.fileName) return false;
-  Host& host = CurrentHost();
+  if (type.empty() || !f.fileName) return false;
   std::string bytes;
-  if (!host.ReadResource(source, type, f.resourceId, &bytes)) return false;
-  std::wstring path = PathOf(f.fileName);
+  return CurrentHost().ReadResource(source, type, f.resourceId, &bytes) && WriteBytes(f.fileName, bytes);
+}
+
+bool CPayloadFolder::WriteBytes(const std::wstring& fileName, const std::string& bytes) {
+  if (m_strPath.empty() || fileName.empty()) return false;
+  Host& host = CurrentHost();
+  std::wstring path = PathOf(fileName);
   // The folder is new, so nothing can be there yet; should something be,
   // it is not ours to overwrite or to load.
   auto file = host.OpenFile(path, FileAccess::kWrite, kShareRead, FileCreate::kCreateNew);
@@ -129,10 +134,20 @@ void CPayloadFolder::Remove() {
   m_strPath.clear();
 }
 
-int ExtractLanguageModules(CPayloadFolder& folder, Host::Module source) {
-  // No folder, no modules: the program's own resources serve.
-  if (folder.Create()) folder.WriteAll(source, kLanguageModuleType, kLanguageModules);
-  return 1;
+bool WriteLanguageModule(CPayloadFolder& folder, Host::Module source, int row) {
+  const LanguageRow* r = GetLanguageRow(row);
+  std::optional<uint32_t> id = LanguageModuleResourceId(row);
+  if (!r || !id) return false;
+  if (folder.Wrote(r->moduleFile)) return true;
+  // No folder, no module: the resources in force stay.
+  if (!folder.Create()) return false;
+  Host& host = CurrentHost();
+  std::string entry, module;
+  auto readEntry = [&](uint32_t other, std::string* bytes) {
+    return host.ReadResource(source, kLanguageModuleType, other, bytes);
+  };
+  return readEntry(*id, &entry) && ExpandPackedModule(entry, readEntry, &module) &&
+         folder.WriteBytes(r->moduleFile, module);
 }
 
 std::wstring LanguageModulePath(const CPayloadFolder& folder, int row) {
@@ -142,7 +157,8 @@ std::wstring LanguageModulePath(const CPayloadFolder& folder, int row) {
   return folder.PathOf(r->moduleFile);
 }
 
-Host::Module LoadLanguageModule(const CPayloadFolder& folder, int row) {
+Host::Module LoadLanguageModule(CPayloadFolder& folder, Host::Module source, int row) {
+  if (!WriteLanguageModule(folder, source, row)) return 0;
   std::wstring path = LanguageModulePath(folder, row);
   return path.empty() ? 0 : CurrentHost().LoadModule(path);
 }

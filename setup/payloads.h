@@ -1,6 +1,7 @@
-// Libraries the program carries among its resources and writes out at
-// start-up, each kind into a folder of the run's own: the 22 language
-// modules and the five renderer libraries, in the order written here.
+// Libraries the program carries among its resources and writes out when it
+// needs them, each kind into a folder of the run's own: the 22 language
+// modules (packed, see packed_module.h; each written when first loaded)
+// and the five renderer libraries (all at start-up, in the order listed).
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@ extern const wchar_t kRendererLibraryType[];  // "SFX_DLL1"
 extern const wchar_t kRendererLibrary[];      // "Orbiscene.dll"
 extern const char kRendererEntryPoint[];      // "createOrbitWindow"
 
-// In the order they are written.
+// The catalogue, in its order: the renderer's libraries are written so.
 extern const std::array<PayloadFile, 22> kLanguageModules;
 extern const std::array<PayloadFile, 5> kRendererLibraries;
 
@@ -55,6 +56,8 @@ class CPayloadFolder {
   // nothing of that name is left by us (a file that was there already is
   // not ours and stays as it is).
   bool Write(Host::Module source, const std::wstring& type, const PayloadFile& file);
+  // The same with the file's bytes given.
+  bool WriteBytes(const std::wstring& fileName, const std::string& bytes);
   // Every file of `files`, the others still written when one fails. True
   // when every one was written whole.
   template <size_t N>
@@ -86,17 +89,23 @@ extern const wchar_t kLanguageFolderPrefix[];  // "LumaglimpseLanguages."
 extern const wchar_t kPayloadFolderSddl[];     // SYSTEM and administrators only
 constexpr int kPayloadFolderNames = 100;       // n runs from 1 to this
 
-// Makes `folder` (a language folder) and writes every language module of
-// `source` into it. A module that cannot be written is absent: its language
-// then loads nothing, as for a row without module. Return 1.
-int ExtractLanguageModules(CPayloadFolder& folder, Host::Module source);
+// Writes the module of a language table row into `folder` (a language
+// folder, made on first use) unless it wrote it already: the row's
+// "SFX_DLL" entry of `source`, expanded (see packed_module.h). Only the
+// modules a run loads are written: the system language's at start-up, the
+// chosen one on the install page. False when the row has no module, no
+// folder can be made, or the module cannot be written whole; an entry that
+// does not expand or check is such a module. Its language then loads
+// nothing, as a row without module.
+bool WriteLanguageModule(CPayloadFolder& folder, Host::Module source, int row);
 
 // Where the module of a row is in `folder`. Empty for an index outside the
 // table or when `folder` did not write that module.
 std::wstring LanguageModulePath(const CPayloadFolder& folder, int row);
-// Loads the module of a row from `folder`; 0 when the row is outside the
-// table or the module cannot be loaded. The caller frees it (UnloadModule)
-// before the folder is removed.
-Host::Module LoadLanguageModule(const CPayloadFolder& folder, int row);
+// Writes the module of a row (WriteLanguageModule) and loads it from
+// `folder`; 0 when the row is outside the table or the module cannot be
+// written or loaded. The caller frees it (UnloadModule) before the folder is
+// removed.
+Host::Module LoadLanguageModule(CPayloadFolder& folder, Host::Module source, int row);
 
 }  // namespace zor

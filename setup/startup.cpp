@@ -62,9 +62,10 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
 
   uint16_t langId = host.SystemDefaultLangId();
   // Payloads are read from the program itself, before a language module
-  // becomes the resource source.
-  ExtractLanguageModules(m_languageFolder, 0);
-  if (std::optional<int> row = FindLanguageRow(langId)) m_hLangModule = LoadLanguageModule(m_languageFolder, *row);
+  // becomes the resource source. Only the system language's module is
+  // written now; the wizard writes the chosen one when it needs it.
+  if (std::optional<int> row = FindLanguageRow(langId))
+    m_hLangModule = LoadLanguageModule(m_languageFolder, 0, *row);
   m_renderer.LoadRotator(0, rotatorFactory, desktopWindow);
   if (m_hLangModule) m_strings.SetModule(m_hLangModule);
 

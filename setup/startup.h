@@ -64,8 +64,8 @@ class CSetupStartup {
   CInstallActions m_actions;
   CMyExtract m_extract;
   CInstallProject* m_pProject = nullptr;  // owned by m_extract
-  // This run's language modules; what is loaded from it is freed before it
-  // goes.
+  // This run's language modules, each written when first loaded; what is
+  // loaded from it is freed before it goes.
   CPayloadFolder m_languageFolder{kLanguageFolderPrefix};
   Host::Module m_hLangModule = 0;
   // The current resource source's strings: the program's own until the

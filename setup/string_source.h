@@ -41,6 +41,7 @@ enum SetupStringId : uint32_t {
   kIdsNext = 129,
   kIdsCancel = 130,
   kIdsUninstallerNotStarted = 160,  // the maintenance dialog found no uninstaller to start
+  kIdsBrowseInstruction = 161,      // above the folder browser's tree
 };
 
 }  // namespace zor

@@ -8,9 +8,16 @@ std::string HostErrorText(long error) {
   switch (error) {
     case kErrFileNotFound: return "no such file";
     case kErrPathNotFound: return "no such folder";
-    case kErrAccessDenied: return "access denied";
+    case kErrAccessDenied: return "permission denied";
     case kErrSharingViolation: return "the file is in use by another program";
     case kErrAlreadyExists: return "the file already exists";
+    case kErrWriteProtect: return "the disk is read-only";
+    case kErrDiskFull:
+    case kErrHandleDiskFull: return "disk full";
+    case kErrFileTooLarge: return "disk full (the file size limit of this process is reached)";
+    case kErrFilenameTooLong: return "the name is too long";
+    case kErrInvalidName: return "the name is not valid here";
+    case kErrIoDevice: return "the device reported an I/O error";
     default: return "system error " + std::to_string(error);
   }
 }
@@ -27,7 +34,7 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::string* er
   for (;;) {
     int64_t n = file->Read(chunk, sizeof chunk);
     if (n < 0) {
-      *error = "read error";
+      *error = file->LastError() == kErrSuccess ? "read error" : "read error: " + HostErrorText(file->LastError());
       return false;
     }
     if (n == 0) return true;
@@ -46,9 +53,10 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes, bool rep
   if ((!bytes.empty() && file->Write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) ||
       !file->Flush()) {
     // A cut-off file would pass for a whole one later.
+    const long code = file->LastError();
     file.reset();
     CurrentHost().DeleteFile(path);
-    *error = "write error";
+    *error = "cannot write: " + HostErrorText(code);
     return false;
   }
   return true;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/json_input.h"
 
@@ -37,14 +38,19 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // named by "fromFolder" are read through the current host. Throws
 // DescriptionError naming the JSON path of the first fault; `out` is then
 // left empty.
-void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out);
-void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out);
+// `sourceFolders`, when given, receives every folder named by "fromFolder"
+// (full paths when the base is one), the folders a build packs from.
+void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
+                     std::vector<std::wstring>* sourceFolders = nullptr);
+void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
+                         std::vector<std::wstring>* sourceFolders = nullptr);
 
 // Reads the description file at `path` through the current host, with paths
 // relative to the file's folder, which is taken as a full path first (a
 // relative `path` against the working folder): the sources, engine and
 // build log are stored as full paths, the same from any working folder. On failure returns false and sets `error`
 // to a message that starts with the file's name.
-bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error);
+bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
+                            std::vector<std::wstring>* sourceFolders = nullptr);
 
 }  // namespace zor

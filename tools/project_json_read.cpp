@@ -34,7 +34,8 @@ std::string WithArticle(const std::string& kind) {
 
 class Reader {
  public:
-  explicit Reader(std::wstring base) : m_base(std::move(base)) {}
+  Reader(std::wstring base, std::vector<std::wstring>* sourceFolders)
+      : m_base(std::move(base)), m_sourceFolders(sourceFolders) {}
 
   // A building-machine path, relative to the description's folder.
   std::wstring Path(const JsonValue& value) const { return ResolvePath(m_base, value.String()); }
@@ -49,6 +50,7 @@ class Reader {
 
  private:
   std::wstring m_base;
+  std::vector<std::wstring>* m_sourceFolders;  // not owned; may be null
 };
 
 void CheckDepth(const JsonValue& at, int depth) {
@@ -179,7 +181,9 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
     for (const JsonValue& child : v->Elements()) node->AddChild(FileNode(child, depth + 1).release());
   if (auto v = o.Get("fromFolder")) {
     if (kind != "folder" && kind != "predefined") v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
-    FillFromFolder(Path(*v), node.get(), depth, *v);
+    const std::wstring folder = Path(*v);
+    if (m_sourceFolders) m_sourceFolders->push_back(folder);
+    FillFromFolder(folder, node.get(), depth, *v);
   }
   o.Finish(WithArticle(kind) + " node");
   return node;
@@ -273,8 +277,9 @@ void ForEachIn(JsonObject& o, const char* key, F f) {
 
 }  // namespace
 
-void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out) {
-  Reader r(baseFolder);
+void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
+                     std::vector<std::wstring>* sourceFolders) {
+  Reader r(baseFolder, sourceFolders);
   JsonValue rootValue(description);
   JsonObject root(rootValue);
   if (auto v = root.Get("formatVersion"))
@@ -450,11 +455,13 @@ void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CI
   out->Serialize(ar);
 }
 
-void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out) {
-  ProjectFromJson(ParseDescription(text), baseFolder, out);
+void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
+                         std::vector<std::wstring>* sourceFolders) {
+  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders);
 }
 
-bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error) {
+bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
+                            std::vector<std::wstring>* sourceFolders) {
   // The file as a full path, so its folder is one: what is stored is then
   // the same from any working folder.
   const std::wstring absolute = AbsoluteOrAsGiven(path);
@@ -465,7 +472,7 @@ bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std:
     return false;
   }
   try {
-    ProjectFromJsonText(text, FolderOf(absolute), out);
+    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders);
   } catch (const DescriptionError& e) {
     *error = ToUtf8(path) + ": " + e.what();
     return false;

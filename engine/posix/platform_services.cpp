@@ -19,8 +19,12 @@ std::wstring PlatformErrorText(long code) {
     case kErrNotEnoughMemory: return L"Not enough memory resources are available to process this command.\r\n";
     case kErrSharingViolation:
       return L"The process cannot access the file because it is being used by another process.\r\n";
+    case kErrWriteProtect: return L"The media is write protected.\r\n";
+    case kErrHandleDiskFull: return L"The disk is full.\r\n";
     case 80: return L"The file exists.\r\n";
-    case 112: return L"There is not enough space on the disk.\r\n";
+    case kErrDiskFull: return L"There is not enough space on the disk.\r\n";
+    case kErrFilenameTooLong: return L"The filename or extension is too long.\r\n";
+    case kErrFileTooLarge: return L"The file size exceeds the limit allowed and cannot be saved.\r\n";
     case kErrAlreadyExists: return L"Cannot create a file when that file already exists.\r\n";
     case kErrIoDevice: return L"The request could not be performed because of an I/O device error.\r\n";
     default: return std::wstring();

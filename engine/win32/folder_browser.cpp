@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "engine/dir_dialog.h"
 
 namespace zor {
@@ -21,6 +23,22 @@ class CBrowserWindow : public IFolderBrowserWindow {
     ::SendMessageW(m_hWnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   void EnableOk(bool enable) override { ::SendMessageW(m_hWnd, BFFM_ENABLEOK, 0, enable ? 1 : 0); }
+  void CenterOnOwner() override {
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    RECT self{}, around{};
+    if (!owner || !::GetWindowRect(m_hWnd, &self) || !::GetWindowRect(owner, &around)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    const LONG width = self.right - self.left, height = self.bottom - self.top;
+    LONG x = around.left + ((around.right - around.left) - width) / 2;
+    LONG y = around.top + ((around.bottom - around.top) - height) / 2;
+    // Whole on the owner's screen, its caption first when it cannot be.
+    x = std::max(work.left, std::min(x, work.right - width));
+    y = std::max(work.top, std::min(y, work.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
  private:
   HWND m_hWnd;

@@ -14,6 +14,7 @@
 #include "common/windows_1252.h"
 #include "common/wstr.h"
 #include "platform/host.h"
+#include "platform/interrupt_slots.h"
 #include "platform/posix/posix_host.h"
 
 namespace zor {
@@ -27,8 +28,13 @@ long ErrnoToError(int e) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return kErrAccessDenied;
-    case ENOSPC: return 112;  // ERROR_DISK_FULL
+      return kErrAccessDenied;
+    case EROFS: return kErrWriteProtect;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    // A file size limit (ulimit -f) stops a file as a full disk would.
+    case EFBIG: return kErrFileTooLarge;
+    case ENAMETOOLONG: return kErrFilenameTooLong;
     case EIO: return kErrIoDevice;
     default: return kErrAccessDenied;
   }
@@ -82,12 +88,7 @@ class PosixFile : public File {
 
 }  // namespace
 
-std::string PosixHost::NativePath(const std::wstring& path) const {
-  std::wstring p = path;
-  for (wchar_t& c : p)
-    if (c == L'\\') c = L'/';
-  return ToUtf8(p);
-}
+std::string PosixHost::NativePath(const std::wstring& path) const { return interrupt::NativePathOf(path); }
 
 std::unique_ptr<File> PosixHost::OpenFile(const std::wstring& path, FileAccess access, uint32_t /*share*/,
                                           FileCreate create, long* error) {
@@ -149,8 +150,18 @@ bool PosixHost::CreateDirectory(const std::wstring& path, long* error) {
 
 bool PosixHost::DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
-bool PosixHost::MoveFile(const std::wstring& from, const std::wstring& to) {
-  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+bool PosixHost::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
+  bool moved = ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+  if (error) *error = moved ? kErrSuccess : ErrnoToError(errno);
+  return moved;
+}
+
+bool PosixHost::GetFileId(const std::wstring& path, FileId* id) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return false;
+  id->volume = static_cast<uint64_t>(st.st_dev);
+  id->index = static_cast<uint64_t>(st.st_ino);
+  return true;
 }
 
 bool PosixHost::FileExists(const std::wstring& path) {

@@ -14,7 +14,8 @@ class PosixHost : public Host {
   bool CanOpenDevice(const std::wstring& path) override;
   bool CreateDirectory(const std::wstring& path, long* error = nullptr) override;
   bool DeleteFile(const std::wstring& path) override;
-  bool MoveFile(const std::wstring& from, const std::wstring& to) override;
+  bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
+  bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;

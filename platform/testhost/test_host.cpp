@@ -35,10 +35,19 @@ class TestHost::MemFile : public File {
   int64_t Write(const void* buffer, size_t size) override {
     std::string* b = Bytes();
     if (!b || !write_) return -1;
-    if (!WithinFault(host_->writeFaults, &size)) return -1;
+    const size_t asked = size;
+    if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
     std::memcpy(&(*b)[pos_], buffer, size);
     pos_ += size;
+    // A write is whole or fails, as the seam promises: the part that fitted
+    // stays, and the rest fails as the next write would.
+    if (size < asked) {
+      size_t none = 1;
+      WithinFault(host_->writeFaults, &none);
+      WithinFault(host_->folderWriteFaults, &none, true);
+      return -1;
+    }
     return static_cast<int64_t>(size);
   }
   int64_t Seek(int64_t offset, SeekFrom from) override {
@@ -61,11 +70,11 @@ class TestHost::MemFile : public File {
   // Shortens a transfer of `*n` bytes at the position to end where a fault
   // set for this file begins; false (with the device error) once the
   // position has reached it.
-  bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n) {
+  bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n, bool byFolder = false) {
     for (const auto& [path, limit] : faults) {
-      if (Normalize(path) != key_) continue;
+      if (Normalize(path) != (byFolder ? Normalize(FolderOf(key_)) : key_)) continue;
       if (pos_ >= limit) {
-        error_ = kErrIoDevice;
+        error_ = byFolder ? kErrDiskFull : kErrIoDevice;
         return false;
       }
       *n = std::min(*n, limit - pos_);
@@ -159,6 +168,7 @@ std::unique_ptr<File> TestHost::OpenFile(const std::wstring& requested, FileAcce
     // exist.
     if (!folder.empty() && Normalize(folder).size() > 3 && !dirs_.count(Normalize(folder)))
       return fail(kErrPathNotFound);
+    if (InSet(readOnlyFolders, Normalize(folder))) return fail(kErrAccessDenied);
   } else {
     if (create == FileCreate::kCreateNew) return fail(kErrAlreadyExists);
     if (write && InSet(readOnlyFiles, key)) return fail(kErrAccessDenied);
@@ -223,22 +233,44 @@ bool TestHost::DeleteFile(const std::wstring& path) {
   return true;
 }
 
-bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& toRequested) {
+bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& toRequested, long* error) {
+  auto fail = [&](long e) {
+    if (error) *error = e;
+    return false;
+  };
   const std::wstring from = Physical(fromRequested), to = Physical(toRequested);
   auto it = files_.find(Normalize(from));
-  if (it == files_.end() || it->second.openCount > 0) return false;
+  if (it == files_.end()) return fail(kErrFileNotFound);
+  if (it->second.openCount > 0) return fail(kErrSharingViolation);
   std::wstring dst = Normalize(to);
+  if (dirs_.count(dst)) return fail(kErrAccessDenied);
   auto target = files_.find(dst);
-  if (target != files_.end() && (target->second.openCount > 0 || InSet(readOnlyFiles, dst))) return false;
+  if (target != files_.end() && target->second.openCount > 0) return fail(kErrSharingViolation);
+  if (target != files_.end() && InSet(readOnlyFiles, dst)) return fail(kErrAccessDenied);
   FileData moved = std::move(it->second);
   files_.erase(it);
   moved.spelling = to;
   files_[dst] = std::move(moved);
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool TestHost::GetFileId(const std::wstring& path, FileId* id) {
+  // Paths are the only names here: one normalized path, one file.
+  std::wstring key = Normalize(Physical(path));
+  if (!files_.count(key) && !dirs_.count(key)) return false;
+  id->volume = 1;
+  id->index = std::hash<std::wstring>()(key);
   return true;
 }
 
 bool TestHost::FileExists(const std::wstring& path) { return HasFile(Physical(path)); }
-bool TestHost::DirectoryExists(const std::wstring& path) { return HasDirectory(Physical(path)); }
+bool TestHost::DirectoryExists(const std::wstring& path) {
+  std::wstring key = Normalize(Physical(path));
+  // The root of a drive that exists is a folder, as for creation.
+  if (key.size() == 3 && key[1] == L':' && key[2] == L'\\') return missingDrives.find(key[0]) == std::wstring::npos;
+  return dirs_.count(key) != 0;
+}
 bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   std::wstring key = Normalize(Physical(path));

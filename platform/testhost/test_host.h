@@ -58,6 +58,12 @@ class TestHost : public Host {
   // Writes to a file (by path) stop once it holds this many bytes: a disk
   // that fills up part-way.
   std::map<std::wstring, size_t> writeFaults;
+  // Writes to any file directly in the folder stop, with the disk-full
+  // error, once the file holds this many bytes: a disk that fills up under
+  // files whose names are not known beforehand (temporaries).
+  std::map<std::wstring, size_t> folderWriteFaults;
+  // Folders nothing new can be made in (access denied): a read-only folder.
+  std::set<std::wstring> readOnlyFolders;
 
   // ---- Registry
   void SetRegValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
@@ -167,7 +173,8 @@ class TestHost : public Host {
   bool CreateDirectory(const std::wstring& path, long* error = nullptr) override;
   // Refuses a file that is open, read-only or the image of a loaded module.
   bool DeleteFile(const std::wstring& path) override;
-  bool MoveFile(const std::wstring& from, const std::wstring& to) override;
+  bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
+  bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;

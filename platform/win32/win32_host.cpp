@@ -157,8 +157,25 @@ bool Win32Host::CreateDirectory(const std::wstring& path, long* error) {
 
 bool Win32Host::DeleteFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
 
-bool Win32Host::MoveFile(const std::wstring& from, const std::wstring& to) {
-  return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+bool Win32Host::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
+  bool moved = ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (error) *error = moved ? kErrSuccess : static_cast<long>(::GetLastError());
+  return moved;
+}
+
+bool Win32Host::GetFileId(const std::wstring& path, FileId* id) {
+  // No access asked for: the id is readable even where the contents are
+  // not; backup semantics open folders too.
+  HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  if (!ok) return false;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }
 
 bool Win32Host::FileExists(const std::wstring& path) {

@@ -28,7 +28,8 @@
 //       run after <seconds>
 //
 // Window commands (testkit_gui.cpp). <window> is a top-level window's exact
-// caption, or "class:<name>". <control> is a dialog id, looked for among the
+// caption, "class:<name>", or "owned-by:<caption>" for a window whose owner
+// has that caption (a dialog the other one opened). <control> is a dialog id, looked for among the
 // window's children and those of its child dialogs (the wizard's pages); an
 // id that several pages use is named "<id>@<sibling id>": the one whose
 // dialog also holds <sibling id>; control 0 is the window itself. Each
@@ -48,12 +49,6 @@
 //       as wait, and until the window lies within the screen; then print
 //       each distinct rectangle the window had meanwhile ("rect: WxH+X+Y"):
 //       a window moved away and back shows
-//   lumaglimpse_testkit timeline <seconds> <window> <control> visible|hidden|enabled|disabled <program> [<argument>...]
-//       start <program> and follow <window> every millisecond or so; print
-//       the milliseconds from the start until it was first shown
-//       ("shown: N"), first lay off the screen ("off-screen: N", or "-"),
-//       and until <control> held the condition with the window on the
-//       screen ("ready: N"). The program goes on running
 //   lumaglimpse_testkit photo <seconds> <window> shown|on-screen|off-screen <file> [<delay ms>]
 //       the moment the window is so (or <delay ms> later), photograph the
 //       whole screen into the 24-bit bitmap file <file>; print "photo: WxH",
@@ -91,6 +86,22 @@
 //       every window below it (class, id, text, shown, enabled, rectangle,
 //       styles), for a look
 //   lumaglimpse_testkit windows            the shown top-level windows
+//   lumaglimpse_testkit tree-selection <seconds> <window>
+//       once its tree view has a selected item, print "tree-selection: "
+//       and the texts of that item and those above it, top first, joined
+//       by '\' (a folder browser's selection)
+//
+// Timing a program's start (the setup benchmark, tests/bench/setup_startup.sh),
+// each within one chain of commands:
+//
+//   lumaglimpse_testkit start <program>     note the time and the bytes of the
+//       files below the temp folder, then start the program; the waits
+//       after it look every 5 ms
+//   lumaglimpse_testkit elapsed             print "elapsed: <ms>" since start
+//   lumaglimpse_testkit temp-bytes          print "temp-bytes: <n>", what the
+//       files below the temp folder have grown by since start
+//   lumaglimpse_testkit end                 end the started program at once and
+//       wait until it is gone
 //
 // The registry commands use the system calls directly, not the product's
 // helpers, so that they check the product instead of repeating it.
@@ -273,6 +284,84 @@ int WaitIdle(int seconds) {
   return 1;
 }
 
+// Bytes of every file below `folder`.
+uint64_t BytesBelow(const std::wstring& folder) {
+  uint64_t total = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      total += BytesBelow(folder + L"\\" + name);
+    } else {
+      total += (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return total;
+}
+
+std::wstring TempFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  std::wstring path(buffer, n);
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The program `start` started, for the commands after it in the chain.
+struct Started {
+  HANDLE process = nullptr;
+  LARGE_INTEGER at{};
+  uint64_t tempBytes = 0;
+} g_started;
+
+int Start(const std::wstring& program) {
+  g_started.tempBytes = BytesBelow(TempFolder());
+  std::wstring line = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  QueryPerformanceCounter(&g_started.at);
+  if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return Fail(L"cannot start " + program);
+  CloseHandle(info.hThread);
+  g_started.process = info.hProcess;
+  // A wait for the program's first window then ends within a few
+  // milliseconds of it, not within the usual 50.
+  luma_testkit::SetPollInterval(5);
+  return 0;
+}
+
+int Elapsed() {
+  if (!g_started.process) return Fail(L"elapsed: nothing started");
+  LARGE_INTEGER now{}, frequency{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  double ms = static_cast<double>(now.QuadPart - g_started.at.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"elapsed: " + std::to_wstring(static_cast<long long>(ms + 0.5)) + L"\n");
+  return 0;
+}
+
+int TempBytes() {
+  if (!g_started.process) return Fail(L"temp-bytes: nothing started");
+  uint64_t now = BytesBelow(TempFolder());
+  uint64_t grown = now > g_started.tempBytes ? now - g_started.tempBytes : 0;
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"temp-bytes: " + std::to_wstring(grown) + L"\n");
+  return 0;
+}
+
+int End() {
+  if (!g_started.process) return Fail(L"end: nothing started");
+  TerminateProcess(g_started.process, 1);
+  DWORD waited = WaitForSingleObject(g_started.process, 30000);
+  CloseHandle(g_started.process);
+  g_started.process = nullptr;
+  return waited == WAIT_OBJECT_0 ? 0 : Fail(L"end: the program did not end");
+}
+
 }  // namespace
 
 namespace {
@@ -302,6 +391,14 @@ int RunCommand(int argc, wchar_t** argv) {
     result = Press(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argc == 6 ? argv[5] : nullptr);
   } else if (command == L"wait-idle" && argc == 3) {
     result = WaitIdle(_wtoi(argv[2]));
+  } else if (command == L"start" && argc == 3) {
+    result = Start(argv[2]);
+  } else if (command == L"elapsed" && argc == 2) {
+    result = Elapsed();
+  } else if (command == L"temp-bytes" && argc == 2) {
+    result = TempBytes();
+  } else if (command == L"end" && argc == 2) {
+    result = End();
   } else if (luma_testkit::RunGuiCommand(command, argc, argv, &result)) {
   } else {
     result = Fail(L"unknown command or wrong arguments; see the head of testkit.cpp");

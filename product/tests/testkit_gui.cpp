@@ -4,6 +4,8 @@
 // exits with code 1 and says what was wanted and what was last seen.
 #include "testkit_gui.h"
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <cwctype>
 #include <vector>
@@ -14,7 +16,8 @@ namespace luma_testkit {
 namespace {
 
 constexpr UINT kAnswerMs = 1000;  // how long a sent message may take
-constexpr DWORD kPollMs = 50;
+// How often a wait looks again; finer while a program's start is timed.
+DWORD g_pollMs = 50;
 
 void Out(const std::wstring& line) { luma::WriteStd(STD_OUTPUT_HANDLE, line + L"\n"); }
 
@@ -46,28 +49,42 @@ std::wstring ClassOf(HWND window) {
 
 bool IsClass(HWND window, const wchar_t* name) { return _wcsicmp(ClassOf(window).c_str(), name) == 0; }
 
-// "caption" or "class:NAME".
+// "caption", "class:NAME" or "owned-by:CAPTION".
 struct WindowSpec {
   std::wstring caption;
   std::wstring className;
-  std::wstring Describe() const { return className.empty() ? L"window \"" + caption + L"\"" : L"window of class " + className; }
+  std::wstring owner;  // caption of the window's owner
+  std::wstring Describe() const {
+    if (!owner.empty()) return L"window owned by \"" + owner + L"\"";
+    return className.empty() ? L"window \"" + caption + L"\"" : L"window of class " + className;
+  }
 };
 
 WindowSpec ParseWindow(const std::wstring& text) {
   WindowSpec spec;
   if (text.compare(0, 6, L"class:") == 0)
     spec.className = text.substr(6);
+  else if (text.compare(0, 9, L"owned-by:") == 0)
+    spec.owner = text.substr(9);
   else
     spec.caption = text;
   return spec;
 }
 
-bool Matches(HWND window, const WindowSpec& spec) {
-  if (!spec.className.empty()) return IsClass(window, spec.className.c_str());
-  // Server-side text: no message to the window's thread.
+// Server-side text: no message to the window's thread.
+std::wstring CaptionOf(HWND window) {
   wchar_t title[512] = {};
   InternalGetWindowText(window, title, 512);
-  return spec.caption == title;
+  return title;
+}
+
+bool Matches(HWND window, const WindowSpec& spec) {
+  if (!spec.owner.empty()) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    return owner && CaptionOf(owner) == spec.owner;
+  }
+  if (!spec.className.empty()) return IsClass(window, spec.className.c_str());
+  return spec.caption == CaptionOf(window);
 }
 
 struct TopSearch {
@@ -270,7 +287,7 @@ template <typename Ready>
 int WaitFor(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std::wstring& wanted, Ready ready,
             HWND* top, HWND* control) {
   std::wstring last = L"no shown " + ws.Describe();
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     *top = FindWindowOf(ws);
     if (*top) {
       std::wstring why;
@@ -315,81 +332,6 @@ int Track(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std::w
                    },
                    &top, &c);
   for (const auto& rect : seen) Out(L"rect: " + rect);
-  return rc;
-}
-
-// Milliseconds on the performance counter: GetTickCount moves in steps of
-// a timer tick, too coarse for a start-up measured in tenths of a second.
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring Quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-  std::wstring out = L"\"";
-  for (wchar_t ch : argument) {
-    if (ch == L'"') out += L'\\';
-    out += ch;
-  }
-  return out + L"\"";
-}
-
-// Starts a program and follows its window closely, without a message to it
-// (a window thread busy with a page turn must not be slowed by the kit):
-// when it was first shown, first lay off the screen, and when the control
-// held the condition with the window back on the screen. Only the visible,
-// hidden, enabled and disabled conditions, which need no message.
-int Timeline(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std::wstring& condition, int argc,
-             wchar_t** argv) {
-  if (condition != L"visible" && condition != L"hidden" && condition != L"enabled" && condition != L"disabled")
-    return Usage(L"timeline: the condition is visible, hidden, enabled or disabled");
-  std::wstring commandLine;
-  for (int i = 0; i < argc; ++i) commandLine += (i ? L" " : L"") + Quoted(argv[i]);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  const double start = NowMs();
-  if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return Usage(L"timeline: cannot start " + commandLine);
-  CloseHandle(process.hThread);
-  double shown = -1, offScreen = -1;
-  int rc = 1;
-  for (;;) {
-    const double now = NowMs() - start;
-    if (HWND top = FindWindowOf(ws)) {
-      if (shown < 0) shown = now;
-      const bool on = OnScreen(top);
-      if (!on && offScreen < 0) offScreen = now;
-      std::wstring why;
-      HWND c = on ? FindControl(top, cs, &why) : nullptr;
-      const bool holds = c && (condition == L"visible"   ? IsWindowVisible(c) != FALSE
-                               : condition == L"hidden"  ? IsWindowVisible(c) == FALSE
-                               : condition == L"enabled" ? IsWindowEnabled(c) != FALSE
-                                                         : IsWindowEnabled(c) == FALSE);
-      if (holds) {
-        Out(L"shown: " + std::to_wstring(static_cast<long>(shown)));
-        Out(L"off-screen: " + (offScreen < 0 ? std::wstring(L"-") : std::to_wstring(static_cast<long>(offScreen))));
-        Out(L"ready: " + std::to_wstring(static_cast<long>(now)));
-        rc = 0;
-        break;
-      }
-    }
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
-      rc = TimedOut(L"timeline: the program ended before " + cs.Describe() + L" of " + ws.Describe() + L" was " +
-                    condition);
-      break;
-    }
-    if (now >= seconds * 1000.0) {
-      rc = TimedOut(L"timeline: " + cs.Describe() + L" of " + ws.Describe() + L" not " + condition + L" within " +
-                    std::to_wstring(seconds) + L" s");
-      break;
-    }
-    Sleep(1);
-  }
-  CloseHandle(process.hProcess);
   return rc;
 }
 
@@ -475,7 +417,7 @@ int WaitWindow(int seconds, const WindowSpec& ws, const std::wstring& state) {
   if (state != L"shown" && state != L"gone" && state != L"on-screen" && state != L"off-screen" &&
       state != L"foreground")
     return Usage(L"window state is shown, on-screen, off-screen, foreground or gone: " + state);
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     HWND found = FindWindowOf(ws, state == L"gone");
     if (state == L"gone" ? found == nullptr
         : state == L"foreground" ? found != nullptr && GetForegroundWindow() == found
@@ -590,7 +532,7 @@ int SendKeys(int seconds, const WindowSpec& ws, int argc, wchar_t** argv) {
     keys.push_back(key);
   }
   HWND top = nullptr;
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     top = FindWindowOf(ws);
     if (top && GetForegroundWindow() == top) break;
     if (top) SetForegroundWindow(top);
@@ -710,6 +652,52 @@ int SetText(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std:
                  &top, &c);
 }
 
+// The texts of the selected item of the window's tree view and of the items
+// above it, top first, joined by '\\'. The item records live in the other
+// program, so they are asked for through memory taken in its process.
+int TreeSelection(int seconds, const WindowSpec& ws) {
+  HWND top = nullptr, tree = nullptr;
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
+    top = FindWindowOf(ws);
+    tree = top ? FindWindowExW(top, nullptr, L"SysTreeView32", nullptr) : nullptr;
+    LRESULT item = 0;
+    if (tree && Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, &item) && item) break;
+    if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000)
+      return TimedOut(L"no selected item in a tree view of " + ws.Describe() + L" within " + std::to_wstring(seconds) +
+                      L" s");
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return TimedOut(L"cannot open the process of " + ws.Describe());
+  constexpr size_t kChars = 260;
+  auto* remote = static_cast<BYTE*>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  std::wstring path;
+  LRESULT item = 0;
+  Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, &item);
+  for (int depth = 0; remote && item && depth < 64; ++depth) {
+    TVITEMW record{};
+    record.mask = TVIF_TEXT;
+    record.hItem = reinterpret_cast<HTREEITEM>(item);
+    record.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    record.cchTextMax = kChars;
+    wchar_t text[kChars] = {};
+    SIZE_T moved = 0;
+    if (!WriteProcessMemory(process, remote, &record, sizeof(record), &moved) ||
+        !Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+        !ReadProcessMemory(process, remote + sizeof(TVITEMW), text, sizeof(text), &moved))
+      break;
+    text[kChars - 1] = 0;
+    path = path.empty() ? std::wstring(text) : std::wstring(text) + L"\\" + path;
+    if (!Ask(tree, TVM_GETNEXTITEM, TVGN_PARENT, static_cast<LPARAM>(item), &item)) break;
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  Out(L"tree-selection: " + path);
+  return 0;
+}
+
 bool Seconds(const wchar_t* text, int* seconds) {
   wchar_t* end = nullptr;
   long value = wcstol(text, &end, 10);
@@ -719,6 +707,8 @@ bool Seconds(const wchar_t* text, int* seconds) {
 }
 
 }  // namespace
+
+void SetPollInterval(DWORD ms) { g_pollMs = ms; }
 
 std::wstring TextOf(HWND window) {
   wchar_t text[4096] = {};
@@ -747,9 +737,9 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
     *result = top ? (DumpTree(top, 0), 0) : TimedOut(L"no " + ws.Describe());
     return true;
   }
-  static const wchar_t* const kWaiting[] = {L"window",      L"wait",  L"state", L"rect",    L"click",
-                                            L"check",       L"select", L"set-text", L"send-keys", L"mouse-click",
-                                            L"track",       L"paint",  L"timeline", L"photo"};
+  static const wchar_t* const kWaiting[] = {L"window",    L"wait",        L"state", L"rect",  L"click",
+                                            L"check",     L"select",      L"set-text", L"send-keys",
+                                            L"mouse-click", L"track",     L"paint",    L"tree-selection", L"photo"};
   bool known = false;
   for (const wchar_t* name : kWaiting) known = known || command == name;
   if (!known) return false;
@@ -777,6 +767,10 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
     *result = argc == 4 ? Paint(seconds, ws) : Usage(L"paint <seconds> <window>");
     return true;
   }
+  if (command == L"tree-selection") {
+    *result = argc == 4 ? TreeSelection(seconds, ws) : Usage(L"tree-selection <seconds> <window>");
+    return true;
+  }
   if (command == L"rect" && argc == 4) {
     HWND top = nullptr;
     *result = WaitWindow(seconds, ws, L"shown");
@@ -793,8 +787,6 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
   if (command == L"wait" && argc == 6 && KnownCondition(argv[5])) {
     const std::wstring condition = argv[5];
     *result = WaitFor(seconds, ws, cs, condition, [&](const ControlState& s) { return Holds(s, condition); }, &top, &c);
-  } else if (command == L"timeline" && argc >= 7) {
-    *result = Timeline(seconds, ws, cs, argv[5], argc - 6, argv + 6);
   } else if (command == L"track" && argc == 6 && KnownCondition(argv[5])) {
     *result = Track(seconds, ws, cs, argv[5]);
   } else if (command == L"state" && argc == 5) {

@@ -14,6 +14,9 @@ namespace luma_testkit {
 // two message loops (the setup during start-up) would hold the kit with it.
 std::wstring TextOf(HWND window);
 
+// How often the waits look again (50 ms unless set).
+void SetPollInterval(DWORD ms);
+
 // Runs a window command; false when <command> is none of them.
 bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* result);
 

@@ -114,5 +114,6 @@
 #define IDS_NEXT                  129
 #define IDS_CANCEL                130
 #define IDS_UNINSTALLER_MISSING   160  // the uninstaller could not be started
+#define IDS_BROWSE_INSTRUCTION    161  // above the folder browser's tree
 
 #endif

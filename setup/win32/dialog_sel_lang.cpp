@@ -1,6 +1,7 @@
 #include "setup/win32/dialog_sel_lang.h"
 
 #include "setup/language_table.h"
+#include "setup/module_strings.h"
 #include "setup/startup.h"
 
 namespace zor {
@@ -72,8 +73,12 @@ void CDialogSelLang::OnSelectionChange() {
 void CDialogSelLang::OnFolderChange() { m_page.FolderTextChanged(WindowText(m_editFolder)); }
 
 void CDialogSelLang::OnBrowse() {
+  CModuleStrings strings(reinterpret_cast<Host::Module>(AfxGetResourceHandle()));
   CDirDialog dialog;
-  std::optional<std::wstring> folder = m_page.Browse(dialog);
+  // Owned by the wizard, so that the wizard waits while the browser is open.
+  HWND wizard = ::GetAncestor(m_hWnd, GA_ROOT);
+  std::optional<std::wstring> folder = m_page.Browse(dialog, reinterpret_cast<WindowHandle>(wizard),
+                                                     strings.GetString(kIdsBrowseInstruction));
   if (folder) ::SetWindowTextW(m_editFolder, folder->c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "setup/install_folder_check.h"
+#include "setup/install_sequence.h"
 #include "setup/payloads.h"
 #include "setup/restart.h"
 #include "setup/setup_globals.h"
@@ -189,7 +190,9 @@ void CDialogWizard::PreviousPage() {
 }
 
 void CDialogWizard::SwitchLanguage() {
-  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, g_nLangIndex);
+  // Written out only now, from the program's own entry, if start-up did not
+  // need the same one.
+  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
   if (!module) return;  // the installation goes on in the language in force
   Host::Module previous = m_hLangModule;
   m_hLangModule = module;
@@ -199,7 +202,9 @@ void CDialogWizard::SwitchLanguage() {
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
-  if (!AcceptInstallFolder(m_pApp->m_strInstallDir)) {
+  std::optional<std::wstring> folder =
+      AcceptInstallFolder(m_pApp->m_strInstallDir, InstallRoom(m_pApp->m_extract, g_nLangIndex));
+  if (!folder) {
     ::MessageBoxW(m_hWnd, String(kIdsInvalidFolder).c_str(), String(kIdsCaption).c_str(), MB_OK);
     m_nPage = kPageLanguage;
     // A repair has no language page to choose another folder on: the
@@ -208,6 +213,8 @@ bool CDialogWizard::LeaveLanguagePage() {
     if (m_nMaintenance == 1) EndDialog(IDCANCEL);
     return false;
   }
+  // The folder made is the one unpacked into and registered.
+  m_pApp->m_strInstallDir = *folder;
   SwitchLanguage();
   return true;
 }

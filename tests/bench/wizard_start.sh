@@ -2,12 +2,13 @@
 # How soon the setup's welcome page comes, as the user sees it, under Wine on
 # a virtual display: the setup is started without a switch on a machine
 # without the product, and the moments it reaches are taken from its
-# windows (the test kit's timeline, from the program's start): the flash
-# page shown, the page turn's start (the wizard moves off the screen under
-# the turning picture) and the welcome page shown. The reference, measured
-# in the same run: Wine's notepad from its start to its window, the part of
-# the first figure any program pays here. Best of N runs (the machine is
-# shared); each run is listed. Prints a table as zor-bench does.
+# windows by the test kit (start, then elapsed after each wait, which looks
+# every 5 ms): the flash page shown, the page turn's start (the wizard moves
+# off the screen under the turning picture) and the welcome page shown. The
+# reference, measured in the same run: Wine's notepad from its start to its
+# window, the part of the first figure any program pays here. Best of N runs
+# (the machine is shared); each run is listed. Prints a table as zor-bench
+# does.
 #
 #   wizard_start.sh <win64 build folder> [runs]
 #
@@ -36,19 +37,19 @@ kit() { win "$testkit" "$@"; }
 # No window manager, as in the wizard's tests (wizard_lib.sh).
 wizard_no_window_manager
 
-field() { sed -n "s/^$1: //p" <<<"$2"; }
 seconds() { awk -v ms="$1" 'BEGIN { printf "%.2f s", ms / 1000 }'; }
 
+nth() { sed -n 's/^elapsed: //p' <<<"$2" | sed -n "$1p"; }
 best_notepad= best_shown= best_flash= best_turn= best_welcome=
 for ((i = 1; i <= runs; i++)); do
-  out=$(kit timeline 60 class:Notepad 0 visible notepad.exe) || { echo "notepad: $out" >&2; exit 2; }
-  notepad=$(field ready "$out")
-  kit send-keys 10 class:Notepad alt+f4 + window 10 class:Notepad gone >/dev/null || { echo "notepad did not close" >&2; exit 2; }
+  out=$(kit start 'C:\windows\system32\notepad.exe' + window 60 class:Notepad shown + elapsed + end) ||
+    { echo "notepad: $out" >&2; exit 2; }
+  notepad=$(nth 1 "$out")
   settle 30
 
-  out=$(kit timeline 60 "$W" 1005 visible "$(win winepath -w "$package")") || { echo "setup: $out" >&2; exit 2; }
-  shown=$(field shown "$out") off=$(field off-screen "$out") welcome=$(field ready "$out")
-  [[ $off != - ]] || { echo "setup: no page turn (is the renderer missing?): $out" >&2; exit 2; }
+  out=$(kit start "Z:${package//\//\\}" + wait 60 "$W" 1019@1008 visible + elapsed + window 30 "$W" off-screen + elapsed \
+    + track 60 "$W" 1005 visible + elapsed) || { echo "setup: $out" >&2; exit 2; }
+  shown=$(nth 1 "$out") off=$(nth 2 "$out") welcome=$(nth 3 "$out")
   kit click 10 "$W" 2 + window 30 "$W" gone >/dev/null || { echo "the wizard did not close" >&2; exit 2; }
   settle 30
   flash=$((off - shown)) turn=$((welcome - off))

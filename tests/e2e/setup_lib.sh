@@ -86,6 +86,9 @@ e2e_start() {
   drive=$WINEPREFIX/drive_c
   install_win='C:\Program Files\Tarvex\Lumaglimpse\'
   install=$drive/'Program Files/Tarvex/Lumaglimpse'
+  # The folders besides the install folder and what lies in it that an
+  # installation makes: those above it.
+  install_parents=('Program Files/Tarvex')
   windows=$drive/windows
   system=$windows/system32
   drivers=$system/drivers
@@ -270,14 +273,14 @@ run_setup_tracing_renderer() {
 # as snapshot lines, the shortcuts left out (their names are translated; see
 # check_links).
 expected_install() {
-  local common_rel=${common_data#$drive/} name
+  local common_rel=${common_data#$drive/} rel=${install#$drive/} name
   {
     echo "f Lumaglimpse.log"
-    echo "d Program Files/Tarvex"
-    echo "d Program Files/Tarvex/Lumaglimpse"
+    for name in "${install_parents[@]}"; do echo "d $name"; done
+    echo "d $rel"
     # The settings file moves out of "gui"; the emptied folder stays.
-    echo "d Program Files/Tarvex/Lumaglimpse/gui"
-    for name in "$stage"/Common/*; do echo "f Program Files/Tarvex/Lumaglimpse/$(basename "$name")"; done
+    echo "d $rel/gui"
+    for name in "$stage"/Common/*; do echo "f $rel/$(basename "$name")"; done
     echo "f windows/system32/Vizorel.dll"
     echo "f windows/system32/drivers/vcapfx.sys"
     for name in StreamAid.dll msvcr80.dll Microsoft.VC80.CRT.manifest; do echo "f windows/$name"; done
@@ -407,8 +410,9 @@ check_installed_files() {
   check "the drivers folder has the 64-bit driver build as vcapfx.sys" same "$drivers/vcapfx.sys" "$stage/Common/vcapfx.x64"
 }
 
-# Checks the keys an installation into the default folder wrote, the product
-# key recording language table row $1.
+# Checks the keys an installation into $install_win (the default folder
+# unless a test chose another) wrote, the product key recording language
+# table row $1.
 check_installed_registry() {
   local dir=$install_win server
   expect_values "$uninstall_key" 32 "DisplayName|REG_SZ|Lumaglimpse" "UninstallString|REG_SZ|${dir}Uninstall.exe" \

@@ -64,26 +64,9 @@ else
 fi
 
 # --- the pages ------------------------------------------------------------------
-welcome_page
-expect "Next on the welcome page" click "$short" "$W" 1
-agreement_page
-expect "Accept" click "$short" "$W" 1
-language_page
+to_language_page
 expect "Next on the language page" click "$short" "$W" 1
-install_page
-finish_page
-finish_later
-wizard_end
-
-# --- what was installed ----------------------------------------------------------
-after=$(snapshot)
-new=$(added "$before" "$after")
-check_installed_files "$new" "$lang_group"
-gone=$(removed "$before" "$after")
-[[ -z $gone ]] && pass "nothing was removed" || fail "removed: $gone"
-check_links "$new"
-check_installed_registry "$lang_row"
-check_wizard_log
+install_to_end
 echo "screenshots: $shots"
 
 e2e_finish

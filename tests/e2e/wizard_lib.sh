@@ -205,6 +205,16 @@ language_page() {
   shot 3-language-$lang
 }
 
+# From the welcome page to the language page by Next and Accept, checking
+# each page on the way.
+to_language_page() {
+  welcome_page
+  expect "Next on the welcome page" click "$short" "$W" 1
+  agreement_page
+  expect "Accept" click "$short" "$W" 1
+  language_page
+}
+
 # The installation runs inside one timer event and may be over before a
 # script looks; the page is photographed when it is still there.
 install_page() {
@@ -224,6 +234,26 @@ finish_page() {
   shows "finish page texts" "$(rc_text TXT_FINISH_DONE)" "$(rc_text TXT_FINISH_RESTART_NOW)" \
     "$(rc_text TXT_FINISH_RESTART_LATER)"
   shot 5-finish-$lang
+}
+
+# From the install page on: the installation, the finish page, "restart
+# later" and the wizard's end; then what the installation did since the
+# snapshot $before: the files added and none removed, the shortcuts, the
+# keys (language table row $lang_row) and the result log.
+install_to_end() {
+  install_page
+  finish_page
+  finish_later
+  wizard_end
+  local after new gone
+  after=$(snapshot)
+  new=$(added "$before" "$after")
+  check_installed_files "$new" "$lang_group"
+  gone=$(removed "$before" "$after")
+  [[ -z $gone ]] && pass "nothing was removed" || fail "removed: $gone"
+  check_links "$new"
+  check_installed_registry "$lang_row"
+  check_wizard_log
 }
 
 # "Restart computer later.", then Finish: the wizard closes.

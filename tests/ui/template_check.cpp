@@ -1,7 +1,8 @@
 // Checks the dialog templates of the setup program and of every language
 // module against the one layout they must all have, then creates each
 // dialog (hidden) and measures every text with the control's own font
-// against the control's rectangle.
+// against the control's rectangle; the instruction the wizard gives the
+// folder browser is measured in the shell's own browser.
 //
 //   zor_template_check [--shots DIR] CODE=PATH...
 //
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "resources/lang/resource_ids.h"
+#include "tests/ui/browser_text.h"
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/expected_layout.h"
 #include "tests/ui/screenshots.h"
@@ -312,6 +314,23 @@ void CheckMnemonics(const Module& m, Report& report) {
   }
 }
 
+// The instruction the wizard's Browse shows above the shell's folder tree.
+int CheckBrowserInstruction(const Module& m, Report& report) {
+  const std::wstring text = LoadModuleString(m, IDS_BROWSE_INSTRUCTION);
+  const std::string where = "string " + std::to_string(IDS_BROWSE_INSTRUCTION) + " (the folder browser's instruction)";
+  if (text.empty()) {
+    report.Fail(m, where + " is missing or empty");
+    return 0;
+  }
+  BrowserText shown = MeasureBrowserInstruction(text);
+  if (!shown.shown) {
+    report.Fail(m, where + ": the browser shows it on none of its controls");
+    return 0;
+  }
+  ReportFit(m, where, text, shown.fit, report);
+  return 1;
+}
+
 HWND MakeHost() {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
@@ -358,6 +377,7 @@ int Run(int argc, wchar_t** argv) {
     measured += CheckTexts(m, host, report);
     CheckSharedTexts(m, report);
     CheckMnemonics(m, report);
+    measured += CheckBrowserInstruction(m, report);
     if (!shots.empty()) SaveScreens(m.handle, m.code, shots);
   }
   std::printf("%zu templates x %zu modules checked, %d texts measured: %d failure(s)\n", ExpectedDialogs().size(),

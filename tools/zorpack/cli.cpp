@@ -59,6 +59,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                       "Where a system folder goes, as ID=PATH with ID a folder number (37) or name "
                       "([SystemFolder]); files below unmapped system folders are skipped (repeatable)")
       ->allow_extra_args(false);
+  extract->add_flag("--later-groups-replace", extractOptions.laterGroupsReplace,
+                    "Let a later group's file replace one an earlier group wrote to the same place, and report it "
+                    "(default: the later one is refused)");
 
   CLI::App* newCommand = app.add_subcommand("new", "Write the default project of the template as a project description.");
   newCommand->add_option("PROJECT.json", project, "The description file to write")->required();

@@ -43,14 +43,18 @@ struct ExtractOptions {
   std::string destination;           // where the destination folder of every group goes
   std::vector<std::string> groups;   // all groups when empty
   std::vector<std::string> folders;  // "ID=PATH": a system folder (number or "[Name]") and where it goes
+  // A file an earlier group wrote may be replaced by a later group's (each
+  // one reported); without it the later one is refused.
+  bool laterGroupsReplace = false;
 };
 // Unpacks file groups with the package engine's extractor. Files below a
 // system folder go to its mapped path or, without one, are skipped with a
 // warning; nothing is written anywhere else. The destination and mapped
 // paths are taken against the working folder. 1 when any other file is
-// left out (a damaged stream, a refused name, a second name of one file, no
-// place at all; a damaged one is never left in place), 2 for an unknown
-// group or a bad mapping.
+// left out (a damaged stream, a refused name, a second name of one file, a
+// place another group wrote, no place at all, a target that cannot be
+// written; a damaged one is never left in place), 2 for an unknown group or
+// a bad mapping (also one of a system folder the package does not name).
 int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostream& err);
 
 // The builder compresses at most 64 files ahead of the one it writes, so

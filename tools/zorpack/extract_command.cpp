@@ -11,8 +11,10 @@
 #include "common/wstr.h"
 #include "engine/extract.h"
 #include "engine/paths.h"
+#include "engine/system_error.h"
 #include "model/predefined_folder.h"
 #include "tools/printable.h"
+#include "tools/zorpack/build_output.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/folder_map_host.h"
 #include "tools/zorpack/package_streams.h"
@@ -32,7 +34,12 @@ class WatchedExtract : public zor::CMyExtract {
     const CZipFileIndexObject* item;
     std::wstring target;
     std::string why;  // when known before the extractor is asked
+    long error;       // the system's, when the extractor met one
   };
+
+  // With `replace`, a file a later group writes where an earlier one wrote
+  // takes its place (and is reported); without, it is refused.
+  explicit WatchedExtract(bool replace) : m_replace(replace) {}
 
   // `item` is not to be extracted, for the reason given.
   void Refuse(const CZipFileIndexObject* item, std::string why) { m_refused[item] = std::move(why); }
@@ -52,20 +59,40 @@ class WatchedExtract : public zor::CMyExtract {
 
   int32_t ExtractItem(zor::File* package, CZipFileIndexObject* item, const std::wstring& folderPath,
                       zor::ProgressCallback callback, void* userData) override {
+    const CNode* node = m_nodes.empty() ? nullptr : m_nodes.back();
     auto refused = m_refused.find(item);
     if (refused != m_refused.end()) {
       m_placed.insert(item);
-      m_failures.push_back({m_group, m_nodes.empty() ? nullptr : m_nodes.back(), item, std::wstring(),
-                            refused->second});
+      m_failures.push_back({m_group, node, item, std::wstring(), refused->second, zor::kErrSuccess});
       return zor::kResultCannotCreate;
+    }
+    const bool file = item && !item->GetFolderFlag() && !item->GetPredefinedFlag() && !folderPath.empty();
+    std::wstring target = item ? zor::WithSeparator(folderPath) + item->GetName() : std::wstring();
+    // Two files of the run at one place: the later would silently replace
+    // the earlier.
+    std::wstring key = file ? PlaceKey(target) : std::wstring();
+    auto earlier = file ? m_written.find(key) : m_written.end();
+    if (earlier != m_written.end()) {
+      const Written& first = earlier->second;
+      const std::string firstText = "group \"" + zor::Printable(first.group->GetName()) + "\" writes " +
+                                    zor::Printable(TreePath(first.node)) + " there too";
+      if (!m_replace || first.group == m_group) {
+        m_placed.insert(item);
+        m_failures.push_back({m_group, node, item, target,
+                              firstText + "; refused" +
+                                  (first.group == m_group ? "" : " (--later-groups-replace lets the later group's file win)"),
+                              zor::kErrSuccess});
+        return zor::kResultCannotCreate;
+      }
+      m_replaced.push_back({m_group, node, target, first.group});
     }
     int32_t result = CMyExtract::ExtractItem(package, item, folderPath, callback, userData);
     if (!item) return result;
     m_placed.insert(item);
-    std::wstring target = zor::WithSeparator(folderPath) + item->GetName();
     if (result != zor::kResultOk) {
-      m_failures.push_back({m_group, m_nodes.empty() ? nullptr : m_nodes.back(), item, target, std::string()});
-    } else if (!item->GetFolderFlag() && !item->GetPredefinedFlag() && !folderPath.empty()) {
+      m_failures.push_back({m_group, node, item, target, std::string(), zor::LastSystemError()});
+    } else if (file) {
+      m_written[key] = {m_group, node};
       ++m_files;
       std::unique_ptr<zor::File> written = zor::CurrentHost().OpenFile(
           target, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
@@ -74,12 +101,36 @@ class WatchedExtract : public zor::CMyExtract {
     return result;
   }
 
+  struct Replaced {
+    const CExtractFileList* group;
+    const CNode* node;
+    std::wstring target;
+    const CExtractFileList* earlier;  // the group that wrote it before
+  };
+
   bool Placed(const CZipFileIndexObject* item) const { return m_placed.count(item) != 0; }
   const std::vector<Failure>& Failures() const { return m_failures; }
+  const std::vector<Replaced>& ReplacedFiles() const { return m_replaced; }
   size_t Files() const { return m_files; }
   uint64_t Bytes() const { return m_bytes; }
 
  private:
+  struct Written {
+    const CExtractFileList* group;
+    const CNode* node;
+  };
+
+  // One place, however its names are spelled: Windows compares names
+  // without letter case and trailing dots or spaces.
+  static std::wstring PlaceKey(const std::wstring& path) {
+    std::wstring key;
+    for (const std::wstring& part : zor::PathComponents(path)) key += zor::NameKey(part) + L"\\";
+    return key;
+  }
+
+  bool m_replace;
+  std::map<std::wstring, Written> m_written;
+  std::vector<Replaced> m_replaced;
   const CExtractFileList* m_group = nullptr;
   std::vector<CNode*> m_nodes;
   std::set<const CZipFileIndexObject*> m_placed;
@@ -133,6 +184,28 @@ std::optional<int> FolderIdOf(const std::wstring& name, const CInstallProject& p
   return std::nullopt;
 }
 
+// The system folders the package names, by id, with the name it uses; the
+// quick-launch bar counts as the application data it lies in.
+std::map<int, std::wstring> FoldersNamed(const CInstallProject& project) {
+  std::map<int, std::wstring> named;
+  for (const CExtractFileList* group : project.GetFileGroups())
+    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
+      auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+      if (!item || !item->GetPredefinedFlag()) continue;
+      int id = item->GetPredefinedFolder().GetFolderId();
+      if (id == CPreDefineFolder::kQuickLaunchId) named.emplace(zor::kCsidlAppData, L"[AppDataFolder]");
+      else if (id >= 0) named.emplace(id, item->GetPredefinedFolderName());
+    }
+  return named;
+}
+
+std::string FolderList(const std::map<int, std::wstring>& folders) {
+  std::string list;
+  for (const auto& [id, name] : folders)
+    list += (list.empty() ? "" : ", ") + std::to_string(id) + " " + zor::Printable(name);
+  return list.empty() ? "it names none" : "the ones it names: " + list;
+}
+
 std::string GroupList(const CInstallProject& project) {
   std::string names;
   for (const CExtractFileList* group : project.GetFileGroups())
@@ -175,7 +248,7 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   }
 
   const std::wstring packagePath = zor::FromUtf8(package);
-  WatchedExtract extract;
+  WatchedExtract extract(options.laterGroupsReplace);
   int32_t result = extract.Open(packagePath);
   if (result != zor::kResultOk) {
     err << "zorpack: " << package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
@@ -184,6 +257,7 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   const CInstallProject& project = *extract.GetProject();
 
   std::map<int, std::wstring> folders;
+  const std::map<int, std::wstring> named = FoldersNamed(project);
   for (Mapping& m : mappings) {
     if (!m.name.empty()) {
       std::optional<int> id = FolderIdOf(m.name, project);
@@ -198,6 +272,12 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
       // The engine finds the quick-launch bar inside the application data.
       err << "zorpack: --folder \"" << m.argument
           << "\": the quick-launch folder lies in the application-data folder; map that one instead (--folder 26=PATH)\n";
+      return kExitUsage;
+    }
+    // A mapping the package never uses is a mistyped number or name.
+    if (!named.count(m.id)) {
+      err << "zorpack: --folder \"" << m.argument << "\": " << package << " places nothing in system folder " << m.id
+          << " (" << FolderList(named) << ")\n";
       return kExitUsage;
     }
     auto [it, added] = folders.emplace(m.id, m.path);
@@ -241,6 +321,18 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   zor::ScopedHost scope(&mapped);
   for (const auto& folder : folders) zor::CreateDirectoryChain(folder.second);
   const std::wstring destination = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.destination));
+  zor::Host& host = zor::CurrentHost();
+  if (host.FileExists(destination)) {
+    err << "zorpack: --dest " << options.destination << " is a file, not a folder\n";
+    return kExitBadInput;
+  }
+  zor::CreateDirectoryChain(destination);
+  long destinationError = zor::kErrSuccess;
+  if (!host.DirectoryExists(destination) && !host.CreateDirectory(destination, &destinationError)) {
+    err << "zorpack: --dest " << options.destination
+        << " cannot be created: " << WriteProblem(destination, destinationError) << "\n";
+    return kExitBadInput;
+  }
   extract.SetPackagePath(packagePath);
   extract.SetDestination(destination);
   if (groups.empty()) {
@@ -280,6 +372,7 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
           file ? CheckStream(*file, f.item->GetOffset(), filesEnd, extract.GetFileLimit()) : StreamCheck{};
       if (!file) why = "the package cannot be read again to check its stream";
       else if (!check.ok) why = check.problem;
+      else if (f.error != zor::kErrSuccess) why = "cannot write " + zor::Printable(f.target) + ": " + WriteProblem(f.target, f.error);
       else why = "cannot write " + zor::Printable(f.target);
     }
     err << "zorpack: " << package << ": group \"" << zor::Printable(f.group ? f.group->GetName() : L"") << "\": "
@@ -336,6 +429,10 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
         << " below neither the destination nor a system folder, so they have no place; not extracted\n";
   }
 
+  for (const WatchedExtract::Replaced& r : extract.ReplacedFiles())
+    err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": " << zor::Printable(TreePath(r.node))
+        << ": replaced " << zor::Printable(r.target) << ", which group \"" << zor::Printable(r.earlier->GetName())
+        << "\" wrote\n";
   out << "Extracted " << Plural(extract.Files(), "file") << " (" << extract.Bytes() << " bytes) from "
       << Plural(lists.size(), "group") << " into " << options.destination;
   if (skipped) out << "; " << skipped << " skipped";

@@ -35,7 +35,10 @@ class FolderMapHost : public zor::Host {
     return inner_.CreateDirectory(path, error);
   }
   bool DeleteFile(const std::wstring& path) override { return inner_.DeleteFile(path); }
-  bool MoveFile(const std::wstring& from, const std::wstring& to) override { return inner_.MoveFile(from, to); }
+  bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override {
+    return inner_.MoveFile(from, to, error);
+  }
+  bool GetFileId(const std::wstring& path, zor::FileId* id) override { return inner_.GetFileId(path, id); }
   bool FileExists(const std::wstring& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::wstring& path) override { return inner_.DirectoryExists(path); }
   bool ListDirectory(const std::wstring& path, std::vector<zor::DirEntry>* out) override {

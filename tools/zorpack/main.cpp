@@ -4,17 +4,23 @@
 #include <vector>
 
 #include "common/wstr.h"
+#include "platform/interrupt_cleanup.h"
 #include "tools/zorpack/cli.h"
 
 #ifdef _WIN32
 // The wide command line, so paths outside the ANSI code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
+  // Ctrl-C or a cancelled job takes the half-written package with it.
+  zor::RemoveTemporariesOnInterrupt();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(zor::ToUtf8(argv[i]));
   return zorpack::Run(args, std::cout, std::cerr);
 }
 #else
 int main(int argc, char** argv) {
+  // Ctrl-C, a cancelled job or a closed terminal takes the half-written
+  // package with it.
+  zor::RemoveTemporariesOnInterrupt();
   std::vector<std::string> args(argv + 1, argv + argc);
   return zorpack::Run(args, std::cout, std::cerr);
 }

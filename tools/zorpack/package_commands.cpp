@@ -8,22 +8,13 @@
 #include "platform/host.h"
 #include "tools/printable.h"
 #include "tools/project_json.h"
+#include "tools/zorpack/build_output.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
 
 namespace zorpack {
 
 namespace {
-
-std::string BuildFailure(int32_t result) {
-  switch (result) {
-    case zor::kResultCannotCreate: return "the package or a temporary file cannot be written";
-    case zor::kResultSourceFailed: return "a source file cannot be read";
-    case zor::kResultNoProject: return "the engine executable cannot be read";
-    case zor::kResultIndexFailed: return "the project index cannot be written";
-    default: return "engine result " + std::to_string(result);
-  }
-}
 
 // Nodes the builder gave a stream.
 int PackedFiles(const CNode* node) {
@@ -76,6 +67,8 @@ std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
 // Every node of the project the builder must not be given, one line each.
 std::vector<std::string> ProjectFaults(const CInstallProject& project) {
   std::vector<std::string> faults;
+  for (const RepeatedGroup& repeat : RepeatedGroupNames(project))
+    faults.push_back("file group \"" + zor::Printable(repeat.group->GetName()) + "\": " + RepeatedGroupProblem(repeat));
   for (const CExtractFileList* group : project.GetFileGroups()) {
     const std::string where = "file group \"" + zor::Printable(group->GetName()) + "\": ";
     const CNode* root = group->GetTree().GetRoot();
@@ -106,7 +99,8 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
 int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error)) {
+  std::vector<std::wstring> sourceFolders;
+  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error, &sourceFolders)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }
@@ -129,23 +123,52 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   if (!faults.empty()) return kExitBadInput;
 
+  std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
+                                         : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log));
+  const std::wstring output = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.output));
+  const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project));
+  std::vector<std::string> problems =
+      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders));
+  // The log is appended to line by line: a log that is another input would
+  // be written into, whatever the output.
+  if (!log.empty()) {
+    std::vector<std::string> logProblems =
+        SameFileProblems(options.log.empty() ? "the build log " + zor::Printable(log) : "--log " + options.log, log,
+                         BuildInputs(project, description, std::wstring(), sourceFolders),
+                         "the build would write its log into it");
+    problems.insert(problems.end(), logProblems.begin(), logProblems.end());
+  }
+  for (const std::string& problem : problems) err << "zorpack: " << problem << "\n";
+  if (!problems.empty()) return kExitBadInput;
+
+  // The log is a by-product: one that cannot be written (the template's
+  // "c:\buildlog.log" on a system without drive letters) is said once
+  // here rather than dropped line by line without a word.
+  if (!log.empty()) {
+    long logError = zor::kErrSuccess;
+    if (!host.OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
+                       zor::FileCreate::kOpenAlways, &logError)) {
+      err << "zorpack: warning: the build log " << zor::Printable(log) << " cannot be written ("
+          << WriteProblem(log, logError) << "); building without a log (--log FILE keeps one)\n";
+      log.clear();
+    }
+  }
+
   zor::CMyBuild builder;
   // One thread is the caller's own: file by file, no workers.
   builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
   builder.SetProject(&project);
-  if (!options.log.empty()) {
-    auto* log = new zor::CMyLogSystem;
-    log->SetLogFile(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log)));
-    builder.SetLog(log);
-  }
-  const std::wstring output = zor::FromUtf8(options.output);
+  auto* logSystem = new zor::CMyLogSystem;
+  logSystem->SetLogFile(log);
+  builder.SetLog(logSystem);
+  const bool existed = host.FileExists(output);
   int32_t result = builder.Build(output, nullptr, nullptr);
   if (result != zor::kResultOk) {
-    // A cut-off package would pass for a whole one until someone runs it.
-    host.DeleteFile(output);
-    err << "zorpack: building " << options.output << " failed: " << BuildFailure(result) << " (see the build log "
-        << zor::Printable(options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath() : zor::FromUtf8(options.log))
-        << ")\n";
+    err << "zorpack: building " << options.output << " failed: " << BuildFailureText(builder.GetFault(), result)
+        << "\n";
+    err << "zorpack: " << (existed ? "the existing " + options.output + " is left as it was" : "no package was written");
+    if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
+    err << "\n";
     return kExitBadInput;
   }
   int files = 0;

@@ -174,4 +174,24 @@ std::vector<const CNode*> PreOrder(const CNode* node) {
   return order;
 }
 
+std::vector<RepeatedGroup> RepeatedGroupNames(const CInstallProject& project) {
+  std::vector<RepeatedGroup> repeats;
+  std::vector<const CExtractFileList*> seen;
+  for (const CExtractFileList* group : project.GetFileGroups()) {
+    // Names compare as the lookup compares them: exactly.
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (seen[i]->GetName() == group->GetName()) {
+        repeats.push_back({group, static_cast<int>(seen.size()) + 1, static_cast<int>(i) + 1});
+        break;
+      }
+    seen.push_back(group);
+  }
+  return repeats;
+}
+
+std::string RepeatedGroupProblem(const RepeatedGroup& repeat) {
+  return "group " + std::to_string(repeat.number) + " has the name of group " + std::to_string(repeat.firstNumber) +
+         "; groups are found by name, so it would never be installed";
+}
+
 }  // namespace zorpack

@@ -10,6 +10,7 @@
 #include "engine/extract.h"
 #include "engine/file_table.h"
 #include "model/file_list.h"
+#include "model/install_project.h"
 #include "model/obtree.h"
 #include "platform/host.h"
 
@@ -55,6 +56,18 @@ struct NameClash {
 std::vector<NameClash> NameClashes(const CNode* root);
 // What is wrong with the later entry of `clash`, worded to follow its path.
 std::string ClashProblem(const NameClash& clash);
+
+// A file group whose name an earlier group of the project already has: the
+// setup and the extractor find a group by its name, so only the first is
+// ever reached.
+struct RepeatedGroup {
+  const CExtractFileList* group;
+  int number;       // 1-based place in the project's list
+  int firstNumber;  // the earlier group's
+};
+std::vector<RepeatedGroup> RepeatedGroupNames(const CInstallProject& project);
+// What is wrong with it, worded to follow the group's name.
+std::string RepeatedGroupProblem(const RepeatedGroup& repeat);
 
 // Why a folder or file node cannot be created under its name, as a sentence
 // part after its path ("its name ends in a dot ..."); empty when it can.

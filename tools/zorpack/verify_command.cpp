@@ -90,6 +90,8 @@ int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& e
   uint64_t expanded = 0;
   uint64_t packed = 0;
   int groups = 0;
+  for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject()))
+    badNames.push_back({"group \"" + zor::Printable(repeat.group->GetName()) + "\"", RepeatedGroupProblem(repeat)});
   for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) {
     ++groups;
     const std::string groupLabel = "group \"" + zor::Printable(group->GetName()) + "\": ";

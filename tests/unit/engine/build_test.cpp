@@ -263,8 +263,14 @@ TEST_P(BuildFailure, ReportsTheCodeAndLogsWhy) {
   bench.FillProject(project);
   zor::CMyBuild builder;
   builder.SetProject(&project);
+  bench.host.AddFile(kPackage, "a package of an earlier build");
   c.arrange(bench, project, builder);
+  const std::string before = bench.Bytes(kPackage);
   EXPECT_EQ(builder.Build(kPackage, nullptr, nullptr), c.expected);
+  // Whatever failed, the earlier package is whole and no temporary stays.
+  EXPECT_EQ(bench.Bytes(kPackage), before);
+  for (const std::wstring& path : bench.host.FilePaths())
+    EXPECT_EQ(path.find(L".tmp"), std::wstring::npos) << zor::ToUtf8(path);
   std::string log = bench.Bytes(L"C:\\Out\\build.log");
   std::string tail = LogLines({});
   for (const std::wstring& l : c.logTail) tail += Utf16(l);

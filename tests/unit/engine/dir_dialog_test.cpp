@@ -20,10 +20,12 @@ struct FakeWindow : IFolderBrowserWindow {
   std::vector<std::wstring> captions;
   std::vector<std::wstring> statusTexts;
   std::vector<bool> okStates;
+  int centred = 0;
   void SetSelection(const std::wstring& path) override { selections.push_back(path); }
   void SetCaption(const std::wstring& text) override { captions.push_back(text); }
   void SetStatusText(const std::wstring& text) override { statusTexts.push_back(text); }
   void EnableOk(bool enable) override { okStates.push_back(enable); }
+  void CenterOnOwner() override { ++centred; }
 };
 
 // A shell with a few folders: items are numbers, some have a path, some are
@@ -105,6 +107,12 @@ TEST_F(DirDialogTest, ChosenFolderGivesItsPathAndIcon) {
   EXPECT_EQ(browser.request.root, 0u);
 }
 
+TEST_F(DirDialogTest, AnOwnedBrowserOpensCentredOnItsOwner) {
+  dialog.DoBrowse(0x55);
+  EXPECT_EQ(browser.request.owner, 0x55u);
+  EXPECT_EQ(browser.window.centred, 1);
+}
+
 TEST_F(DirDialogTest, StatusLineAddsItsFlag) {
   dialog.m_bStatus = 1;
   dialog.DoBrowse(0);
@@ -175,6 +183,7 @@ TEST_F(DirDialogTest, InitialisationSetsOnlyWhatIsGiven) {
   dialog.DoBrowse(0);
   EXPECT_TRUE(browser.window.selections.empty());
   EXPECT_TRUE(browser.window.captions.empty());
+  EXPECT_EQ(browser.window.centred, 0) << "without an owner the browser stays where the shell puts it";
 
   FakeBrowser b;
   CDirDialog d;

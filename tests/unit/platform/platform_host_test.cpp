@@ -146,6 +146,24 @@ TEST_F(PlatformHost, FoldersAndMoves) {
   f.reset();
   EXPECT_TRUE(host_.DeleteFile(b));
   EXPECT_FALSE(host_.FileExists(b));
+  EXPECT_FALSE(host_.MoveFile(a, b, &error)) << "nothing to move";
+  EXPECT_EQ(error, zor::kErrFileNotFound);
+}
+
+TEST_F(PlatformHost, FileIdsTellFilesApartWhateverTheSpelling) {
+  std::wstring a = PathOf("a.txt");
+  ASSERT_TRUE(host_.OpenFile(a, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
+  ASSERT_TRUE(host_.OpenFile(PathOf("b.txt"), FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
+  ASSERT_TRUE(host_.CreateDirectory(PathOf("sub")));
+  zor::FileId id, again, other, folder;
+  ASSERT_TRUE(host_.GetFileId(a, &id));
+  ASSERT_TRUE(host_.GetFileId((dir_ / "sub" / ".." / "." / "a.txt").wstring(), &again));
+  EXPECT_EQ(again, id);
+  ASSERT_TRUE(host_.GetFileId(PathOf("b.txt"), &other));
+  EXPECT_NE(other, id);
+  ASSERT_TRUE(host_.GetFileId(PathOf("sub"), &folder)) << "folders have ids too";
+  EXPECT_NE(folder, id);
+  EXPECT_FALSE(host_.GetFileId(PathOf("none.txt"), &other));
 }
 
 TEST_F(PlatformHost, ProgramAndTemporaryFolder) {

@@ -60,6 +60,7 @@ inline constexpr ModuleString kEnglishStrings[] = {
     {129, L"&Next"},
     {130, L"&Cancel"},
     {160, L"The Tarvex Lumaglimpse uninstaller could not be started. To restore it, run this setup again and choose to repair the installation."},
+    {161, L"Select the folder for Tarvex Lumaglimpse:"},
 };
 
 }  // namespace zortest

@@ -113,6 +113,24 @@ TEST_F(ShortcutTest, StringsAndFoldersDecideWhichLinksExist) {
   EXPECT_FALSE(host_.HasDirectory(L"\\Tarvex Lumaglimpse"));
 }
 
+TEST_F(ShortcutTest, AFolderTooLongForTheTargetsMakesNoLinkAndSaysSo) {
+  // "Lumaglimpse.exe" and "Lumaglimpse.CHM" are the longest targets' names.
+  const std::wstring fits = L"D:\\" + std::wstring(zor::kMaxPathChars - 15 - 4, L'a') + L"\\";
+  const std::wstring over = L"D:\\" + std::wstring(zor::kMaxPathChars - 15 - 3, L'a') + L"\\";
+  EXPECT_TRUE(CInstallActions::LinkTargetsFit(fits));
+  EXPECT_FALSE(CInstallActions::LinkTargetsFit(over));
+
+  actions_.m_strInstallDir = over;
+  EXPECT_EQ(actions_.CreateShortcuts(false), 0);
+  EXPECT_TRUE(host_.shellLinks.empty()) << "a link the shell keeps without its target points nowhere";
+
+  host_.AddDirectory(fits);
+  actions_.m_strInstallDir = fits;
+  EXPECT_EQ(actions_.CreateShortcuts(false), 1);
+  ASSERT_EQ(host_.shellLinks.size(), 5u);
+  EXPECT_EQ(host_.shellLinks[0].target.size(), zor::kMaxPathChars);
+}
+
 TEST_F(ShortcutTest, WithoutAStringSourceOnlyTheFolderIsMade) {
   CInstallActions actions;
   actions.m_strInstallDir = kDir;

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/wstr.h"
 #include "platform/testhost/test_host.h"
+#include "setup/install_actions.h"
 
 namespace {
+
+using zor::DestinationRoom;
 
 class InstallFolderCheck : public testing::Test {
  protected:
@@ -15,16 +19,95 @@ class InstallFolderCheck : public testing::Test {
   zor::ScopedHost scoped_{&host_};
 };
 
-TEST_F(InstallFolderCheck, ChainRequestsEveryPrefixInOrder) {
+// What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder
+// itself, "gui\main.ini" below it.
+const DestinationRoom kRoom{27, 3};
+
+TEST_F(InstallFolderCheck, TheFolderIsNormalisedOrRefused) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* folder;  // null: refused
+    const char* what;
+  } cases[] = {
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", "the default folder"},
+      {L"D:\\Apps", L"D:\\Apps\\", "nothing is appended but the backslash"},
+      {L"C:/Games/Luma", L"C:\\Games\\Luma\\", "slashes become backslashes"},
+      {L"C:\\\\Games//\\Luma\\\\", L"C:\\Games\\Luma\\", "repeated separators count once"},
+      {L"d:\\lumaglimpse", L"d:\\lumaglimpse\\", "kept as written"},
+      {L"\\\\server\\share\\Apps", L"\\\\server\\share\\Apps\\", "a folder on a network share"},
+      {L"//server/share/Apps/", L"\\\\server\\share\\Apps\\", "the same with slashes"},
+      {L"", nullptr, "empty"},
+      {L"C:", nullptr, "a drive without its root: its current folder"},
+      {L"C:\\", nullptr, "a drive root"},
+      {L"C:/", nullptr, "a drive root with a slash"},
+      {L"C:\\\\", nullptr, "a drive root, separator doubled"},
+      {L"\\\\server\\share", nullptr, "the root of a share"},
+      {L"\\\\server\\share\\", nullptr, "the root of a share with its backslash"},
+      {L"\\\\server", nullptr, "a server without a share"},
+      {L"relative\\path", nullptr, "relative"},
+      {L"C:relative", nullptr, "relative to drive C's current folder"},
+      {L"\\Tarvex\\Lumaglimpse\\", nullptr, "relative to the current drive (no Program Files folder)"},
+      {L" C:\\Apps", nullptr, "a space before the drive"},
+      {L"1:\\Apps", nullptr, "not a drive letter"},
+      {L"C:\\Trail\\Luma. . .", nullptr, "trailing dots and spaces, which Windows drops"},
+      {L"C:\\Trail \\Luma", nullptr, "a trailing space inside"},
+      {L"C:\\Apps\\..\\Windows", nullptr, "a parent step"},
+      {L"C:\\Apps\\.\\Luma", nullptr, "a current-folder step"},
+      {L"C:\\Apps\\CON\\Luma", nullptr, "a device name"},
+      {L"C:\\Apps\\lpt1.dir", nullptr, "a device name with an extension"},
+      {L"C:\\Apps\\a?b", nullptr, "a wildcard"},
+      {L"C:\\Apps\\a:b", nullptr, "a stream separator"},
+      {L"C:\\Apps\\a\tb", nullptr, "a control character"},
+      {L"\\\\?\\C:\\Apps", nullptr, "a literal device path"},
+      {L"\\\\.\\C:\\Apps", nullptr, "a device path"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    std::optional<std::wstring> folder = zor::NormalInstallFolder(c.text, kRoom, &problem);
+    if (c.folder) {
+      EXPECT_EQ(folder.value_or(L"(refused)"), c.folder) << c.what << ": " << problem;
+    } else {
+      EXPECT_FALSE(folder.has_value()) << c.what << ": accepted as " << zor::ToUtf8(folder.value_or(L""));
+      EXPECT_FALSE(problem.empty()) << c.what;
+    }
+  }
+  EXPECT_TRUE(host_.directoryRequests.empty()) << "the check alone makes nothing";
+}
+
+TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarget) {
+  // "C:\" plus one folder name of n characters and a backslash.
+  auto folderOf = [](size_t length) { return L"C:\\" + std::wstring(length - 4, L'a') + L"\\"; };
+  struct Case {
+    DestinationRoom room;
+    size_t longest;  // the longest folder accepted, its backslash included
+    const char* what;
+  } cases[] = {
+      // The package's deepest file: 259 characters in all.
+      {{27, 3}, zor::kMaxPathChars - 27, "the demo package: its manifest file"},
+      // A deep folder: 247 characters at most, without a trailing backslash.
+      {{20, 60}, zor::kMaxFolderChars - 60, "a package with a deep folder"},
+      // Small packages: the links' targets ("Lumaglimpse.exe") decide.
+      {{11, 0}, zor::kMaxPathChars - 15, "a package of short names"},
+      {{0, 0}, zor::kMaxPathChars - 15, "an empty package"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), c.room)) << c.what;
+    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), c.room)) << c.what;
+  }
+  // The folder the report found: 254 characters installed, links without target.
+  EXPECT_FALSE(zor::NormalInstallFolder(folderOf(254), {0, 0}));
+}
+
+TEST_F(InstallFolderCheck, ChainCreatesEveryFolderBelowTheRoot) {
   EXPECT_TRUE(zor::CreateFolderChain(L"C:\\A\\B\\"));
-  EXPECT_EQ(host_.directoryRequests, (std::vector<std::wstring>{L"C:", L"C:\\", L"C:\\A\\", L"C:\\A\\B\\"}));
+  EXPECT_EQ(host_.directoryRequests, (std::vector<std::wstring>{L"C:\\A\\", L"C:\\A\\B\\"}));
   EXPECT_TRUE(host_.HasDirectory(L"C:\\A\\B"));
 
   host_.directoryRequests.clear();
-  EXPECT_TRUE(zor::CreateFolderChain(L"C:/A/B/C")) << "slashes count as backslashes, the last one is added";
-  EXPECT_EQ(host_.directoryRequests,
-            (std::vector<std::wstring>{L"C:", L"C:\\", L"C:\\A\\", L"C:\\A\\B\\", L"C:\\A\\B\\C\\"}));
-  EXPECT_TRUE(host_.HasDirectory(L"C:\\A\\B\\C"));
+  host_.AddDirectory(L"\\\\server\\share");
+  EXPECT_TRUE(zor::CreateFolderChain(L"\\\\server\\share\\A\\"));
+  EXPECT_EQ(host_.directoryRequests, (std::vector<std::wstring>{L"\\\\server\\share\\A\\"}))
+      << "a share's server and name are not folders to make";
 }
 
 TEST_F(InstallFolderCheck, ExistingAndRefusedFoldersAreToleratedOtherErrorsStop) {
@@ -41,55 +124,65 @@ TEST_F(InstallFolderCheck, ExistingAndRefusedFoldersAreToleratedOtherErrorsStop)
     host.createDirectoryErrors[L"C:\\A\\"] = c.error;
     EXPECT_EQ(zor::CreateFolderChain(L"C:\\A\\B\\"), c.ok) << "error " << c.error;
     // A failure stops at once: nothing after the failing folder is asked for.
-    EXPECT_EQ(host.directoryRequests.size(), c.ok ? 4u : 3u) << "error " << c.error;
+    EXPECT_EQ(host.directoryRequests.size(), c.ok ? 2u : 1u) << "error " << c.error;
     EXPECT_EQ(host.HasDirectory(L"C:\\A\\B"), c.ok) << "error " << c.error;
   }
 }
 
-TEST_F(InstallFolderCheck, FolderToCreateAddsTheProductFolderToTheCopyOnly) {
-  struct Case {
-    const wchar_t* folder;
-    const wchar_t* created;
-  } cases[] = {
-      {L"C:\\", L"C:\\Lumaglimpse"},
-      {L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"},
-      {L"D:\\Apps\\Lumaglimpse", L"D:\\Apps\\Lumaglimpse\\"},
-      {L"D:\\MyLumaglimpseApps\\", L"D:\\MyLumaglimpseApps\\"},
-      {L"D:\\lumaglimpse\\", L"D:\\lumaglimpse\\Lumaglimpse"},  // case-sensitive
-  };
-  for (const Case& c : cases) EXPECT_EQ(zor::FolderToCreate(c.folder), c.created) << c.folder;
+TEST_F(InstallFolderCheck, AFolderTheSystemWouldNotMakeIsRefused) {
+  // Access denied on the last folder: passed over, but nothing is there to
+  // install into.
+  host_.createDirectoryErrors[L"C:\\Locked\\Luma\\"] = zor::kErrAccessDenied;
+  EXPECT_FALSE(zor::CreateFolderChain(L"C:\\Locked\\Luma\\"));
+  EXPECT_FALSE(zor::AcceptInstallFolder(L"C:\\Locked\\Luma", kRoom));
 }
 
-TEST_F(InstallFolderCheck, LeavingTheLanguagePageAcceptsOnlyCreatableFolders) {
+TEST_F(InstallFolderCheck, LeavingTheLanguagePageMakesAndReturnsTheOneFolder) {
   struct Case {
-    const wchar_t* folder;
-    bool accepted;
-    const wchar_t* made;  // a folder the check leaves, or null
+    const wchar_t* text;
+    const wchar_t* accepted;  // null: refused
     const char* what;
   } cases[] = {
-      {L"", false, nullptr, "empty"},
-      {L"C", false, nullptr, "one character"},
-      {L"C:", false, nullptr, "two characters"},
-      {L"C:\\", true, L"C:\\Lumaglimpse", "the drive root: the product folder is made under it"},
-      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", true, L"C:\\Program Files\\Tarvex\\Lumaglimpse",
-       "the default folder"},
-      {L"Q:\\Apps\\", false, nullptr, "a drive that does not exist"},
-      {L"\\\\server\\share\\Apps", false, nullptr, "a network path: the name before the first backslash is empty"},
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", "the default folder"},
+      {L"D:/Apps", L"D:\\Apps\\", "no product folder appended: the field's folder is the one"},
+      {L"C:\\", nullptr, "a drive root"},
+      {L"relative\\path", nullptr, "relative"},
+      {L"Q:\\Apps\\", nullptr, "a drive that does not exist"},
   };
   for (const Case& c : cases) {
     zor::TestHost host;
     zor::ScopedHost scoped(&host);
     host.missingDrives = L"q";
-    std::wstring folder = c.folder;
-    EXPECT_EQ(zor::AcceptInstallFolder(folder), c.accepted) << c.what;
-    EXPECT_EQ(folder, c.folder) << c.what;
-    if (c.made) {
-      EXPECT_TRUE(host.HasDirectory(c.made)) << c.what;
+    std::optional<std::wstring> folder = zor::AcceptInstallFolder(c.text, kRoom);
+    EXPECT_EQ(folder.value_or(L"(refused)"), c.accepted ? c.accepted : L"(refused)") << c.what;
+    if (c.accepted) {
+      EXPECT_TRUE(host.HasDirectory(c.accepted)) << c.what;
+      // Exactly the folder and those above it: nothing beside or below it.
+      for (const std::wstring& made : host.directoryRequests)
+        EXPECT_EQ(std::wstring(c.accepted).compare(0, made.size(), made), 0) << c.what << ": " << zor::ToUtf8(made);
+    } else {
+      EXPECT_FALSE(host.debugLines.empty()) << c.what << ": the reason goes to the debugger";
     }
-    if (folder.size() <= 2) {
-      EXPECT_TRUE(host.directoryRequests.empty()) << c.what << ": too short to try";
-    }
+    EXPECT_FALSE(host.HasDirectory(L"C:\\Lumaglimpse")) << c.what;
+    EXPECT_FALSE(host.HasDirectory(L"D:\\Apps\\Lumaglimpse")) << c.what;
   }
+}
+
+TEST_F(InstallFolderCheck, BrowseOpensOnTheNearestFolderThatExists) {
+  host_.AddDirectory(L"C:\\Program Files");
+  host_.AddDirectory(L"D:\\Games\\Luma");
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* start;
+  } cases[] = {
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", L"C:\\Program Files"},
+      {L"D:/Games/Luma", L"D:\\Games\\Luma"},
+      {L"D:\\Games\\Luma\\", L"D:\\Games\\Luma"},
+      {L"C:\\Nowhere\\Deeper", L"C:\\"},
+      {L"relative\\path", L""},
+      {L"", L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zor::BrowseStartFolder(c.text), c.start) << zor::ToUtf8(c.text);
 }
 
 }  // namespace

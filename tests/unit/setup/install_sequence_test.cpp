@@ -154,6 +154,48 @@ TEST_F(SequenceTest, DialogFormWithALanguageOutsideTheTableUnpacksOnlyTheSharedG
   }
 }
 
+TEST_F(SequenceTest, TheRoomAnInstallationNeedsComesFromItsGroupsBelowTheFolder) {
+  OpenPackage();
+  // English: "gui\main.ini" (the partial file "~zrFFFF.tmp" beside it is
+  // longer) and the folder "gui"; the driver goes to the system folder and
+  // needs no room here. Common: the partial file of "common.dat".
+  const struct {
+    int32_t lang;
+    size_t file, folder;
+  } cases[] = {{1, 4 + 11, 3}, {22, 11, 0}, {0, 11, 0}};
+  for (const auto& c : cases) {
+    zor::DestinationRoom room = zor::InstallRoom(extract_, c.lang);
+    EXPECT_EQ(room.file, c.file) << c.lang;
+    EXPECT_EQ(room.folder, c.folder) << c.lang;
+  }
+}
+
+TEST_F(SequenceTest, LinksTheFolderLeavesNoRoomForFailTheOutcome) {
+  // Every file fits the test machine, but "Lumaglimpse.exe" after the folder
+  // is past what a link's target may hold.
+  const std::wstring dir = L"D:\\" + std::wstring(zor::kMaxPathChars - 14 - 3, L'a') + L"\\";
+  for (bool dialog : {false, true}) {
+    host().DeleteFile(zor::FromUtf8(kLog));
+    host().shellLinks.clear();
+    ProgressLog progress;
+    InstallOutcome outcome;
+    if (dialog) {
+      outcome = sequence_.RunDialog(progress, kPackage, dir, L"3.0.1", 1, kLog);
+    } else {
+      OpenPackage();
+      int32_t lang = 0;
+      outcome = sequence_.RunSilent(dir, L"3.0.1", kLog, &lang);
+    }
+    EXPECT_EQ(outcome, InstallOutcome::kLinksNotMade) << dialog;
+    EXPECT_EQ(Log(), kFailure) << dialog;
+    EXPECT_TRUE(host().shellLinks.empty()) << dialog;
+    EXPECT_TRUE(host().HasFile(dir + L"app.exe")) << dialog;
+    if (dialog) {
+      EXPECT_EQ(progress.events.back(), "message 114");
+    }
+  }
+}
+
 TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun) {
   const std::string package = *host().FileBytes(kPackage);
   struct Case {

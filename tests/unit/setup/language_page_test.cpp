@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/wstr.h"
 #include "platform/host.h"
 #include "platform/testhost/test_host.h"
 #include "setup/agreement_text.h"
@@ -26,8 +27,12 @@ struct PickingBrowser : IFolderBrowser {
   void ReleaseAllocator() override {}
   bool ParseDisplayName(const std::wstring&, Item*) override { return false; }
   void FreeItem(Item) override {}
-  Choice Browse(const Request& r, CDirDialog&) override {
+  Choice Browse(const Request& r, CDirDialog& dialog) override {
     owner = r.owner;
+    title = r.title;
+    dialog.OnBrowserInitialized(window);
+    selected = window.selected;
+    centred = window.centred;
     Choice c;
     if (pick) c.item = 1;
     return c;
@@ -37,6 +42,19 @@ struct PickingBrowser : IFolderBrowser {
     return true;
   }
   zor::WindowHandle owner = 12345;
+  std::wstring title;
+  std::wstring selected;
+  int centred = 0;
+
+  struct Window : zor::IFolderBrowserWindow {
+    std::wstring selected;
+    int centred = 0;
+    void SetSelection(const std::wstring& path) override { selected = path; }
+    void SetCaption(const std::wstring&) override {}
+    void SetStatusText(const std::wstring&) override {}
+    void EnableOk(bool) override {}
+    void CenterOnOwner() override { ++centred; }
+  } window;
 };
 
 class LanguagePageTest : public ::testing::Test {
@@ -142,15 +160,58 @@ TEST_F(LanguagePageTest, BrowseRule) {
   for (const auto& c : cases) {
     EXPECT_EQ(zor::ApplyBrowseRule(c.chosen), c.folder);
 
+    installDir_ = L"C:\\Program Files\\Tarvex\\Lumaglimpse\\";
     PickingBrowser browser;
     browser.pick = c.chosen;
     CDirDialog dialog;
     dialog.SetBrowser(&browser);
-    std::optional<std::wstring> field = page_.Browse(dialog);
+    std::optional<std::wstring> field = page_.Browse(dialog, 0x77, L"Pick");
     ASSERT_TRUE(field.has_value());
     EXPECT_EQ(*field, c.folder);
     EXPECT_EQ(installDir_, c.folder);
-    EXPECT_EQ(browser.owner, 0u) << "the browser has no owner window";
+  }
+}
+
+TEST_F(LanguagePageTest, BrowseIsOwnedInstructedAndOpensOnTheFieldsFolder) {
+  host_.AddDirectory(L"C:\\Program Files");
+  installDir_ = L"C:\\Program Files\\Tarvex\\Lumaglimpse\\";
+  PickingBrowser browser;
+  CDirDialog dialog;
+  dialog.SetBrowser(&browser);
+  page_.Browse(dialog, 0x77, L"Select the folder");
+  EXPECT_EQ(browser.owner, 0x77u);
+  EXPECT_EQ(browser.title, L"Select the folder");
+  EXPECT_EQ(browser.selected, L"C:\\Program Files") << "the nearest folder of the field's that exists";
+  EXPECT_EQ(browser.centred, 1);
+}
+
+TEST_F(LanguagePageTest, OkOnTheFolderTheBrowserOpenedOnKeepsTheField) {
+  host_.AddDirectory(L"C:\\Program Files");
+  host_.AddDirectory(L"D:\\Games\\Luma");
+  struct Case {
+    const wchar_t* field;
+    const wchar_t* chosen;
+    const wchar_t* after;
+  } cases[] = {
+      // The default folder does not exist yet; its parent is preselected.
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", L"C:\\Program Files",
+       L"C:\\Program Files\\Tarvex\\Lumaglimpse\\"},
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse\\", L"c:\\program files\\",
+       L"C:\\Program Files\\Tarvex\\Lumaglimpse\\"},
+      {L"D:\\Games\\Luma", L"D:\\Games\\Luma", L"D:\\Games\\Luma"},
+      // Another choice takes the Browse rule.
+      {L"D:\\Games\\Luma", L"D:\\Games", L"D:\\Games\\Lumaglimpse\\"},
+      {L"relative", L"D:\\Games\\Luma", L"D:\\Games\\Luma\\Lumaglimpse\\"},
+  };
+  for (const Case& c : cases) {
+    installDir_ = c.field;
+    PickingBrowser browser;
+    browser.pick = c.chosen;
+    CDirDialog dialog;
+    dialog.SetBrowser(&browser);
+    std::optional<std::wstring> field = page_.Browse(dialog, 0x77, L"Pick");
+    EXPECT_EQ(field.has_value(), std::wstring(c.after) != c.field) << zor::ToUtf8(c.chosen);
+    EXPECT_EQ(installDir_, c.after) << zor::ToUtf8(c.chosen);
   }
 }
 
@@ -159,7 +220,7 @@ TEST_F(LanguagePageTest, CancelledBrowseChangesNothing) {
   PickingBrowser browser;  // picks nothing
   CDirDialog dialog;
   dialog.SetBrowser(&browser);
-  EXPECT_FALSE(page_.Browse(dialog).has_value());
+  EXPECT_FALSE(page_.Browse(dialog, 0x77, L"Pick").has_value());
   EXPECT_EQ(installDir_, L"E:\\Typed");
 }
 
@@ -170,7 +231,7 @@ TEST_F(LanguagePageTest, LongBrowseResultIsKeptWhole) {
   browser.pick = deep;
   CDirDialog dialog;
   dialog.SetBrowser(&browser);
-  EXPECT_EQ(page_.Browse(dialog).value(), deep + L"\\Lumaglimpse\\");
+  EXPECT_EQ(page_.Browse(dialog, 0x77, L"Pick").value(), deep + L"\\Lumaglimpse\\");
   EXPECT_EQ(installDir_, deep + L"\\Lumaglimpse\\");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testhost/test_host.h"
+#include "tests/unit/setup/packed_fixture.h"
 
 namespace {
 
@@ -16,10 +17,18 @@ class PayloadsTest : public ::testing::Test {
   PayloadsTest() : scope_(&host_) {
     for (const wchar_t* d : {L"C:\\Temp", L"C:\\Windows", L"C:\\Windows\\System32", L"C:\\Windows\\SysWOW64"})
       host_.AddDirectory(d);
+    // Every module but the first is stored against it, as the build does.
     for (const zor::PayloadFile& f : zor::kLanguageModules)
-      host_.AddResource(L"", zor::kLanguageModuleType, f.resourceId, Content(f));
+      host_.AddResource(L"", zor::kLanguageModuleType, f.resourceId, PackedModule(f));
     for (const zor::PayloadFile& f : zor::kRendererLibraries)
       host_.AddResource(L"", zor::kRendererLibraryType, f.resourceId, Content(f));
+  }
+  static std::string PackedModule(const zor::PayloadFile& f) {
+    const zor::PayloadFile& base = zor::kLanguageModules[0];
+    if (f.resourceId == base.resourceId) return zor_test::PackedEntry(Content(f));
+    // "resource 1xx": the same first nine bytes as the base's.
+    return zor_test::PackedEntry(Content(f), base.resourceId,
+                                 zor_test::CopyOp(0, 9) + zor_test::AddOp(Content(f).substr(9)));
   }
   static std::string Content(const zor::PayloadFile& f) { return "resource " + std::to_string(f.resourceId); }
 
@@ -40,23 +49,30 @@ TEST_F(PayloadsTest, ModulesGoToAHeldFolderOfTheirOwnAndNeverToTheSharedTempFold
   const auto before = host_.FilePaths();
   {
     zor::CPayloadFolder folder(zor::kLanguageFolderPrefix);
-    EXPECT_EQ(zor::ExtractLanguageModules(folder, 0), 1);
+    // Only what is loaded is written, expanded, each module once; the
+    // others stay in the program.
+    zor::Host::Module en = zor::LoadLanguageModule(folder, 0, 1);
+    ASSERT_NE(en, 0u);
     EXPECT_EQ(folder.Path(), kLanguages);
     EXPECT_TRUE(host_.IsHeld(kLanguages));
     EXPECT_EQ(host_.directorySddl[TestHost::Normalize(kLanguages)], zor::kPayloadFolderSddl);
-    for (const zor::PayloadFile& f : zor::kLanguageModules)
-      EXPECT_EQ(host_.FileBytes(folder.PathOf(f.fileName)), Content(f)) << f.resourceId;
-    EXPECT_EQ(host_.FilePaths().size(), before.size() + zor::kLanguageModules.size());
+    zor::Host::Module fr = zor::LoadLanguageModule(folder, 0, 2);
+    ASSERT_NE(fr, 0u);
+    zor::Host::Module en2 = zor::LoadLanguageModule(folder, 0, 1);
+    ASSERT_NE(en2, 0u);
+    EXPECT_EQ(host_.FileBytes(folder.PathOf(L"InstallEn.dll")), std::optional<std::string>("resource 134"));
+    EXPECT_EQ(host_.FileBytes(folder.PathOf(L"InstallFr.dll")), std::optional<std::string>("resource 143"));
+    EXPECT_EQ(host_.FilePaths().size(), before.size() + 2);
 
     // The renderer's folder is another one, beside it.
     zor::CPayloadFolder renderer(zor::kRendererFolderPrefix);
     ASSERT_TRUE(renderer.Create());
     EXPECT_EQ(renderer.Path(), L"C:\\Temp\\LumaglimpseRenderer.1");
 
-    zor::Host::Module m = zor::LoadLanguageModule(folder, 1);
-    ASSERT_NE(m, 0u);
-    EXPECT_EQ(host_.LoadedModules(), std::vector<std::wstring>{TestHost::Normalize(folder.PathOf(L"InstallEn.dll"))});
-    host_.UnloadModule(m);
+    const std::wstring enPath = TestHost::Normalize(folder.PathOf(L"InstallEn.dll"));
+    EXPECT_EQ(host_.LoadedModules(),
+              (std::vector<std::wstring>{enPath, TestHost::Normalize(folder.PathOf(L"InstallFr.dll")), enPath}));
+    for (zor::Host::Module m : {en, fr, en2}) host_.UnloadModule(m);
     folder.Remove();
     renderer.Remove();
   }
@@ -65,6 +81,42 @@ TEST_F(PayloadsTest, ModulesGoToAHeldFolderOfTheirOwnAndNeverToTheSharedTempFold
   EXPECT_EQ(host_.FileBytes(L"C:\\Temp\\InstallEn.dll"), std::optional<std::string>("planted"));
   EXPECT_EQ(host_.FileBytes(L"C:\\Temp\\InstallFr.dll"), std::optional<std::string>("planted, held"));
   EXPECT_FALSE(host_.HasDirectory(kLanguages));
+}
+
+TEST_F(PayloadsTest, AModuleThatDoesNotExpandOrCheckIsNotWritten) {
+  struct Case {
+    const char* what;
+    uint32_t id;        // the entry replaced
+    std::string entry;  // by this; empty: removed
+  };
+  const std::string german = PackedModule({147, L"", 3});
+  std::string base = PackedModule(zor::kLanguageModules[0]);
+  base[base.size() - 2] = static_cast<char>(base[base.size() - 2] ^ 1);
+  const Case cases[] = {
+      {"German's entry damaged", 147, german.substr(0, german.size() - 3)},
+      {"German's entry missing", 147, ""},
+      {"the module's bytes as they are", 147, "resource 147"},
+      {"the base damaged", 135, base},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    zor::ScopedHost scope(&host);
+    host.AddDirectory(L"C:\\Temp");
+    for (const zor::PayloadFile& f : zor::kLanguageModules)
+      if (f.resourceId != c.id) host.AddResource(L"", zor::kLanguageModuleType, f.resourceId, PackedModule(f));
+    if (!c.entry.empty()) host.AddResource(L"", zor::kLanguageModuleType, c.id, c.entry);
+    zor::CPayloadFolder folder(zor::kLanguageFolderPrefix);
+    EXPECT_FALSE(zor::WriteLanguageModule(folder, 0, 3)) << c.what;
+    EXPECT_EQ(zor::LoadLanguageModule(folder, 0, 3), 0u) << c.what;
+    EXPECT_EQ(zor::LanguageModulePath(folder, 3), L"") << c.what;
+    EXPECT_TRUE(host.LoadedModules().empty()) << c.what;
+    // Nothing of it in the folder, not even a part.
+    EXPECT_FALSE(host.HasFile(folder.PathOf(L"InstallGe.dll"))) << c.what;
+    EXPECT_FALSE(host.HasFile(L"C:\\Temp\\InstallGe.dll")) << c.what;
+    // The base itself is stored whole and needs nothing else.
+    EXPECT_EQ(zor::WriteLanguageModule(folder, 0, 0), c.id != 135) << c.what;
+    folder.Remove();
+  }
 }
 
 // ---- The renderer's folder
@@ -253,7 +305,6 @@ TEST_F(PayloadsTest, OnlyAModuleTheFolderWroteIsLoaded) {
   // name in the temp folder.
   host_.AddFile(L"C:\\Temp\\InstallPT-BR.dll", "planted");
   EXPECT_EQ(zor::LanguageModulePath(folder, 19), L"");
-  EXPECT_EQ(zor::LoadLanguageModule(folder, 19), 0u);
 
   // Portuguese cannot be written whole, and a file of German's name was
   // there first (the folder is ours alone, but what is not ours is never
@@ -261,14 +312,13 @@ TEST_F(PayloadsTest, OnlyAModuleTheFolderWroteIsLoaded) {
   ASSERT_TRUE(folder.Create());
   host_.writeFaults[folder.PathOf(L"InstallPtg.dll")] = 1;
   host_.AddFile(folder.PathOf(L"InstallGe.dll"), "not ours");
-  zor::ExtractLanguageModules(folder, 0);
-  EXPECT_EQ(zor::LanguageModulePath(folder, 19), std::wstring(kLanguages) + L"\\InstallPT-BR.dll");
-  zor::Host::Module m = zor::LoadLanguageModule(folder, 19);
+  zor::Host::Module m = zor::LoadLanguageModule(folder, 0, 19);
   ASSERT_NE(m, 0u);
+  EXPECT_EQ(zor::LanguageModulePath(folder, 19), std::wstring(kLanguages) + L"\\InstallPT-BR.dll");
   EXPECT_EQ(host_.LoadedModules(), std::vector<std::wstring>{TestHost::Normalize(folder.PathOf(L"InstallPT-BR.dll"))});
   for (int row : {22, -1, 8, 3}) {
+    EXPECT_EQ(zor::LoadLanguageModule(folder, 0, row), 0u) << row;
     EXPECT_EQ(zor::LanguageModulePath(folder, row), L"") << row;
-    EXPECT_EQ(zor::LoadLanguageModule(folder, row), 0u) << row;
   }
   EXPECT_FALSE(host_.HasFile(folder.PathOf(L"InstallPtg.dll")));
   EXPECT_EQ(host_.FileBytes(folder.PathOf(L"InstallGe.dll")), std::optional<std::string>("not ours"));

@@ -13,6 +13,7 @@
 #include "setup/setup_globals.h"
 #include "tests/unit/engine/package_fixture.h"
 #include "tests/unit/setup/install_fixture.h"
+#include "tests/unit/setup/packed_fixture.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct WindowsLog : zor::ISetupWindows {
     languageFolder = app->m_languageFolder.Path();
     // The wizard loads the chosen language's module on its install page,
     // long after start-up, and frees it when it goes.
-    zor::Host::Module german = zor::LoadLanguageModule(app->m_languageFolder, 3);
+    zor::Host::Module german = zor::LoadLanguageModule(app->m_languageFolder, 0, 3);
     laterModuleLoads = german != 0;
     zor::CurrentHost().UnloadModule(german);
   }
@@ -86,6 +87,8 @@ bool AnyModuleInTemp(const zor::TestHost& h) {
   return false;
 }
 
+std::string ModuleBytes(const zor::PayloadFile& f) { return "module " + zor::ToUtf8(f.fileName); }
+
 // A supported system, an administrator, the program carrying its payloads
 // and the package of the engine tests appended; English system language.
 class StartupTest : public ::testing::Test {
@@ -96,7 +99,7 @@ class StartupTest : public ::testing::Test {
     h.devices.insert(L"\\\\.\\PHYSICALDRIVE0");
     h.modulePath = kSelf;
     for (const zor::PayloadFile& f : zor::kLanguageModules)
-      h.AddResource(L"", zor::kLanguageModuleType, f.resourceId, "module " + zor::ToUtf8(f.fileName));
+      h.AddResource(L"", zor::kLanguageModuleType, f.resourceId, zor_test::PackedEntry(ModuleBytes(f)));
     for (const zor::PayloadFile& f : zor::kRendererLibraries)
       h.AddResource(L"", zor::kRendererLibraryType, f.resourceId, "library");
     h.AddResource(L"", L"#6", 7, MessageBlock(L"zh"));
@@ -201,11 +204,16 @@ TEST_F(StartupTest, TheSystemLanguageChoosesTheModuleAndTheStartingRow) {
       zor::CSetupStartup app;
       WindowsLog windows(&app);
       EXPECT_EQ(Run(app, windows, L""), std::nullopt) << c.langId;
-      // Every module is written into the run's own folder, whichever is
-      // loaded, and none into the shared temp folder.
+      // The modules loaded, the system language's and the wizard's, are
+      // written into the run's own folder, expanded; no other one is, and
+      // none goes into the shared temp folder.
       EXPECT_EQ(app.m_languageFolder.Path() + L"\\", kLanguages) << c.langId;
-      for (const zor::PayloadFile& f : zor::kLanguageModules)
-        EXPECT_TRUE(h.HasFile(kLanguages + f.fileName)) << c.langId;
+      for (const zor::PayloadFile& f : zor::kLanguageModules) {
+        bool loaded = (c.module && f.fileName == std::wstring(c.module)) || f.fileName == std::wstring(L"InstallGe.dll");
+        EXPECT_EQ(h.FileBytes(kLanguages + f.fileName),
+                  loaded ? std::optional<std::string>(ModuleBytes(f)) : std::nullopt)
+            << c.langId << " " << zor::ToUtf8(f.fileName);
+      }
       EXPECT_FALSE(AnyModuleInTemp(h)) << c.langId;
       EXPECT_TRUE(windows.laterModuleLoads) << c.langId;
       if (c.module) {
@@ -290,6 +298,23 @@ TEST_F(StartupTest, UnsupportedSystemsAndMissingRightsEndWithTheirMessage) {
     EXPECT_EQ(h.HasFile(renderer), c.message.empty()) << c.what;
     EXPECT_EQ(h.DirectoryExists(zor::FolderOf(renderer)), c.message.empty()) << c.what;
   }
+}
+
+TEST_F(StartupTest, ASystemLanguageModuleThatDoesNotExpandLeavesTheProgramsOwnTexts) {
+  // English's entry with its last byte (of the stream's checksum) changed,
+  // on a system whose refusal shows which texts are in force.
+  std::string entry = zor_test::PackedEntry(ModuleBytes({134, L"InstallEn.dll", 1}));
+  entry.back() = static_cast<char>(entry.back() ^ 1);
+  zor::TestHost& h = host();
+  h.AddResource(L"", zor::kLanguageModuleType, 134, entry);
+  h.versionEx = h.versionBasic = zor::OsVersion{5, 2};
+  zor::CSetupStartup app;
+  WindowsLog windows(&app);
+  EXPECT_EQ(Run(app, windows, L""), std::optional<uint32_t>(0));
+  EXPECT_EQ(MessageTexts(), std::vector<std::wstring>{L"zh caption: zh system"});
+  EXPECT_TRUE(LanguageModulesLoaded(h).empty());
+  EXPECT_FALSE(h.HasFile(kLanguages + L"InstallEn.dll"));
+  EXPECT_FALSE(AnyModuleInTemp(h));
 }
 
 TEST_F(StartupTest, TheResultLogSwitch) {

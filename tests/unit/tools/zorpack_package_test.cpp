@@ -452,3 +452,14 @@ TEST(ZorpackStreams, AStreamThatExpandsPastTheLimitIsNamedAsSuch) {
 }
 
 }  // namespace
+
+TEST_F(ZorpackPackageFiles, VerifyReportsTwoGroupsOfOneName) {
+  // Only the first of two groups named alike is ever found, so the second's
+  // files are lost to the setup although every stream is whole.
+  Repack([](CInstallProject& p) { p.FindFileGroup(L"English")->SetName(L"Common"); });
+  EXPECT_EQ(Run({"verify", kPackageArg}), 1);
+  EXPECT_TRUE(Contains(out.str(), "group \"Common\": group 2 has the name of group 1; groups are found by name, so it "
+                                  "would never be installed\n"))
+      << out.str();
+  EXPECT_TRUE(Contains(out.str(), "; 1 damaged\n")) << out.str();
+}

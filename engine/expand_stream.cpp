@@ -1,0 +1,66 @@
+#include "engine/expand_stream.h"
+
+#include <cstring>
+
+namespace zor {
+
+bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
+                  ProgressCallback callback, void* userData) {
+  if (offset < 0 || in.Seek(offset, SeekFrom::kBegin) != offset) return false;
+  zip.Begin(0);
+  zip.SetTotal(total);
+  int r = Z_OK;
+  bool failed = false;
+  int64_t produced = 0;
+  auto drain = [&] {
+    int32_t written = zip.ExpandWrite(&out);
+    if (written < 0) failed = true;
+    else produced += written;
+    if (produced > limit) failed = true;
+    return written;
+  };
+  for (;;) {
+    int32_t n = zip.ExpandRead(&in);
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    r = zip.Expand(Z_NO_FLUSH);
+    drain();
+    if (failed || r != Z_OK) break;
+    if (callback) {
+      int32_t percent = zip.GetPercent();
+      callback(kProgressFileStep, &percent, userData);
+    }
+  }
+  // With nothing more to read, zlib reports a buffer error on every call
+  // that could not finish; it is only final once a call yields no output.
+  while (!failed && r == Z_OK) {
+    r = zip.Expand(Z_FINISH);
+    int32_t written = drain();
+    if (r == Z_BUF_ERROR && written > 0) r = Z_OK;
+  }
+  zip.End(0);
+  return !failed && r == Z_STREAM_END;
+}
+
+int64_t MemoryReadFile::Read(void* buffer, size_t size) {
+  size_t n = size < size_ - pos_ ? size : size_ - pos_;
+  if (n) std::memcpy(buffer, data_ + pos_, n);
+  pos_ += n;
+  return static_cast<int64_t>(n);
+}
+
+int64_t MemoryReadFile::Seek(int64_t offset, SeekFrom from) {
+  int64_t base = from == SeekFrom::kBegin ? 0 : from == SeekFrom::kCurrent ? static_cast<int64_t>(pos_)
+                                                                          : static_cast<int64_t>(size_);
+  int64_t to = base + offset;
+  if (to < 0 || to > static_cast<int64_t>(size_)) return -1;
+  pos_ = static_cast<size_t>(to);
+  return to;
+}
+
+int64_t MemoryWriteFile::Write(const void* buffer, size_t size) {
+  bytes_.append(static_cast<const char*>(buffer), size);
+  return static_cast<int64_t>(size);
+}
+
+}  // namespace zor

@@ -1,0 +1,58 @@
+// Expanding one whole zlib stream between open files, and the in-memory
+// files that let a caller expand into (or out of) a block of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/result_codes.h"
+#include "engine/zip.h"
+#include "platform/host.h"
+
+namespace zor {
+
+// Expands the stream at `offset` of `in` into `out`, reporting each chunk
+// when a callback is given (`total` is the stream's packed size, for the
+// percentage). True only when the stream reached its own end with its
+// checksum intact, every byte was written, and no more than `limit` bytes
+// came out (the check follows each chunk, so up to one buffer more may reach
+// `out` before the stream is stopped).
+bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
+                  ProgressCallback callback, void* userData);
+
+// Reads a block it does not own; cannot be written.
+class MemoryReadFile : public File {
+ public:
+  MemoryReadFile(const void* data, size_t size) : data_(static_cast<const char*>(data)), size_(size) {}
+  int64_t Read(void* buffer, size_t size) override;
+  int64_t Write(const void*, size_t) override { return -1; }
+  int64_t Seek(int64_t offset, SeekFrom from) override;
+  int64_t Size() override { return static_cast<int64_t>(size_); }
+  bool Flush() override { return true; }
+
+ private:
+  const char* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// Appends what is written to a string it owns; cannot be read.
+class MemoryWriteFile : public File {
+ public:
+  // Reserves `expected` bytes, so a stream of the size it should have is
+  // appended without the block being moved.
+  explicit MemoryWriteFile(size_t expected) { bytes_.reserve(expected); }
+  int64_t Read(void*, size_t) override { return -1; }
+  int64_t Write(const void* buffer, size_t size) override;
+  int64_t Seek(int64_t, SeekFrom) override { return -1; }
+  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
+  bool Flush() override { return true; }
+  const std::string& Bytes() const { return bytes_; }
+  std::string& Bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace zor

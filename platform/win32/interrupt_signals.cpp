@@ -1,0 +1,38 @@
+// The Windows half of RemovedOnInterrupt: the console control handler.
+#include <windows.h>
+
+#include "platform/interrupt_slots.h"
+
+namespace zor {
+namespace interrupt {
+
+std::wstring NativePathOf(const std::wstring& path) { return path; }
+
+// The writer may still hold the file open; it is opened with delete
+// sharing, so the name goes now and the file once the process has closed it.
+void RemoveNative(const wchar_t* path) { ::DeleteFileW(path); }
+
+namespace {
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      RemoveNamedTemporaries();
+      break;
+    default:
+      break;
+  }
+  // Not handled: the system's own handler ends the process as before.
+  return FALSE;
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+}  // namespace interrupt
+}  // namespace zor

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The setup program against a reference program (an earlier build of it),
+# measured in the same run under Wine, in a copy of the end-to-end tests'
+# template prefix:
+#
+#   setup_startup.sh <package> <reference package> <stage folder> <lumaglimpse_testkit.exe> [runs]
+#
+# Rows: the program's size (the package without the package appended: the
+# setup program of the same build tree, setup/win32/LumaglimpseSetup.exe),
+# the time from starting the package to its flash page being shown (best of
+# `runs`, default 5, the two programs taking turns after one unmeasured
+# start each), and the bytes the start-up wrote to the temp folder by then
+# (its payload folders, still there at the flash page). The program is
+# ended at the flash page each time and its folders removed.
+#
+# Environment: ZOR_E2E_TEMPLATE (the template prefix), ZOR_SETUP_WIN32 (a
+# 32-bit setup program, whose size gets a row of its own when given).
+# Exits 1 when a target is missed.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/wizard_lib.sh"
+source "$here/../e2e/setup_lib.sh"
+e2e_with_display "$@"
+[[ $# -ge 4 && -f $2 ]] || e2e_die "usage: $0 <package> <reference package> <stage folder> <testkit.exe> [runs]"
+reference=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+runs=${5:-5}
+e2e_start bench_startup "$1" "$3" "$4"
+wizard_language en
+
+# The setup program beside a package of a build tree.
+program_of() { echo "$(dirname "$(dirname "$1")")/setup/win32/LumaglimpseSetup.exe"; }
+
+# One start: "<ms> <bytes>".
+measure() {
+  local out ms bytes
+  out=$(kit start "Z:${1//\//\\}" + wait 60 "$W" 1019@1008 visible + elapsed + temp-bytes + end) ||
+    e2e_die "no flash page from $1: $out"
+  ms=$(sed -n 's/^elapsed: //p' <<<"$out")
+  bytes=$(sed -n 's/^temp-bytes: //p' <<<"$out")
+  # Ended at once, the program left its folders; the next start is a fresh one.
+  local folder
+  while IFS= read -r folder; do [[ -n $folder ]] && rm -rf "${drive:?}/$folder"; done < <(payload_folders)
+  echo "$ms $bytes"
+}
+
+measure "$package" >/dev/null
+measure "$reference" >/dev/null
+best_new='' best_ref='' bytes_new=0 bytes_ref=0
+for ((i = 1; i <= runs; i++)); do
+  read -r ms bytes < <(measure "$package")
+  read -r rms rbytes < <(measure "$reference")
+  [[ -n $ms && -n $rms ]] || e2e_die "run $i: a program did not reach its flash page"
+  echo "run $i: flash page after $ms ms (reference $rms ms); temp folder +$bytes bytes (reference +$rbytes)"
+  [[ -z $best_new || $ms -lt $best_new ]] && best_new=$ms
+  [[ -z $best_ref || $rms -lt $best_ref ]] && best_ref=$rms
+  ((bytes > bytes_new)) && bytes_new=$bytes
+  ((rbytes > bytes_ref)) && bytes_ref=$rbytes
+done
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
+rm -rf "$WINEPREFIX"
+
+size_new=$(stat -c %s "$(program_of "$package")")
+size_ref=$(stat -c %s "$(program_of "$reference")")
+limit_size=2621440  # 2.5 MiB
+limit_temp=1048576  # 1 MiB
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+verdict() { if (($1)); then echo PASS; else echo FAIL; fi; }
+missed=0
+rows=()
+row() { rows+=("$(printf '%s\t%s\t%s\t%s\t%s\t%s' "$@")"); [[ $6 == PASS ]] || missed=1; }
+row "setup program, 64-bit" "$size_new bytes" "$size_ref bytes" "$(ratio "$size_new" "$size_ref")" \
+  "<= $limit_size bytes" "$(verdict "size_new <= limit_size")"
+if [[ -n ${ZOR_SETUP_WIN32:-} && -f $ZOR_SETUP_WIN32 ]]; then
+  size32=$(stat -c %s "$ZOR_SETUP_WIN32")
+  row "setup program, 32-bit" "$size32 bytes" "-" "-" "<= $limit_size bytes" "$(verdict "size32 <= limit_size")"
+fi
+row "start-up to the flash page (best of $runs)" "$best_new ms" "$best_ref ms" "$(ratio "$best_new" "$best_ref")" \
+  "<= reference" "$(verdict "best_new <= best_ref")"
+row "written to the temp folder by then" "$bytes_new bytes" "$bytes_ref bytes" "$(ratio "$bytes_new" "$bytes_ref")" \
+  "<= $limit_temp bytes" "$(verdict "bytes_new <= limit_temp")"
+echo
+{
+  printf 'figure\tmeasured\treference\tratio\ttarget\tresult\n'
+  printf '%s\n' "${rows[@]}"
+} | awk -F '\t' '{ for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+  END { for (r = 1; r <= NR; r++) { line = ""; for (i = 1; i <= 6; i++) line = line sprintf("%-" (w[i] + 2) "s", cell[r, i]); print line } }'
+exit "$missed"

@@ -1,0 +1,150 @@
+#include "tools/zorpack/build_output.h"
+
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "model/install_project.h"
+#include "platform/host.h"
+#include "tools/file_io.h"
+#include "tools/printable.h"
+#include "tools/zorpack/package_streams.h"
+
+namespace zorpack {
+
+namespace {
+
+std::wstring WithoutSeparator(std::wstring path) {
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return path;
+}
+
+// The folder `path` lies in, without its separator; empty at the top.
+std::wstring ParentOf(const std::wstring& path) {
+  std::wstring parent = WithoutSeparator(zor::FolderOf(WithoutSeparator(path)));
+  return parent == WithoutSeparator(path) ? std::wstring() : parent;
+}
+
+// The system's reason in words, and what to do where that is obvious.
+std::string ReasonWithAdvice(long error) {
+  std::string reason = zor::HostErrorText(error);
+  switch (error) {
+    case zor::kErrAccessDenied: return reason + "; choose a folder you may write to";
+    case zor::kErrWriteProtect: return reason + "; write to another disk";
+    case zor::kErrDiskFull:
+    case zor::kErrHandleDiskFull: return reason + "; free space on that disk or write to another one";
+    case zor::kErrFileTooLarge: return reason + "; raise the limit (ulimit -f) or write to another disk";
+    default: return reason;
+  }
+}
+
+std::string Quoted(const std::wstring& name) { return "\"" + zor::Printable(name) + "\""; }
+
+}  // namespace
+
+std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring& description,
+                                    const std::wstring& log, const std::vector<std::wstring>& sourceFolders) {
+  std::vector<BuildInput> inputs;
+  inputs.push_back({description, "the project description"});
+  const std::wstring& engine = project.GetProductInfo()->GetEnginePath();
+  if (!engine.empty()) inputs.push_back({engine, "the engine executable"});
+  if (!log.empty()) inputs.push_back({log, "the build log"});
+  zor::Host& host = zor::CurrentHost();
+  for (const CExtractFileList* group : project.GetFileGroups())
+    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
+      auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+      if (!item || item->GetSourcePath().empty()) continue;
+      const std::string where = "of file group " + Quoted(group->GetName()) + ": " + zor::Printable(TreePath(node));
+      if (item->GetFolderFlag()) {
+        if (host.DirectoryExists(item->GetSourcePath())) inputs.push_back({item->GetSourcePath(), "the source folder " + where, true});
+      } else if (!item->GetPredefinedFlag()) {
+        inputs.push_back({item->GetSourcePath(), "the source " + where});
+      }
+    }
+  for (const std::wstring& folder : sourceFolders)
+    inputs.push_back({folder, "a folder the description packs from (\"fromFolder\"): " + zor::Printable(folder), true});
+  return inputs;
+}
+
+std::vector<std::string> SameFileProblems(const std::string& named, const std::wstring& path,
+                                          const std::vector<BuildInput>& inputs, const std::string& consequence) {
+  zor::Host& host = zor::CurrentHost();
+  std::vector<std::string> problems;
+  zor::FileId id;
+  const bool exists = host.GetFileId(path, &id);
+  for (const BuildInput& input : inputs) {
+    if (input.folder) continue;
+    // A file not there yet (the build log, made by the build itself) can
+    // only be reached by its own path.
+    zor::FileId other;
+    const bool same = exists && host.GetFileId(input.path, &other)
+                          ? other == id
+                          : zor::PathComponents(zor::AbsoluteOrAsGiven(input.path)) == zor::PathComponents(path);
+    if (same) problems.push_back(named + " is " + input.role + "; " + consequence + ": write it elsewhere");
+  }
+  return problems;
+}
+
+std::vector<std::string> OutputProblems(const std::string& spelled, const std::wstring& output,
+                                        const std::vector<BuildInput>& inputs) {
+  zor::Host& host = zor::CurrentHost();
+  const std::string o = "-o " + spelled;
+  if (host.DirectoryExists(output)) return {o + " is a folder; name the package file inside it"};
+  const std::wstring folder = ParentOf(output);
+  if (!folder.empty() && !host.DirectoryExists(folder)) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
+
+  std::vector<std::string> problems = SameFileProblems(o, output, inputs, "the package would replace it");
+  // Each folder above the output, compared with each folder packed from:
+  // a link to a source folder is inside it as much as the folder itself.
+  std::vector<std::pair<zor::FileId, const BuildInput*>> folders;
+  for (const BuildInput& input : inputs) {
+    zor::FileId folderId;
+    if (input.folder && host.GetFileId(input.path, &folderId)) folders.emplace_back(folderId, &input);
+  }
+  for (std::wstring above = folder; !above.empty() && !folders.empty(); above = ParentOf(above)) {
+    zor::FileId aboveId;
+    if (!host.GetFileId(above, &aboveId)) continue;
+    for (const auto& [folderId, input] : folders)
+      if (folderId == aboveId)
+        problems.push_back(o + " lies inside " + input->role + "; the next build would pack this package: write it "
+                           "elsewhere");
+  }
+  return problems;
+}
+
+std::string WriteProblem(const std::wstring& path, long error) {
+  zor::Host& host = zor::CurrentHost();
+  if (host.DirectoryExists(path)) return "it is a folder; name a file inside it";
+  if (error == zor::kErrFileNotFound || error == zor::kErrPathNotFound) {
+    // The nearest folder that is not there, or a file where one should be.
+    std::wstring missing;
+    for (std::wstring above = ParentOf(path); !above.empty(); above = ParentOf(above)) {
+      if (host.DirectoryExists(above)) break;
+      if (host.FileExists(above))
+        return zor::Printable(above) + " is a file, not a folder; move it away or choose another folder";
+      missing = above;
+    }
+    // A drive letter on a system without drives (the template's
+    // "c:\\buildlog.log" on Linux) is no folder to create.
+    if (missing.size() == 2 && missing[1] == L':') return "there is no drive " + zor::Printable(missing);
+    if (!missing.empty()) return "the folder " + zor::Printable(missing) + " does not exist; create it first";
+  }
+  return ReasonWithAdvice(error);
+}
+
+std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {
+  const std::string path = zor::Printable(fault.path);
+  const std::string read = fault.error == zor::kErrSuccess ? "read error" : zor::HostErrorText(fault.error);
+  switch (fault.kind) {
+    case zor::BuildFault::kOutput: return "cannot write the package " + path + ": " + WriteProblem(fault.path, fault.error);
+    case zor::BuildFault::kEngine: return "cannot read the engine executable " + path + ": " + read;
+    case zor::BuildFault::kSource: return "cannot read the source file " + path + ": " + read;
+    case zor::BuildFault::kTemporary:
+      return "cannot write the project index into the temporary folder (" + path + ", from TMPDIR or TEMP): " +
+             ReasonWithAdvice(fault.error);
+    case zor::BuildFault::kTooLarge:
+      return "the package would pass 2147483647 bytes, the most a package can hold; pack fewer or smaller files";
+    case zor::BuildFault::kNone: break;
+  }
+  return "the build failed with engine result " + std::to_string(result);
+}
+
+}  // namespace zorpack
