@@ -85,6 +85,10 @@ long Host::CreateHeldFolder(const std::wstring& /*path*/, const std::wstring& /*
   return kErrInvalidFunction;
 }
 void Host::ReleaseHeldFolder(FolderHold /*hold*/) {}
+long Host::HoldFolder(const std::wstring& /*path*/, FolderHold* hold) {
+  if (hold) *hold = 0;
+  return kErrInvalidFunction;
+}
 bool Host::RemoveFolder(const std::wstring& /*path*/) { return false; }
 Host::Module Host::LoadModule(const std::wstring& /*path*/) { return 0; }
 Host::Module Host::LoadModuleWithItsImports(const std::wstring& path) { return LoadModule(path); }

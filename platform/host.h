@@ -52,6 +52,7 @@ enum HostError : long {
   kErrAlreadyExists = 183,
   kErrFilenameTooLong = 206,
   kErrFileTooLarge = 223,
+  kErrDirectory = 267,  // not a folder of its own (a file, a link or junction)
   kErrIoDevice = 1117,
 };
 
@@ -127,6 +128,9 @@ struct DirEntry {
   std::wstring name;  // the entry's own name, without its folder
   bool isDirectory = false;
   uint64_t size = 0;  // bytes of a file; 0 for a folder
+  // A symbolic link, junction or other reparse point: what it names lies
+  // elsewhere (`isDirectory` and `size` describe that).
+  bool isLink = false;
 };
 
 // An open file. Operations report failure through their results and never
@@ -275,6 +279,12 @@ class Host {
   using FolderHold = uintptr_t;
   virtual long CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold);
   virtual void ReleaseHeldFolder(FolderHold hold);
+  // Opens the existing folder `path` itself and holds it as
+  // CreateHeldFolder does. A link or junction of that name is not followed:
+  // it is refused (kErrDirectory), as is a file. kErrSuccess with `hold`
+  // set, another error otherwise. The default holds nothing and fails
+  // (kErrInvalidFunction).
+  virtual long HoldFolder(const std::wstring& path, FolderHold* hold);
   // RemoveDirectoryW: removes an empty folder. The default removes nothing.
   virtual bool RemoveFolder(const std::wstring& path);
 

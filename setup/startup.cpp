@@ -7,6 +7,7 @@
 #include "setup/install_sequence.h"
 #include "setup/language_table.h"
 #include "setup/os_checks.h"
+#include "setup/payload_sweep.h"
 #include "setup/payloads.h"
 #include "setup/result_log.h"
 #include "setup/setup_globals.h"
@@ -56,6 +57,8 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
   // A second copy ends before it changes anything, without a word: the
   // first one is already talking to the user.
   if (!IsFirstInstance()) return false;
+  // Only now: while another copy runs, its folders are in use.
+  SweepEarlierPayloadFolders();
 
   uint16_t langId = host.SystemDefaultLangId();
   // Payloads are read from the program itself, before a language module

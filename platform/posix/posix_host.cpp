@@ -192,6 +192,8 @@ bool PosixHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* o
     if (::stat((native + name).c_str(), &st) != 0) continue;
     DirEntry entry;
     entry.name = FromUtf8(name);
+    struct stat own;
+    entry.isLink = ::lstat((native + name).c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     if (S_ISDIR(st.st_mode)) {
       entry.isDirectory = true;
     } else if (S_ISREG(st.st_mode)) {

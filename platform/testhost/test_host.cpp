@@ -297,9 +297,10 @@ bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* ou
     return pos == std::wstring::npos ? s : s.substr(pos + 1);
   };
   for (const auto& kv : dirs_)
-    if (directlyInside(kv.first)) out->push_back({nameOf(kv.second), true, 0});
+    if (directlyInside(kv.first)) out->push_back({nameOf(kv.second), true, 0, reparsePoints.count(kv.first) > 0});
   for (const auto& kv : files_)
-    if (directlyInside(kv.first)) out->push_back({nameOf(kv.second.spelling), false, kv.second.bytes.size()});
+    if (directlyInside(kv.first))
+      out->push_back({nameOf(kv.second.spelling), false, kv.second.bytes.size(), reparsePoints.count(kv.first) > 0});
   return true;
 }
 
@@ -476,6 +477,16 @@ long TestHost::CreateHeldFolder(const std::wstring& path, const std::wstring& sd
 }
 
 void TestHost::ReleaseHeldFolder(FolderHold hold) { holds_.erase(hold); }
+
+long TestHost::HoldFolder(const std::wstring& path, FolderHold* hold) {
+  *hold = 0;
+  std::wstring key = Normalize(Physical(path));
+  if (reparsePoints.count(key) || files_.count(key)) return kErrDirectory;
+  if (!dirs_.count(key)) return kErrFileNotFound;
+  *hold = nextHold_++;
+  holds_[*hold] = key;
+  return kErrSuccess;
+}
 
 bool TestHost::RemoveFolder(const std::wstring& requested) {
   const std::wstring path = Physical(requested);

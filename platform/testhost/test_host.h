@@ -131,6 +131,10 @@ class TestHost : public Host {
   // A removed folder is taken out of `directorySddl` too.
   bool IsHeld(const std::wstring& path) const;
   bool failHeldFolders = false;  // CreateHeldFolder fails: access denied
+  // Folders and files (by normalized path) that are links or junctions:
+  // listed as such, and HoldFolder refuses them. What "lies in" such a
+  // folder stands for what its target holds.
+  std::set<std::wstring> reparsePoints;
 
   // ---- Named events held by any process.
   std::set<std::wstring> namedEvents;
@@ -208,6 +212,7 @@ class TestHost : public Host {
   long CreateNamedEvent(const std::wstring& name) override;
   long CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) override;
   void ReleaseHeldFolder(FolderHold hold) override;
+  long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;

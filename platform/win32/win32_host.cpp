@@ -208,6 +208,7 @@ bool Win32Host::ListDirectory(const std::wstring& path, std::vector<DirEntry>* o
     if (name == L"." || name == L"..") continue;
     DirEntry entry;
     entry.name = name;
+    entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       entry.isDirectory = true;
     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {

@@ -59,6 +59,7 @@ class Win32Host : public Host {
   long CreateNamedEvent(const std::wstring& name) override;
   long CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) override;
   void ReleaseHeldFolder(FolderHold hold) override;
+  long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;

@@ -206,6 +206,31 @@ void Win32Host::ReleaseHeldFolder(FolderHold hold) {
   if (hold) ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
+long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
+  *hold = 0;
+  // The name itself, never what a link or junction of that name points to;
+  // without delete sharing, so it cannot be renamed away and replaced while
+  // held.
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return static_cast<long>(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    long error = static_cast<long>(::GetLastError());
+    ::CloseHandle(handle);
+    return error;
+  }
+  // What was opened is decided by the handle, not by an earlier look at the
+  // name, which could have changed in between.
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ::CloseHandle(handle);
+    return kErrDirectory;
+  }
+  *hold = reinterpret_cast<FolderHold>(handle);
+  return kErrSuccess;
+}
+
 bool Win32Host::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
 
 Host::Module Win32Host::LoadModule(const std::wstring& path) {

@@ -49,6 +49,11 @@
 //       as wait, and until the window lies within the screen; then print
 //       each distinct rectangle the window had meanwhile ("rect: WxH+X+Y"):
 //       a window moved away and back shows
+//   lumaglimpse_testkit photo <seconds> <window> shown|on-screen|off-screen <file> [<delay ms>]
+//       the moment the window is so (or <delay ms> later), photograph the
+//       whole screen into the 24-bit bitmap file <file>; print "photo: WxH",
+//       and "then: <state>" when the window was still so right after
+//       ("then: changed" if not)
 //   lumaglimpse_testkit paint <seconds> <window>
 //       have the window paint what is due (before a screenshot)
 //   lumaglimpse_testkit state <seconds> <window> <control>

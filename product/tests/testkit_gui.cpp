@@ -335,6 +335,73 @@ int Track(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std::w
   return rc;
 }
 
+// The whole screen as the system shows it now, into a 24-bit bitmap file.
+bool PhotographScreen(const std::wstring& file, std::wstring* size) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  if (!screen || width <= 0 || height <= 0) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as the file stores it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = memory && picture && bits;
+  if (ok) {
+    HGDIOBJ previous = SelectObject(memory, picture);
+    ok = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT) != FALSE;
+    GdiFlush();
+    SelectObject(memory, previous);
+  }
+  ReleaseDC(nullptr, screen);
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  const DWORD imageBytes = stride * static_cast<DWORD>(height);
+  if (ok) {
+    BITMAPFILEHEADER head{};
+    head.bfType = 0x4D42;
+    head.bfOffBits = sizeof(head) + sizeof(info.bmiHeader);
+    head.bfSize = head.bfOffBits + imageBytes;
+    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0, total = 0;
+    ok = out != INVALID_HANDLE_VALUE;
+    if (ok) {
+      ok = WriteFile(out, &head, sizeof(head), &written, nullptr) && (total += written, true) &&
+           WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, nullptr) && (total += written, true) &&
+           WriteFile(out, bits, imageBytes, &written, nullptr) && (total += written, total == head.bfSize);
+      CloseHandle(out);
+    }
+  }
+  if (picture) DeleteObject(picture);
+  if (memory) DeleteDC(memory);
+  *size = std::to_wstring(width) + L"x" + std::to_wstring(height);
+  return ok;
+}
+
+bool InState(HWND window, const std::wstring& state) {
+  return window && (state == L"shown" || OnScreen(window) == (state == L"on-screen"));
+}
+
+// Photographs the screen `delayMs` after the window reaches the state, from
+// this process (a program started for it would come too late for a short
+// animation), and says whether the window was still in that state after.
+int Photo(int seconds, const WindowSpec& ws, const std::wstring& state, const std::wstring& file, int delayMs) {
+  if (state != L"shown" && state != L"on-screen" && state != L"off-screen")
+    return Usage(L"photo: the state is shown, on-screen or off-screen");
+  for (DWORD start = GetTickCount(); !InState(FindWindowOf(ws), state); Sleep(2))
+    if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000)
+      return TimedOut(ws.Describe() + L" not " + state + L" within " + std::to_wstring(seconds) + L" s");
+  if (delayMs > 0) Sleep(static_cast<DWORD>(delayMs));
+  std::wstring size;
+  if (!PhotographScreen(file, &size)) return TimedOut(L"photo: could not photograph the screen into " + file);
+  Out(L"photo: " + size);
+  Out(std::wstring(L"then: ") + (InState(FindWindowOf(ws), state) ? state : L"changed"));
+  return 0;
+}
+
 // Has the window's thread paint what is due, so that a screenshot shows the
 // page as it now is.
 int Paint(int seconds, const WindowSpec& ws) {
@@ -672,7 +739,7 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
   }
   static const wchar_t* const kWaiting[] = {L"window",    L"wait",        L"state", L"rect",  L"click",
                                             L"check",     L"select",      L"set-text", L"send-keys",
-                                            L"mouse-click", L"track",     L"paint",    L"tree-selection"};
+                                            L"mouse-click", L"track",     L"paint",    L"tree-selection", L"photo"};
   bool known = false;
   for (const wchar_t* name : kWaiting) known = known || command == name;
   if (!known) return false;
@@ -689,6 +756,11 @@ bool RunGuiCommand(const std::wstring& command, int argc, wchar_t** argv, int* r
   }
   if (command == L"send-keys") {
     *result = SendKeys(seconds, ws, argc - 4, argv + 4);
+    return true;
+  }
+  if (command == L"photo") {
+    *result = argc == 6 || argc == 7 ? Photo(seconds, ws, argv[4], argv[5], argc == 7 ? _wtoi(argv[6]) : 0)
+                                     : Usage(L"photo <seconds> <window> <state> <file> [<delay ms>]");
     return true;
   }
   if (command == L"paint") {

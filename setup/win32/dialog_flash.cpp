@@ -19,8 +19,13 @@ BOOL CDialogFlash::OnInitDialog() {
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_THANKS, strings.GetString(kIdsThanks).c_str());
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_VERSION, m_strVersion.c_str());
   ::ShowWindow(::GetDlgItem(m_hWnd, IDC_FLASH_VERSION), SW_SHOW);
-  ::SetTimer(m_hWnd, kFlashTimer, kFlashMs, nullptr);
   return TRUE;
+}
+
+void CDialogFlash::StartTimer() {
+  if (!m_hWnd || m_bTimerStarted || m_bDone) return;
+  m_bTimerStarted = true;
+  ::SetTimer(m_hWnd, kFlashTimer, kFlashMs, nullptr);
 }
 
 void CDialogFlash::Done() {
@@ -32,21 +37,52 @@ void CDialogFlash::Done() {
   if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, kMsgFlashDone, 0, 0);
 }
 
-void CDialogFlash::DrawBackground(HDC dc, int width, int height) {
+CDialogFlash::~CDialogFlash() {
+  if (m_hBackground) ::DeleteObject(m_hBackground);
+}
+
+HBITMAP CDialogFlash::Background(HDC dc, int width, int height) {
+  if (m_hBackground && m_backgroundSize.cx == width && m_backgroundSize.cy == height) return m_hBackground;
+  if (m_hBackground) ::DeleteObject(m_hBackground);
+  m_hBackground = nullptr;
   HBITMAP bitmap = static_cast<HBITMAP>(
       ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_FLASH_BACKGROUND), IMAGE_BITMAP, 0, 0, 0));
-  if (!bitmap) return;
+  if (!bitmap) return nullptr;
   BITMAP info = {};
   ::GetObjectW(bitmap, sizeof(info), &info);
+  HDC from = ::CreateCompatibleDC(dc);
+  HDC to = ::CreateCompatibleDC(dc);
+  HBITMAP stretched = ::CreateCompatibleBitmap(dc, width, height);
+  if (from && to && stretched) {
+    HGDIOBJ previousFrom = ::SelectObject(from, bitmap);
+    HGDIOBJ previousTo = ::SelectObject(to, stretched);
+    ::SetStretchBltMode(to, HALFTONE);
+    ::SetBrushOrgEx(to, 0, 0, nullptr);
+    if (::StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY)) {
+      m_hBackground = stretched;
+      m_backgroundSize = {width, height};
+      stretched = nullptr;
+    }
+    ::SelectObject(from, previousFrom);
+    ::SelectObject(to, previousTo);
+  }
+  if (stretched) ::DeleteObject(stretched);
+  if (to) ::DeleteDC(to);
+  if (from) ::DeleteDC(from);
+  ::DeleteObject(bitmap);
+  return m_hBackground;
+}
+
+void CDialogFlash::DrawBackground(HDC dc, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  HBITMAP background = Background(dc, width, height);
+  if (!background) return;
   if (HDC memory = ::CreateCompatibleDC(dc)) {
-    HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    ::SetStretchBltMode(dc, HALFTONE);
-    ::SetBrushOrgEx(dc, 0, 0, nullptr);
-    ::StretchBlt(dc, 0, 0, width, height, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    HGDIOBJ previous = ::SelectObject(memory, background);
+    ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, previous);
     ::DeleteDC(memory);
   }
-  ::DeleteObject(bitmap);
 }
 
 bool CDialogFlash::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {

@@ -24,6 +24,8 @@ constexpr UINT kFadeMs = 1000;
 constexpr int kTurnMs = 800;
 // Where the wizard waits while the rotator draws the turn over it.
 constexpr int kOffScreenX = 3000;
+// Posted to itself once the wizard appears with its flash page.
+constexpr UINT kMsgPreparePages = WM_APP + 2;
 
 int ScaleX(double units) { return static_cast<int>(units * g_dDpiScaleX); }
 int ScaleY(double units) { return static_cast<int>(units * g_dDpiScaleY); }
@@ -138,6 +140,7 @@ void CDialogWizard::OnFlashDone() {
   IWindowRotator* rotator = m_pApp->m_renderer.Rotator();
   WindowHandle self = reinterpret_cast<WindowHandle>(m_hWnd);
   RECT saved = {};
+  const bool active = ::GetForegroundWindow() == m_hWnd;
   if (rotator) {
     rotator->CaptureStartPicture(self);
     rotator->ShowOverlay();
@@ -155,7 +158,25 @@ void CDialogWizard::OnFlashDone() {
     ::SetWindowPos(m_hWnd, nullptr, saved.left, saved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rotator->HideOverlay();
+    // A window system may take the activation from a window that leaves the
+    // screen (Wine does without a window manager); the wizard had it, and
+    // the welcome page's Next is to have the keyboard.
+    if (active && ::GetForegroundWindow() != m_hWnd) ::SetForegroundWindow(m_hWnd);
   }
+}
+
+void CDialogWizard::CreateHidden(CPage& page) {
+  if (page.GetSafeHwnd() || !page.Create(m_hWnd)) return;
+  ::SetParent(page.GetSafeHwnd(), m_hWnd);
+  ::ShowWindow(page.GetSafeHwnd(), SW_HIDE);
+}
+
+void CDialogWizard::PreparePages() {
+  if (m_nPage != kPageFlash) return;
+  // The flash page is drawn first: it is what the user waits for.
+  ::UpdateWindow(m_hWnd);
+  CreateHidden(m_dlgLeftWiz);
+  CreateHidden(m_dlgFirst);
 }
 
 void CDialogWizard::NextPage() {
@@ -274,6 +295,10 @@ bool CDialogWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       OnFlashDone();
       *result = 0;
       return true;
+    case kMsgPreparePages:
+      PreparePages();
+      *result = 0;
+      return true;
     case kMsgNextPage:
       if (m_nPage != kPageInstall) return false;
       if (m_bCloseHeld)
@@ -285,7 +310,11 @@ bool CDialogWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
     case WM_SHOWWINDOW:
       if (wParam && m_nPage == kPageFlash && !m_bFaded) {
         m_bFaded = true;
+        // The flash page's two seconds start as the wizard appears and
+        // include the fade-in, which returns only once it is over.
+        m_dlgFlash.StartTimer();
         ::AnimateWindow(m_hWnd, kFadeMs, AW_BLEND);
+        ::PostMessageW(m_hWnd, kMsgPreparePages, 0, 0);
       }
       return false;
     case WM_SYSCOMMAND:

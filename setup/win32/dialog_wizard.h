@@ -45,6 +45,10 @@ class CDialogWizard : public CDialog {
   bool LeaveLanguagePage();
   void OnNext();
   void OnFlashDone();
+  // While the flash page shows: the step list and the welcome page made,
+  // hidden, so that the page turn does not wait for them.
+  void PreparePages();
+  void CreateHidden(CPage& page);
   // Cancel, Decline, Escape and the close command. While the installation
   // runs the request is held and carried out when it has ended.
   void RequestClose();

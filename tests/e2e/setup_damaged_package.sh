@@ -20,7 +20,7 @@ mkdir -p "$work"
 read -r index_at index_size < <(index_stream "$package") || e2e_die "no file table at the end of $package"
 ((index_size > 2)) || e2e_die "the project index stream is empty"
 
-truncated() { head -c $(($(stat -c %s "$package") - 40)) "$package" >"$1"; }
+truncated() { cut_package "$1"; }
 flipped() {
   cp "$package" "$1"
   local at=$((index_at + index_size / 2)) byte

@@ -361,6 +361,10 @@ index_stream() {
 }
 
 # Starts a program in the background; its exit code lands in $1.rc.
+# cut_package FILE: the package without the end of its file table, which the
+# setup takes for a damaged package (message 104, held until answered).
+cut_package() { head -c $(($(stat -c %s "$package") - 40)) "$package" >"$1"; }
+
 start_bg() {
   local rcfile=$1
   shift

@@ -14,7 +14,7 @@ e2e_with_display "$@"
 e2e_start second_copy "$@"
 
 damaged=$WINEPREFIX/LumaglimpseSetup-damaged.exe
-head -c $(($(stat -c %s "$package") - 40)) "$package" >"$damaged"
+cut_package "$damaged"
 
 start_bg "$WINEPREFIX/first.rc" "$damaged" -s
 win "$testkit" press "$caption" 60 0 >/dev/null || e2e_die "the first copy shows no message"

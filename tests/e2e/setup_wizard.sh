@@ -3,11 +3,13 @@
 #
 #   setup_wizard.sh <en|de|zh_CN> <package> <stage folder> <lumaglimpse_testkit.exe>
 #
-# The flash page ends by its timer (after two seconds) and the page turn
-# moves the wizard off the screen and back; the welcome, agreement, language,
-# install and finish pages each show the buttons, step list and texts they
-# should, in the system's language (the texts come from that language's
-# module script); "Restart computer later." makes Finish close the wizard.
+# The flash page ends by its timer (two seconds after it appeared) and the
+# page turn moves the wizard off the screen and back, drawing over the
+# wizard's place only (photographed mid-turn on a coloured background); the
+# welcome, agreement, language, install and finish pages each show the
+# buttons, step list and texts they should, in the system's language (the
+# texts come from that language's module script); "Restart computer later."
+# makes Finish close the wizard.
 # The machine then holds what a silent installation leaves, the language's
 # file group, the product key records its row, and the result log the
 # wizard's two lines. Screenshots of every page: wine/e2e/shots/wizard_<language>.
@@ -23,6 +25,7 @@ e2e_start "wizard_$language" "$@"
 wizard_language "$language"
 
 before=$(snapshot)
+turn_background_colour
 wizard_start
 
 # --- flash page, ended by its timer; the page turn --------------------------------
@@ -37,11 +40,19 @@ fi
 flash_seen=$(clock_at "$out" 1)
 flash_rect=$(kit rect "$short" "$W")
 import -window root -crop "$flash_rect" +repage "$shots/0-flash-$language.png" 2>/dev/null
-# The page turn's first step moves the wizard off the screen.
-out=$(kit window 10 "$W" off-screen + clock + track "$long" "$W" 1005 visible)
+# The page turn's first step moves the wizard off the screen; it is followed
+# from there while the turn is photographed.
+tracking=$WINEPREFIX.tracking
+kit window 10 "$W" off-screen + clock + track "$long" "$W" 1005 visible >"$tracking" 2>&1 &
+tracker=$!
+turn_photo "$flash_rect"
+wait "$tracker"
+out=$(cat "$tracking")
 turn=$(clock_at "$out" 1)
-if [[ -n $flash_seen && -n $turn ]] && ((turn - flash_seen >= 1800)); then
-  pass "the flash page stayed $((turn - flash_seen)) ms (its timer: 2000 ms from its start)"
+# Two seconds from when it appeared, not counting from its creation and not
+# held up by the move off the screen (the kit looks every 50 ms).
+if [[ -n $flash_seen && -n $turn ]] && ((turn - flash_seen >= 1800 && turn - flash_seen <= 2500)); then
+  pass "the flash page stayed $((turn - flash_seen)) ms (its timer: 2000 ms from when it appeared)"
 else
   fail "the flash page ended after ${turn:+$((turn - flash_seen)) ms}: $out"
 fi

@@ -82,14 +82,23 @@ wizard_alive() {
   e2e_finish
 }
 
+# Xvfb has no window manager, and Wine is told so: it draws the frames and
+# captions itself (Decorated), so that the screenshots show the windows
+# whole, and it does not wait for a window manager to take a window off the
+# screen (Managed): moving the wizard off the screen for the page turn would
+# otherwise hold the setup for the two seconds Wine waits for the window
+# manager's answer, which on a desktop comes at once.
+wizard_no_window_manager() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+}
+
 wizard_start() {
   shots=$(dirname "$WINEPREFIX")/shots/$e2e_name
   rm -rf "$shots"
   mkdir -p "$shots"
   setup_rc=$WINEPREFIX.setup-rc
-  # Xvfb has no window manager to draw the frames and captions: Wine draws
-  # them itself, so that the screenshots show the windows whole.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  wizard_no_window_manager
   start_bg "$setup_rc" "$package" "$@"
 }
 
@@ -264,6 +273,45 @@ check_wizard_log() {
 
 # Milliseconds from the kit's output: the n-th "clock:" line.
 clock_at() { sed -n 's/^clock: //p' <<<"$1" | sed -n "${2}p"; }
+
+# The display's background during the page-turn photograph (before
+# wizard_start): a colour no page of the wizard has as a whole.
+turn_background=46,139,87
+turn_background_colour() { xsetroot -solid '#2e8b57'; }
+
+# turn_photo RECT: 400 ms after the wizard (at RECT, WxH+X+Y, before the
+# turn) has moved off the screen, half-way through the 800 ms turn, the test
+# kit photographs the whole screen ($shots/0-turn-<language>.png); the wizard
+# must still be off the screen right after, so the turn was still running. Passes when the screen outside RECT shows the
+# background colour alone and RECT shows a picture: the turn covers the
+# wizard's place and nothing more.
+turn_photo() {
+  local rect=$1 photo=$shots/0-turn-$lang.png bmp=$shots/0-turn-$lang.bmp out w h x y sw sh strip part bad=() inside
+  if ! out=$(kit photo 10 "$W" off-screen "Z:${bmp//\//\\}" 400); then
+    fail "no page turn to photograph: $out"
+    return
+  fi
+  convert "$bmp" "$photo" && rm -f "$bmp" || { fail "the page turn's photograph is not a picture"; return; }
+  if ! grep -qx 'then: off-screen' <<<"$out"; then
+    fail "the page turn was over before the photograph was taken ($out)"
+    return
+  fi
+  IFS='x+' read -r w h x y <<<"$rect"
+  IFS=x read -r sw sh < <(identify -format '%wx%h' "$photo")
+  # Above, below, left of and right of the wizard's place.
+  for strip in "${sw}x${y}+0+0" "${sw}x$((sh - y - h))+0+$((y + h))" "${x}x${h}+0+${y}" "$((sw - x - w))x${h}+$((x + w))+${y}"; do
+    [[ $strip == 0x* || $strip == *x0+* ]] && continue
+    part=$(convert "$photo" -crop "$strip" +repage -format \
+      '%k %[fx:int(255*p{0,0}.r+.5)],%[fx:int(255*p{0,0}.g+.5)],%[fx:int(255*p{0,0}.b+.5)]' info:)
+    [[ $part == "1 $turn_background" ]] || bad+=("$strip: $part")
+  done
+  inside=$(convert "$photo" -crop "$rect" +repage -format '%k' info:)
+  if ((${#bad[@]} == 0)) && ((inside > 16)); then
+    pass "mid-turn the screen outside the wizard's place keeps its background ($turn_background), the place shows the turn ($inside colours): $photo"
+  else
+    fail "mid-turn photograph $photo: outside the wizard's place (unique colours, first pixel): ${bad[*]:-as it should be}; inside: $inside colours"
+  fi
+}
 
 # The flash page, ended by a click as soon as it is seen: the page turn,
 # whose first step moves the wizard off the screen, must begin well before

@@ -110,9 +110,10 @@ TEST(ListDirectory, PosixHostListsFilesAndFoldersAndLeavesOutTheRest) {
   ASSERT_TRUE(host.ListDirectory(zor::FromUtf8(dir), &entries));
   std::vector<std::string> names;
   for (const zor::DirEntry& e : entries)
-    names.push_back(zor::ToUtf8(e.name) + (e.isDirectory ? "/" : " " + std::to_string(e.size)));
+    names.push_back(zor::ToUtf8(e.name) + (e.isDirectory ? "/" : " " + std::to_string(e.size)) +
+                    (e.isLink ? " link" : ""));
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.txt 3", "link 3", "sub/", "\xC3\xA9t\xC3\xA9 0"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt 3", "link 3 link", "sub/", "\xC3\xA9t\xC3\xA9 0"}));
   EXPECT_FALSE(host.ListDirectory(zor::FromUtf8(dir + "/a.txt"), &entries));
   EXPECT_FALSE(host.ListDirectory(zor::FromUtf8(dir + "/missing"), &entries));
 

@@ -18,6 +18,7 @@
 
 #include "common/wstr.h"
 #include "platform/win32/win32_host.h"
+#include "setup/payload_sweep.h"
 #include "setup/payloads.h"
 #include "setup/win32/orbit_rotator_adapter.h"
 #include "setup/window_rotator.h"
@@ -153,6 +154,47 @@ TEST_F(RendererHolderWin, AHeldFolderIsMadeOnceAndGoesOnlyWhenLetGo) {
   EXPECT_FALSE(fs::exists(fs::path(path)));
   EXPECT_EQ(host.CreateHeldFolder((dir_ / "no" / "such").wstring(), zor::kPayloadFolderSddl, &hold),
             zor::kErrPathNotFound);
+}
+
+TEST_F(RendererHolderWin, AFolderIsHeldByItsOwnNameOnly) {
+  zor::Host& host = zor::PlatformHost();
+  const std::wstring path = (dir_ / "existing").wstring();
+  fs::create_directories(fs::path(path));
+  std::ofstream(dir_ / "file.txt") << "x";
+  zor::Host::FolderHold hold = 0, second = 0;
+  ASSERT_EQ(host.HoldFolder(path, &hold), zor::kErrSuccess);
+  EXPECT_NE(hold, 0u);
+  EXPECT_FALSE(MoveFileW(path.c_str(), (path + L".moved").c_str()));
+  // Held by two at once, as long as neither lets it be deleted.
+  ASSERT_EQ(host.HoldFolder(path, &second), zor::kErrSuccess);
+  host.ReleaseHeldFolder(second);
+  EXPECT_FALSE(host.RemoveFolder(path));
+  host.ReleaseHeldFolder(hold);
+  EXPECT_TRUE(host.RemoveFolder(path));
+  EXPECT_EQ(host.HoldFolder((dir_ / "file.txt").wstring(), &hold), zor::kErrDirectory);
+  EXPECT_EQ(hold, 0u);
+  EXPECT_NE(host.HoldFolder(path, &hold), zor::kErrSuccess);
+  EXPECT_EQ(hold, 0u);
+}
+
+// The sweep at start-up against the real file system: an earlier run's
+// folders go, a folder of our name holding a foreign file stays whole.
+TEST_F(RendererHolderWin, EarlierRunsFoldersAreSweptAndForeignOnesKept) {
+  fs::create_directories(dir_ / "LumaglimpseRenderer.1");
+  for (const zor::PayloadFile& f : zor::kRendererLibraries)
+    std::ofstream(dir_ / "LumaglimpseRenderer.1" / f.fileName, std::ios::binary) << "library";
+  fs::create_directories(dir_ / "LumaglimpseLanguages.3");
+  std::ofstream(dir_ / "LumaglimpseLanguages.3" / "InstallGe.dll", std::ios::binary) << "module";
+  fs::create_directories(dir_ / "LumaglimpseLanguages.4");
+  std::ofstream(dir_ / "LumaglimpseLanguages.4" / "InstallGe.dll", std::ios::binary) << "module";
+  std::ofstream(dir_ / "LumaglimpseLanguages.4" / "readme.txt") << "not ours";
+  PayloadHost host(dir_.wstring() + L"\\");
+  zor::ScopedHost scope(&host);
+  EXPECT_EQ(zor::SweepEarlierPayloadFolders(), 2);
+  EXPECT_FALSE(fs::exists(dir_ / "LumaglimpseRenderer.1"));
+  EXPECT_FALSE(fs::exists(dir_ / "LumaglimpseLanguages.3"));
+  EXPECT_TRUE(fs::exists(dir_ / "LumaglimpseLanguages.4" / "InstallGe.dll"));
+  EXPECT_TRUE(fs::exists(dir_ / "LumaglimpseLanguages.4" / "readme.txt"));
 }
 
 }  // namespace

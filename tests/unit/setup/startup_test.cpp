@@ -54,6 +54,7 @@ struct WindowsLog : zor::ISetupWindows {
     calls.push_back(what);
     dir = app->m_strInstallDir;
     lang = zor::g_nLangIndex;
+    languageFolder = app->m_languageFolder.Path();
     // The wizard loads the chosen language's module on its install page,
     // long after start-up, and frees it when it goes.
     zor::Host::Module german = zor::LoadLanguageModule(app->m_languageFolder, 0, 3);
@@ -63,6 +64,7 @@ struct WindowsLog : zor::ISetupWindows {
   zor::CSetupStartup* app;
   std::vector<std::string> calls;
   std::wstring dir;
+  std::wstring languageFolder;
   int32_t lang = -100;
   bool laterModuleLoads = false;
 };
@@ -134,8 +136,19 @@ class StartupTest : public ::testing::Test {
   CInstallProject project_;
 };
 
+// A killed run's folders, as the first run of the machine left them.
+void PlantEarlierRun(zor::TestHost& h) {
+  h.AddDirectory(kLanguagesDir);
+  for (const zor::PayloadFile& f : zor::kLanguageModules) h.AddFile(kLanguages + f.fileName, "old module");
+  h.AddDirectory(L"C:\\Temp\\LumaglimpseRenderer.1");
+  for (const zor::PayloadFile& f : zor::kRendererLibraries)
+    h.AddFile(L"C:\\Temp\\LumaglimpseRenderer.1\\" + std::wstring(f.fileName), "old library");
+}
+
 TEST_F(StartupTest, ASecondCopyEndsWithoutATrace) {
   host().namedEvents.insert(zor::kSingleInstanceEvent);
+  // The first copy's folders are in use: not the second's to sweep.
+  PlantEarlierRun(host());
   const auto before = host().FilePaths();
   zor::CSetupStartup app;
   WindowsLog windows(&app);
@@ -143,8 +156,31 @@ TEST_F(StartupTest, ASecondCopyEndsWithoutATrace) {
   EXPECT_EQ(Run(app, windows, L"-s", &result), std::nullopt);
   EXPECT_FALSE(result);
   EXPECT_EQ(host().FilePaths(), before);
+  EXPECT_TRUE(host().HasDirectory(kLanguagesDir));
   EXPECT_TRUE(host().messages.empty());
   EXPECT_TRUE(windows.calls.empty());
+}
+
+TEST_F(StartupTest, TheFirstCopySweepsAKilledRunsFoldersBeforeMakingItsOwn) {
+  PlantEarlierRun(host());
+  // Not ours: it holds a file we never write.
+  const std::wstring foreign = L"C:\\Temp\\LumaglimpseRenderer.2";
+  host().AddDirectory(foreign);
+  host().AddFile(foreign + L"\\notes.txt", "someone's");
+  {
+    zor::CSetupStartup app;
+    WindowsLog windows(&app);
+    EXPECT_EQ(Run(app, windows, L""), std::nullopt);
+    ASSERT_EQ(windows.calls, std::vector<std::string>{"fresh"});
+    // The first name is free again, and its modules are this run's.
+    EXPECT_EQ(windows.languageFolder, kLanguagesDir);
+    EXPECT_EQ(host().FileBytes(kLanguages + L"InstallEn.dll"), std::optional<std::string>("module InstallEn.dll"));
+    EXPECT_FALSE(host().HasDirectory(L"C:\\Temp\\LumaglimpseLanguages.2"));
+  }
+  EXPECT_FALSE(host().HasDirectory(kLanguagesDir));
+  EXPECT_FALSE(host().HasDirectory(L"C:\\Temp\\LumaglimpseRenderer.1"));
+  EXPECT_EQ(host().FileBytes(foreign + L"\\notes.txt"), std::optional<std::string>("someone's"));
+  EXPECT_FALSE(AnyModuleInTemp(host()));
 }
 
 TEST_F(StartupTest, TheSystemLanguageChoosesTheModuleAndTheStartingRow) {
