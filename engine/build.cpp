@@ -45,24 +45,18 @@ void CollectItems(CNode* node, CParallelCompressor& compressor) {
 
 }  // namespace
 
-CMyBuild::CMyBuild() : m_pZip(new CMyZip), m_pLog(new CMyLogSystem) {}
+CMyBuild::CMyBuild() : m_pZip(std::make_unique<CMyZip>()), m_pLog(std::make_unique<CMyLogSystem>()) {}
 
 CMyBuild::~CMyBuild() {
   m_pCompressor.reset();
-  delete m_pZip;
-  delete m_pLog;
 }
 
 void CMyBuild::SetZip(CAbstractZip* zip) {
-  if (zip == m_pZip) return;
-  delete m_pZip;
-  m_pZip = zip;
+  if (zip != m_pZip.get()) m_pZip.reset(zip);
 }
 
 void CMyBuild::SetLog(CAbstractLogSystem* log) {
-  if (log == m_pLog) return;
-  delete m_pLog;
-  m_pLog = log;
+  if (log != m_pLog.get()) m_pLog.reset(log);
 }
 
 CAbstractLogSystem& CMyBuild::Log() { return m_pLog ? *m_pLog : m_nullLog; }
