@@ -48,20 +48,24 @@ std::string InflateProblem(int result, const char* message) {
   return std::string("its stream is damaged (") + (message ? message : "zlib error") + ")";
 }
 
+// Why the stream at `offset` cannot even be started; empty when the
+// package stands there, ready to be read.
+std::string StartProblem(zor::File& package, int64_t offset, int64_t limit) {
+  if (offset < 0 || offset >= limit)
+    return "its stream would start at offset " + std::to_string(offset) + ", outside the packed files (offsets 0 to " +
+           std::to_string(limit - 1) + ")";
+  if (package.Seek(offset, zor::SeekFrom::kBegin) != offset)
+    return "the package cannot be positioned at offset " + std::to_string(offset);
+  return std::string();
+}
+
 }  // namespace
 
 StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64_t maxExpanded,
                         const char* whatHolds) {
   StreamCheck check;
-  if (offset < 0 || offset >= limit) {
-    check.problem = "its stream would start at offset " + std::to_string(offset) +
-                    ", outside the packed files (offsets 0 to " + std::to_string(limit - 1) + ")";
-    return check;
-  }
-  if (package.Seek(offset, zor::SeekFrom::kBegin) != offset) {
-    check.problem = "the package cannot be positioned at offset " + std::to_string(offset);
-    return check;
-  }
+  check.problem = StartProblem(package, offset, limit);
+  if (!check.problem.empty()) return check;
   // On the heap: this runs on threads with small stacks too.
   auto zip = std::make_unique<zor::CMyZip>();
   zip->Begin(0);
