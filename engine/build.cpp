@@ -48,6 +48,7 @@ void CollectItems(CNode* node, CParallelCompressor& compressor) {
 CMyBuild::CMyBuild() : m_pZip(std::make_unique<CMyZip>()), m_pLog(std::make_unique<CMyLogSystem>()) {}
 
 CMyBuild::~CMyBuild() {
+  // Its workers stop before anything else of the build goes.
   m_pCompressor.reset();
 }
 

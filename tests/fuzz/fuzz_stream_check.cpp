@@ -9,6 +9,7 @@
 // then both agree on its lengths.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
