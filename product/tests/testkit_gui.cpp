@@ -590,7 +590,7 @@ int SetText(int seconds, const WindowSpec& ws, const ControlSpec& cs, const std:
 // program, so they are asked for through memory taken in its process.
 int TreeSelection(int seconds, const WindowSpec& ws) {
   HWND top = nullptr, tree = nullptr;
-  for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
+  for (DWORD start = GetTickCount();; Sleep(g_pollMs)) {
     top = FindWindowOf(ws);
     tree = top ? FindWindowExW(top, nullptr, L"SysTreeView32", nullptr) : nullptr;
     LRESULT item = 0;
