@@ -76,7 +76,9 @@ void CMyBuild::StartParallel() {
   m_pCompressor.reset();
   // Another zip may compress differently; only our own is run on the
   // workers, so the bytes never depend on the thread count.
-  if (m_nThreads == 0 || !m_pProject || !m_pZip || typeid(*m_pZip) != typeid(CMyZip)) return;
+  if (m_nThreads == 0 || !m_pProject || !m_pZip) return;
+  const CAbstractZip& zip = *m_pZip;
+  if (typeid(zip) != typeid(CMyZip)) return;
   CParallelCompressor::Limits limits;
   limits.workers = m_nThreads > 0 ? m_nThreads : 0;
   m_pCompressor = std::make_unique<CParallelCompressor>(limits);
