@@ -45,24 +45,19 @@ void CollectItems(CNode* node, CParallelCompressor& compressor) {
 
 }  // namespace
 
-CMyBuild::CMyBuild() : m_pZip(new CMyZip), m_pLog(new CMyLogSystem) {}
+CMyBuild::CMyBuild() : m_pZip(std::make_unique<CMyZip>()), m_pLog(std::make_unique<CMyLogSystem>()) {}
 
 CMyBuild::~CMyBuild() {
+  // Its workers stop before anything else of the build goes.
   m_pCompressor.reset();
-  delete m_pZip;
-  delete m_pLog;
 }
 
 void CMyBuild::SetZip(CAbstractZip* zip) {
-  if (zip == m_pZip) return;
-  delete m_pZip;
-  m_pZip = zip;
+  if (zip != m_pZip.get()) m_pZip.reset(zip);
 }
 
 void CMyBuild::SetLog(CAbstractLogSystem* log) {
-  if (log == m_pLog) return;
-  delete m_pLog;
-  m_pLog = log;
+  if (log != m_pLog.get()) m_pLog.reset(log);
 }
 
 CAbstractLogSystem& CMyBuild::Log() { return m_pLog ? *m_pLog : m_nullLog; }
@@ -81,7 +76,9 @@ void CMyBuild::StartParallel() {
   m_pCompressor.reset();
   // Another zip may compress differently; only our own is run on the
   // workers, so the bytes never depend on the thread count.
-  if (m_nThreads == 0 || !m_pProject || !m_pZip || typeid(*m_pZip) != typeid(CMyZip)) return;
+  if (m_nThreads == 0 || !m_pProject || !m_pZip) return;
+  const CAbstractZip& zip = *m_pZip;
+  if (typeid(zip) != typeid(CMyZip)) return;
   CParallelCompressor::Limits limits;
   limits.workers = m_nThreads > 0 ? m_nThreads : 0;
   m_pCompressor = std::make_unique<CParallelCompressor>(limits);

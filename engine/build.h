@@ -136,8 +136,8 @@ class CMyBuild : public CAbstractBuild {
                          bool* readFailed);
 
   CInstallProject* m_pProject = nullptr;  // not owned
-  CAbstractZip* m_pZip = nullptr;         // owned
-  CAbstractLogSystem* m_pLog = nullptr;   // owned
+  std::unique_ptr<CAbstractZip> m_pZip;
+  std::unique_ptr<CAbstractLogSystem> m_pLog;
   CFileTableEntry m_table[kFileTableSlots];
   int32_t m_nCount = 0;
   int m_nThreads = -1;

@@ -19,23 +19,18 @@ void Trace(const std::wstring& text) { CurrentHost().DebugOutput(text); }
 }  // namespace
 
 CMyExtract::CMyExtract()
-    : m_pZip(new CMyZip), m_pLog(new CMyLogSystem), m_strPackagePath(CurrentHost().ModulePath()) {}
+    : m_pZip(std::make_unique<CMyZip>()),
+      m_pLog(std::make_unique<CMyLogSystem>()),
+      m_strPackagePath(CurrentHost().ModulePath()) {}
 
-CMyExtract::~CMyExtract() {
-  delete m_pZip;
-  delete m_pLog;
-}
+CMyExtract::~CMyExtract() = default;
 
 void CMyExtract::SetZip(CAbstractZip* zip) {
-  if (zip == m_pZip) return;
-  delete m_pZip;
-  m_pZip = zip;
+  if (zip != m_pZip.get()) m_pZip.reset(zip);
 }
 
 void CMyExtract::SetLog(CAbstractLogSystem* log) {
-  if (log == m_pLog) return;
-  delete m_pLog;
-  m_pLog = log;
+  if (log != m_pLog.get()) m_pLog.reset(log);
 }
 
 int32_t CMyExtract::SetLogWindow(WindowHandle window) {

@@ -182,8 +182,8 @@ class CMyExtract : public CAbstractExtract {
 
   CFileTableEntry m_table[kFileTableSlots];
   int32_t m_nCount = 0;
-  CAbstractZip* m_pZip = nullptr;        // owned
-  CAbstractLogSystem* m_pLog = nullptr;  // owned
+  std::unique_ptr<CAbstractZip> m_pZip;
+  std::unique_ptr<CAbstractLogSystem> m_pLog;
   CInstallProject m_project;
   std::wstring m_strPackagePath;
   std::wstring m_strDestination;

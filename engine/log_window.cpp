@@ -1,29 +1,19 @@
 #include "engine/log_window.h"
 
-#include <mutex>
+#include "engine/swappable.h"
 
 namespace zor {
 namespace {
-std::mutex g_sinkMutex;
-LogWindowSink& Sink() {
-  static LogWindowSink sink;
+Swappable<LogWindowSink>& Sink() {
+  static Swappable<LogWindowSink> sink;
   return sink;
 }
 }  // namespace
 
-LogWindowSink SetLogWindowSink(LogWindowSink sink) {
-  std::lock_guard<std::mutex> lock(g_sinkMutex);
-  LogWindowSink previous = std::move(Sink());
-  Sink() = std::move(sink);
-  return previous;
-}
+LogWindowSink SetLogWindowSink(LogWindowSink sink) { return Sink().Swap(std::move(sink)); }
 
 void SendLogText(WindowHandle window, const std::u16string& text) {
-  LogWindowSink sink;
-  {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    sink = Sink();
-  }
+  LogWindowSink sink = Sink().Get();
   uint32_t bytes = static_cast<uint32_t>(text.size() * 2);
   if (sink)
     sink(window, kLogWindowMessage, text.c_str(), bytes);

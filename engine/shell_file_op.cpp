@@ -1,23 +1,18 @@
 #include "engine/shell_file_op.h"
 
 #include <algorithm>
-#include <mutex>
+
+#include "engine/swappable.h"
 
 namespace zor {
 namespace {
-std::mutex g_handlerMutex;
-ShellFileOpHandler& Handler() {
-  static ShellFileOpHandler handler;
+Swappable<ShellFileOpHandler>& Handler() {
+  static Swappable<ShellFileOpHandler> handler;
   return handler;
 }
 }  // namespace
 
-ShellFileOpHandler SetShellFileOpHandler(ShellFileOpHandler handler) {
-  std::lock_guard<std::mutex> lock(g_handlerMutex);
-  ShellFileOpHandler previous = std::move(Handler());
-  Handler() = std::move(handler);
-  return previous;
-}
+ShellFileOpHandler SetShellFileOpHandler(ShellFileOpHandler handler) { return Handler().Swap(std::move(handler)); }
 
 CShellFileOp::CShellFileOp(WindowHandle owner, uint32_t operation, const std::wstring& from, const std::wstring& to,
                            uint16_t flags, const std::wstring& progressTitle) {
@@ -73,11 +68,7 @@ int CShellFileOp::Run(uint32_t operation) {
   m_record.anyOperationsAborted = 0;
   m_record.operation = operation;
   Sync();
-  ShellFileOpHandler handler;
-  {
-    std::lock_guard<std::mutex> lock(g_handlerMutex);
-    handler = Handler();
-  }
+  ShellFileOpHandler handler = Handler().Get();
   return handler ? handler(m_record) : PlatformShellFileOp(m_record);
 }
 

@@ -73,6 +73,11 @@ class CMyZip : public CAbstractZip {
   void TakeOutput();
   // Input read but not yet taken by zlib.
   int32_t PendingInputSize() const { return static_cast<int32_t>(m_stream.avail_in); }
+  // Whether Begin(0) got an expansion stream from zlib (it fails only when
+  // memory runs out).
+  bool Expanding() const { return m_mode == Mode::kExpand; }
+  // zlib's words for the last fault of the stream, or null.
+  const char* Message() const { return m_stream.msg; }
 
  private:
   enum class Mode { kIdle, kCompress, kExpand };

@@ -4,6 +4,7 @@
 
 #include "model/file_list.h"
 #include "model/obtree.h"
+#include "platform/absolute_path.h"
 #include "platform/host.h"
 #include "setup/language_table.h"
 #include "setup/result_log.h"
@@ -12,11 +13,6 @@
 namespace zor {
 
 const wchar_t kCommonGroup[] = L"Common";
-
-std::wstring WithTrailingBackslash(const std::wstring& dir) {
-  if (!dir.empty() && dir.back() == L'\\') return dir;
-  return dir + L"\\";
-}
 
 // Shared by the extractor's callbacks during one run.
 struct CInstallSequence::Unpacking {
@@ -101,7 +97,7 @@ DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
 
 InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const std::wstring& version,
                                            const std::string& resultLog, int32_t* langIndex) {
-  std::wstring dir = WithTrailingBackslash(installDir);
+  std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
   Unpacking state;
   bool complete = UnpackGroup(dir, kCommonGroup, state);
@@ -124,7 +120,7 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
     WriteResult(resultLog, kResultPackageDamaged);
     CurrentHost().ExitProcess(0);
   }
-  std::wstring dir = WithTrailingBackslash(installDir);
+  std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
 
   const LanguageRow* row = GetLanguageRow(langIndex);

@@ -90,9 +90,6 @@ class CInstallSequence {
   CInstallActions& m_actions;
 };
 
-// `dir` with a backslash at its end.
-std::wstring WithTrailingBackslash(const std::wstring& dir);
-
 // What the groups an installation in language row `langIndex` unpacks
 // ("Common" and the row's group) need below the install folder, from the
 // project open in `extract`.

@@ -43,165 +43,219 @@ struct Console {
   }
 };
 
-}  // namespace
+// Checks the number of --threads, naming the range it takes.
+CLI::Validator ThreadCount() {
+  const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);
+  return CLI::Validator(
+      [threadRange](std::string& value) -> std::string {
+        int n = 0;
+        const char* end = value.data() + value.size();
+        auto parsed = std::from_chars(value.data(), end, n);
+        if (parsed.ec == std::errc() && parsed.ptr == end && n >= 1 && n <= kMaxBuildThreads) return std::string();
+        return "expected a number of threads from " + threadRange + ", not \"" + value + "\"";
+      },
+      "");
+}
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
-  CLI::App app("Builds and inspects setup packages from project descriptions (readable JSON files).", "zorpack");
-  app.require_subcommand(1, 1);
-  const std::string version = VersionText();
-  app.set_version_flag("--version", version, "Print the version of zorpack, of its zlib and the build id");
+// The commands and their options; the parser keeps pointers into the
+// object, so it stays where it is made.
+class CommandLine {
+ public:
+  CommandLine()
+      : m_app("Builds and inspects setup packages from project descriptions (readable JSON files).", "zorpack") {
+    m_app.require_subcommand(1, 1);
+    m_app.set_version_flag("--version", m_version, "Print the version of zorpack, of its zlib and the build id");
+    AddBuild();
+    AddInspecting();
+    AddExtract();
+    AddWriting();
+    for (CLI::App* command : m_app.get_subcommands([](CLI::App*) { return true; }))
+      command->set_version_flag("--version", m_version, "Print the version of zorpack, of its zlib and the build id");
+    // Set last: subcommands made after it would inherit it.
+    m_app.footer("Run \"zorpack COMMAND --help\" for the options of a command.");
+  }
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
 
-  std::string project;
-  std::string output;
-  bool force = false;
-  bool json = false;
+  int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
+    if (RejectUnknown(args, err)) return kExitUsage;
+    std::vector<const char*> argv;
+    argv.push_back("zorpack");
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    try {
+      m_app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& e) {
+      int code = m_app.exit(e, out, err);
+      return code == 0 ? kExitOk : kExitUsage;
+    }
+    try {
+      return Dispatch(out, err, terminal);
+    } catch (const std::exception& e) {
+      // Nothing should get here; if it does, say so rather than abort.
+      err << "zorpack: " << e.what() << "\n";
+      return kExitBadInput;
+    }
+  }
 
-  CLI::App* build = app.add_subcommand("build", "Build a package from a project description.");
-  BuildOptions buildOptions;
-  build->add_option("PROJECT.json", buildOptions.project, "The description to build")->required();
-  build->add_option("-o,--output", buildOptions.output, "The package to write")->required();
-  build->add_option("--engine", buildOptions.engine, "The engine executable, instead of the description's product.engine");
-  build->add_option("--log", buildOptions.log, "Where the build log goes, instead of the project's build log path");
+ private:
+  void AddBuild();
+  void AddDefines(CLI::App* command);
+  void AddInspecting();
+  void AddExtract();
+  void AddWriting();
+  bool RejectUnknown(const std::vector<std::string>& args, std::ostream& err);
+  int Dispatch(std::ostream& out, std::ostream& err, bool terminal);
+
+  const std::string m_version = VersionText();
+  CLI::App m_app;
+  std::string m_project;
+  std::string m_output;
+  std::string m_package;
+  bool m_force = false;
+  bool m_json = false;
+  bool m_verifyJson = false;
+  // Taken in the order given, so a later definition replaces an earlier one.
+  std::vector<std::string> m_defines;
+  PathPrefixMap m_checkMaps;  // only checks the form; the command builds its own
+  BuildOptions m_buildOptions;
+  ExtractOptions m_extractOptions;
+  Console m_buildConsole;
+  Console m_verifyConsole;
+  Console m_extractConsole;
+  CLI::App* m_build = nullptr;
+  CLI::App* m_list = nullptr;
+  CLI::App* m_verify = nullptr;
+  CLI::App* m_extract = nullptr;
+  CLI::App* m_new = nullptr;
+  CLI::App* m_describe = nullptr;
+  CLI::App* m_index = nullptr;
+};
+
+void CommandLine::AddBuild() {
+  CLI::App* build = m_build = m_app.add_subcommand("build", "Build a package from a project description.");
+  build->add_option("PROJECT.json", m_buildOptions.project, "The description to build")->required();
+  build->add_option("-o,--output", m_buildOptions.output, "The package to write")->required();
+  build->add_option("--engine", m_buildOptions.engine, "The engine executable, instead of the description's product.engine");
+  build->add_option("--log", m_buildOptions.log, "Where the build log goes, instead of the project's build log path");
   const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);
   build
-      ->add_option("--threads", buildOptions.threads,
+      ->add_option("--threads", m_buildOptions.threads,
                    "Threads that compress, " + threadRange + " (default: one per processor); every number packs the "
                    "same bytes")
-      ->check(CLI::Validator(
-          [threadRange](std::string& value) -> std::string {
-            int n = 0;
-            const char* end = value.data() + value.size();
-            auto parsed = std::from_chars(value.data(), end, n);
-            if (parsed.ec == std::errc() && parsed.ptr == end && n >= 1 && n <= kMaxBuildThreads) return std::string();
-            return "expected a number of threads from " + threadRange + ", not \"" + value + "\"";
-          },
-          ""))
+      ->check(ThreadCount())
       ->type_name("N");
-  // Taken in the order given, so a later definition replaces an earlier one.
-  std::vector<std::string> defines;
-  auto addDefines = [&defines](CLI::App* command) {
-    command->add_option("-D", defines, "Define a variable: ${NAME} in any string of the description becomes VALUE (repeatable)")
-        ->type_name("NAME=VALUE")
-        ->allow_extra_args(false)
-        ->check(TakenBy([](const std::string& value) {
-          zor::DescriptionVariables scratch;
-          return zor::DefineVariable(value, &scratch);
-        }));
-  };
-  addDefines(build);
-  PathPrefixMap checkMaps;  // only checks the form; the command builds its own
+  AddDefines(build);
   build
-      ->add_option("--path-prefix-map", buildOptions.pathPrefixMaps,
+      ->add_option("--path-prefix-map", m_buildOptions.pathPrefixMaps,
                    "Store paths that start with OLD with NEW in its place: the sources, the engine and the build "
                    "log (repeatable; the last match wins)")
       ->type_name("OLD=NEW")
       ->allow_extra_args(false)
-      ->check(TakenBy([&checkMaps](const std::string& value) { return checkMaps.Add(value); }));
-  build->add_flag("--reproducible", buildOptions.reproducible,
+      ->check(TakenBy([this](const std::string& value) { return m_checkMaps.Add(value); }));
+  build->add_flag("--reproducible", m_buildOptions.reproducible,
                   "Store paths below the description's folder and the working folder relative to them, with "
                   "backslashes, so the package is the same from any folder (also when SOURCE_DATE_EPOCH is set)");
-  build->add_flag("--json", buildOptions.json, "Print what was packed as JSON: files, sizes and the package's SHA-256");
-  Console buildConsole;
-  buildConsole.Add(build);
+  build->add_flag("--json", m_buildOptions.json, "Print what was packed as JSON: files, sizes and the package's SHA-256");
+  m_buildConsole.Add(build);
+}
 
-  std::string package;
-  CLI::App* list = app.add_subcommand("list", "Print the project inside a package.");
-  list->add_option("PACKAGE", package, "The package to read")->required();
-  list->add_flag("--json", json, "Print it as a complete project description (JSON), build outputs included");
+void CommandLine::AddDefines(CLI::App* command) {
+  command->add_option("-D", m_defines, "Define a variable: ${NAME} in any string of the description becomes VALUE (repeatable)")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false)
+      ->check(TakenBy([](const std::string& value) {
+        zor::DescriptionVariables scratch;
+        return zor::DefineVariable(value, &scratch);
+      }));
+}
 
-  CLI::App* verify = app.add_subcommand("verify", "Check every packed file of a package against its index.");
-  verify->add_option("PACKAGE", package, "The package to check")->required();
-  bool verifyJson = false;
-  verify->add_flag("--json", verifyJson, "Print every file's result as JSON");
-  Console verifyConsole;
-  verifyConsole.Add(verify);
+void CommandLine::AddInspecting() {
+  m_list = m_app.add_subcommand("list", "Print the project inside a package.");
+  m_list->add_option("PACKAGE", m_package, "The package to read")->required();
+  m_list->add_flag("--json", m_json, "Print it as a complete project description (JSON), build outputs included");
 
-  ExtractOptions extractOptions;
-  CLI::App* extract = app.add_subcommand("extract", "Unpack file groups of a package the way the setup does.");
-  extract->add_option("PACKAGE", extractOptions.package, "The package to unpack")->required();
-  extract->add_option("--dest", extractOptions.destination, "The folder that stands for the destination folder")
+  m_verify = m_app.add_subcommand("verify", "Check every packed file of a package against its index.");
+  m_verify->add_option("PACKAGE", m_package, "The package to check")->required();
+  m_verify->add_flag("--json", m_verifyJson, "Print every file's result as JSON");
+  m_verifyConsole.Add(m_verify);
+}
+
+void CommandLine::AddExtract() {
+  CLI::App* extract = m_extract =
+      m_app.add_subcommand("extract", "Unpack file groups of a package the way the setup does.");
+  ExtractOptions& options = m_extractOptions;
+  extract->add_option("PACKAGE", options.package, "The package to unpack")->required();
+  extract->add_option("--dest", options.destination, "The folder that stands for the destination folder")
       ->required();
-  extract->add_option("--group", extractOptions.groups, "A file group to unpack (repeatable; default: all groups)")
+  extract->add_option("--group", options.groups, "A file group to unpack (repeatable; default: all groups)")
       ->allow_extra_args(false);
-  extract->add_option("--folder", extractOptions.folders,
+  extract->add_option("--folder", options.folders,
                       "Where a system folder goes, as ID=PATH with ID a folder number (37) or name "
                       "([SystemFolder]); files below unmapped system folders are skipped (repeatable)")
       ->allow_extra_args(false);
-  extract->add_flag("--later-groups-replace", extractOptions.laterGroupsReplace,
+  extract->add_flag("--later-groups-replace", options.laterGroupsReplace,
                     "Let a later group's file replace one an earlier group wrote to the same place, and report it "
                     "(default: the later one is refused)");
-  Console extractConsole;
-  extractConsole.Add(extract);
+  m_extractConsole.Add(extract);
+}
 
-  CLI::App* newCommand = app.add_subcommand("new", "Write the default project of the template as a project description.");
-  newCommand->add_option("PROJECT.json", project, "The description file to write")->required();
-  newCommand->add_flag("-f,--force", force, "Replace the file if it exists");
+void CommandLine::AddWriting() {
+  m_new = m_app.add_subcommand("new", "Write the default project of the template as a project description.");
+  m_new->add_option("PROJECT.json", m_project, "The description file to write")->required();
+  m_new->add_flag("-f,--force", m_force, "Replace the file if it exists");
 
   // Debugging helpers: they show what a description turns into.
-  CLI::App* describe = app.add_subcommand("describe", "Load a project description and print what it holds.");
-  describe->group("Debugging");
-  describe->add_option("PROJECT.json", project, "The description to load")->required();
-  describe->add_flag("--json", json, "Print the loaded project as complete JSON, with folders filled in");
-  addDefines(describe);
+  m_describe = m_app.add_subcommand("describe", "Load a project description and print what it holds.");
+  m_describe->group("Debugging");
+  m_describe->add_option("PROJECT.json", m_project, "The description to load")->required();
+  m_describe->add_flag("--json", m_json, "Print the loaded project as complete JSON, with folders filled in");
+  AddDefines(m_describe);
 
-  CLI::App* index = app.add_subcommand("index", "Write the project index (archive bytes) of a project description.");
-  index->group("Debugging");
-  index->add_option("PROJECT.json", project, "The description to load")->required();
-  index->add_option("-o,--output", output, "The index file to write")->required();
-  addDefines(index);
+  m_index = m_app.add_subcommand("index", "Write the project index (archive bytes) of a project description.");
+  m_index->group("Debugging");
+  m_index->add_option("PROJECT.json", m_project, "The description to load")->required();
+  m_index->add_option("-o,--output", m_output, "The index file to write")->required();
+  AddDefines(m_index);
+}
 
-  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
-    command->set_version_flag("--version", version, "Print the version of zorpack, of its zlib and the build id");
-
-  // Set last: subcommands made after it would inherit it.
-  app.footer("Run \"zorpack COMMAND --help\" for the options of a command.");
-
-  // CLI11 would call an unknown command a missing one.
+// CLI11 would call an unknown command a missing one.
+bool CommandLine::RejectUnknown(const std::vector<std::string>& args, std::ostream& err) {
   bool known = false;
-  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+  for (const CLI::App* command : m_app.get_subcommands([](CLI::App*) { return true; }))
     known = known || (!args.empty() && command->get_name() == args[0]);
-  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !known) {
-    err << "zorpack: unknown command \"" << args[0] << "\" (build, list, verify, extract, new, describe, index)\n"
-        << "Run with --help for more information.\n";
-    return kExitUsage;
-  }
+  if (args.empty() || args[0].empty() || args[0][0] == '-' || known) return false;
+  err << "zorpack: unknown command \"" << args[0] << "\" (build, list, verify, extract, new, describe, index)\n"
+      << "Run with --help for more information.\n";
+  return true;
+}
 
-  std::vector<const char*> argv;
-  argv.push_back("zorpack");
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::ParseError& e) {
-    int code = app.exit(e, out, err);
-    return code == 0 ? kExitOk : kExitUsage;
-  }
-
+int CommandLine::Dispatch(std::ostream& out, std::ostream& err, bool terminal) {
   zor::DescriptionVariables variables;
-  for (const std::string& definition : defines) zor::DefineVariable(definition, &variables);
-  try {
-    if (build->parsed()) {
-      buildOptions.variables = variables;
-      buildOptions.console = buildConsole.Options(terminal);
-      // Builds that are to be reproduced say so this way.
-      const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-      if (epoch && *epoch) buildOptions.reproducible = true;
-      return BuildPackage(buildOptions, out, err);
-    }
-    if (list->parsed()) return ListPackage(package, json, out, err);
-    if (verify->parsed()) return VerifyPackage(package, verifyJson, verifyConsole.Options(terminal), out, err);
-    if (extract->parsed()) {
-      extractOptions.console = extractConsole.Options(terminal);
-      return ExtractPackage(extractOptions, out, err);
-    }
-    if (newCommand->parsed()) return NewProject(project, force, out, err);
-    if (describe->parsed()) return DescribeProject(project, json, variables, out, err);
-    if (index->parsed()) return WriteIndex(project, output, variables, out, err);
-  } catch (const std::exception& e) {
-    // Nothing should get here; if it does, say so rather than abort.
-    err << "zorpack: " << e.what() << "\n";
-    return kExitBadInput;
+  for (const std::string& definition : m_defines) zor::DefineVariable(definition, &variables);
+  if (m_build->parsed()) {
+    m_buildOptions.variables = variables;
+    m_buildOptions.console = m_buildConsole.Options(terminal);
+    // Builds that are to be reproduced say so this way.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) m_buildOptions.reproducible = true;
+    return BuildPackage(m_buildOptions, out, err);
   }
+  if (m_list->parsed()) return ListPackage(m_package, m_json, out, err);
+  if (m_verify->parsed()) return VerifyPackage(m_package, m_verifyJson, m_verifyConsole.Options(terminal), out, err);
+  if (m_extract->parsed()) {
+    m_extractOptions.console = m_extractConsole.Options(terminal);
+    return ExtractPackage(m_extractOptions, out, err);
+  }
+  if (m_new->parsed()) return NewProject(m_project, m_force, out, err);
+  if (m_describe->parsed()) return DescribeProject(m_project, m_json, variables, out, err);
+  if (m_index->parsed()) return WriteIndex(m_project, m_output, variables, out, err);
   return kExitUsage;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
+  return CommandLine().Run(args, out, err, terminal);
 }
 
 }  // namespace zorpack

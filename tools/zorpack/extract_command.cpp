@@ -229,16 +229,82 @@ std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-}  // namespace
+// Files the extractor never reached, counted by why.
+struct Unreached {
+  // below a refused folder
+  size_t belowFailed = 0;
+  // by group, system folder name and id: below a system folder without a
+  // mapping
+  std::map<std::tuple<const CExtractFileList*, std::wstring, int>, size_t> unmapped;
+  // by group: below nothing the extractor could place
+  std::map<const CExtractFileList*, size_t> nowhere;
+};
 
-int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string& package = options.package;
-  if (options.destination.empty()) {
-    err << "zorpack: --dest needs a folder\n";
+// One run of the command, step by step; each step that refuses says why on
+// the error stream and gives the exit code, kExitOk letting the run go on.
+class ExtractRun {
+ public:
+  ExtractRun(const ExtractOptions& options, std::ostream& out, std::ostream& err)
+      : m_options(options), m_package(options.package), m_out(out), m_err(err),
+        m_extract(options.laterGroupsReplace) {}
+
+  int Execute() {
+    int exit = ParseMappings();
+    if (exit == kExitOk) exit = OpenPackage();
+    if (exit == kExitOk) exit = ResolveMappings();
+    if (exit == kExitOk) exit = ChooseGroups();
+    if (exit != kExitOk) return exit;
+    RefuseClashes();
+    // From here on, system folders are the mapped ones and nothing else.
+    FolderMapHost mapped(zor::CurrentHost(), m_folders);
+    zor::ScopedHost scope(&mapped);
+    exit = MakeDestination();
+    if (exit == kExitOk) exit = Unpack();
+    if (exit != kExitOk) return exit;
+    const std::set<const CZipFileIndexObject*> failed = ReportFailures();
+    const size_t placeless = ReportUnreached(CountUnreached(failed));
+    return Summarize(placeless);
+  }
+
+ private:
+  int ParseMappings();
+  int OpenPackage();
+  int ResolveMappings();
+  int ResolveMapping(Mapping& m, const std::map<int, std::wstring>& named);
+  int ChooseGroups();
+  void RefuseClashes();
+  int MakeDestination();
+  int Unpack();
+  std::set<const CZipFileIndexObject*> ReportFailures();
+  std::string FailureReason(const WatchedExtract::Failure& f, int64_t filesEnd);
+  Unreached CountUnreached(const std::set<const CZipFileIndexObject*>& failed);
+  // Returns the files that have no place at all.
+  size_t ReportUnreached(const Unreached& unreached);
+  int Summarize(size_t placeless);
+
+  bool Quiet() const { return m_options.console.verbosity == Verbosity::kQuiet; }
+
+  const ExtractOptions& m_options;
+  const std::string& m_package;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  WatchedExtract m_extract;
+  std::wstring m_packagePath;
+  std::vector<Mapping> m_mappings;
+  std::map<int, std::wstring> m_folders;  // system folder id to its mapped path
+  std::vector<const CExtractFileList*> m_lists;
+  std::vector<std::wstring> m_groups;  // the groups named, none for all
+  std::wstring m_destination;
+  size_t m_belowFailed = 0;
+  size_t m_skipped = 0;
+};
+
+int ExtractRun::ParseMappings() {
+  if (m_options.destination.empty()) {
+    m_err << "zorpack: --dest needs a folder\n";
     return kExitUsage;
   }
-  std::vector<Mapping> mappings;
-  for (const std::string& argument : options.folders) {
+  for (const std::string& argument : m_options.folders) {
     size_t equals = argument.find('=');
     Mapping m;
     m.argument = argument;
@@ -249,163 +315,185 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
     else if ((id = ParseFolderId(key)))
       m.id = *id;
     if (equals == std::string::npos || equals + 1 == argument.size() || (m.name.empty() && !id)) {
-      err << "zorpack: --folder \"" << argument
-          << "\": expected ID=PATH, with ID a folder number such as 37 or a folder name such as [SystemFolder]\n";
+      m_err << "zorpack: --folder \"" << argument
+            << "\": expected ID=PATH, with ID a folder number such as 37 or a folder name such as [SystemFolder]\n";
       return kExitUsage;
     }
     // As the absolute folder it names: "." and "x/../y" hold files as
     // "/home/me/y" does.
     m.path = zor::AbsoluteOrAsGiven(zor::FromUtf8(argument.substr(equals + 1)));
-    mappings.push_back(m);
+    m_mappings.push_back(m);
   }
+  return kExitOk;
+}
 
-  const std::wstring packagePath = zor::FromUtf8(package);
-  WatchedExtract extract(options.laterGroupsReplace);
-  int32_t result = extract.Open(packagePath);
+int ExtractRun::OpenPackage() {
+  m_packagePath = zor::FromUtf8(m_package);
+  int32_t result = m_extract.Open(m_packagePath);
   if (result != zor::kResultOk) {
-    err << "zorpack: " << package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
+    m_err << "zorpack: " << m_package << " " << OpenFailure(result, m_extract.GetTrailer()) << "\n";
     return kExitBadInput;
   }
-  const CInstallProject& project = *extract.GetProject();
+  return kExitOk;
+}
 
-  std::map<int, std::wstring> folders;
-  const std::map<int, std::wstring> named = FoldersNamed(project);
-  for (Mapping& m : mappings) {
-    if (!m.name.empty()) {
-      std::optional<int> id = FolderIdOf(m.name, project);
-      if (!id) {
-        err << "zorpack: --folder \"" << m.argument << "\": no system folder is named " << zor::ToUtf8(m.name)
-            << "\n";
-        return kExitUsage;
-      }
-      m.id = *id;
-    }
-    if (m.id == CPreDefineFolder::kQuickLaunchId) {
-      // The engine finds the quick-launch bar inside the application data.
-      err << "zorpack: --folder \"" << m.argument
-          << "\": the quick-launch folder lies in the application-data folder; map that one instead (--folder 26=PATH)\n";
-      return kExitUsage;
-    }
-    // A mapping the package never uses is a mistyped number or name.
-    if (!named.count(m.id)) {
-      err << "zorpack: --folder \"" << m.argument << "\": " << package << " places nothing in system folder " << m.id
-          << " (" << FolderList(named) << ")\n";
-      return kExitUsage;
-    }
-    auto [it, added] = folders.emplace(m.id, m.path);
-    if (!added && it->second != m.path) {
-      err << "zorpack: folder " << m.id << " is mapped twice (\"" << m.argument << "\")\n";
-      return kExitUsage;
-    }
+int ExtractRun::ResolveMappings() {
+  const std::map<int, std::wstring> named = FoldersNamed(*m_extract.GetProject());
+  for (Mapping& m : m_mappings) {
+    int exit = ResolveMapping(m, named);
+    if (exit != kExitOk) return exit;
   }
+  return kExitOk;
+}
 
-  std::vector<const CExtractFileList*> lists;
-  std::vector<std::wstring> groups;
-  for (const std::string& name : options.groups) {
+int ExtractRun::ResolveMapping(Mapping& m, const std::map<int, std::wstring>& named) {
+  if (!m.name.empty()) {
+    std::optional<int> id = FolderIdOf(m.name, *m_extract.GetProject());
+    if (!id) {
+      m_err << "zorpack: --folder \"" << m.argument << "\": no system folder is named " << zor::ToUtf8(m.name)
+            << "\n";
+      return kExitUsage;
+    }
+    m.id = *id;
+  }
+  if (m.id == CPreDefineFolder::kQuickLaunchId) {
+    // The engine finds the quick-launch bar inside the application data.
+    m_err << "zorpack: --folder \"" << m.argument
+          << "\": the quick-launch folder lies in the application-data folder; map that one instead (--folder "
+             "26=PATH)\n";
+    return kExitUsage;
+  }
+  // A mapping the package never uses is a mistyped number or name.
+  if (!named.count(m.id)) {
+    m_err << "zorpack: --folder \"" << m.argument << "\": " << m_package << " places nothing in system folder "
+          << m.id << " (" << FolderList(named) << ")\n";
+    return kExitUsage;
+  }
+  auto [it, added] = m_folders.emplace(m.id, m.path);
+  if (!added && it->second != m.path) {
+    m_err << "zorpack: folder " << m.id << " is mapped twice (\"" << m.argument << "\")\n";
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+int ExtractRun::ChooseGroups() {
+  const CInstallProject& project = *m_extract.GetProject();
+  for (const std::string& name : m_options.groups) {
     const std::wstring group = zor::FromUtf8(name);
     const CExtractFileList* list = project.FindFileGroup(group);
     if (!list) {
-      err << "zorpack: " << package << " has no file group \"" << name << "\" (its groups: " << GroupList(project);
+      m_err << "zorpack: " << m_package << " has no file group \"" << name << "\" (its groups: "
+            << GroupList(project);
       for (const CExtractFileList* other : project.GetFileGroups())
         if (zor::EqualsNoCase(other->GetName(), group)) {
-          err << "; names match case-sensitively";
+          m_err << "; names match case-sensitively";
           break;
         }
-      err << ")\n";
+      m_err << ")\n";
       return kExitUsage;
     }
-    if (std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
-    groups.push_back(group);
-    lists.push_back(list);
+    if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end()) continue;
+    m_groups.push_back(group);
+    m_lists.push_back(list);
   }
-  if (groups.empty())
-    for (const CExtractFileList* list : project.GetFileGroups()) lists.push_back(list);
+  if (m_groups.empty())
+    for (const CExtractFileList* list : project.GetFileGroups()) m_lists.push_back(list);
+  return kExitOk;
+}
 
-  // Two entries Windows takes for one file: the later one would replace the
-  // earlier, so it is refused with what lies below it.
-  for (const CExtractFileList* list : lists)
+// Two entries Windows takes for one file: the later one would replace the
+// earlier, so it is refused with what lies below it.
+void ExtractRun::RefuseClashes() {
+  for (const CExtractFileList* list : m_lists)
     for (const NameClash& clash : NameClashes(list->GetTree().GetRoot()))
-      extract.Refuse(static_cast<const CZipFileIndexObject*>(clash.node->GetData()),
-                     ClashProblem(clash) + "; refused");
+      m_extract.Refuse(static_cast<const CZipFileIndexObject*>(clash.node->GetData()),
+                       ClashProblem(clash) + "; refused");
+}
 
-  // From here on, system folders are the mapped ones and nothing else.
-  FolderMapHost mapped(zor::CurrentHost(), folders);
-  zor::ScopedHost scope(&mapped);
-  for (const auto& folder : folders) zor::CreateDirectoryChain(folder.second);
-  const std::wstring destination = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.destination));
+int ExtractRun::MakeDestination() {
+  for (const auto& folder : m_folders) zor::CreateDirectoryChain(folder.second);
+  m_destination = zor::AbsoluteOrAsGiven(zor::FromUtf8(m_options.destination));
   zor::Host& host = zor::CurrentHost();
-  if (host.FileExists(destination)) {
-    err << "zorpack: --dest " << options.destination << " is a file, not a folder\n";
+  if (host.FileExists(m_destination)) {
+    m_err << "zorpack: --dest " << m_options.destination << " is a file, not a folder\n";
     return kExitBadInput;
   }
-  zor::CreateDirectoryChain(destination);
+  zor::CreateDirectoryChain(m_destination);
   long destinationError = zor::kErrSuccess;
-  if (!host.DirectoryExists(destination) && !host.CreateDirectory(destination, &destinationError)) {
-    err << "zorpack: --dest " << options.destination
-        << " cannot be created: " << WriteProblem(destination, destinationError) << "\n";
+  if (!host.DirectoryExists(m_destination) && !host.CreateDirectory(m_destination, &destinationError)) {
+    m_err << "zorpack: --dest " << m_options.destination
+          << " cannot be created: " << WriteProblem(m_destination, destinationError) << "\n";
     return kExitBadInput;
   }
-  extract.SetPackagePath(packagePath);
-  extract.SetDestination(destination);
-  ProgressDisplay progress(err, options.console.progress, "Extracting");
-  const PackedTotals totals = CountPacked(lists);
+  return kExitOk;
+}
+
+int ExtractRun::Unpack() {
+  m_extract.SetPackagePath(m_packagePath);
+  m_extract.SetDestination(m_destination);
+  ProgressDisplay progress(m_err, m_options.console.progress, "Extracting");
+  const PackedTotals totals = CountPacked(m_lists);
   progress.SetTotal(totals.files, totals.packedBytes);
-  extract.Show(&progress, options.console.verbosity == Verbosity::kVerbose ? &out : nullptr);
-  if (groups.empty()) {
-    result = extract.ExtractAll(destination, nullptr, nullptr);
+  m_extract.Show(&progress, m_options.console.verbosity == Verbosity::kVerbose ? &m_out : nullptr);
+  int32_t result = zor::kResultOk;
+  if (m_groups.empty()) {
+    result = m_extract.ExtractAll(m_destination, nullptr, nullptr);
   } else {
-    for (const std::wstring& group : groups) {
-      result = extract.ExtractGroup(destination, group, nullptr, nullptr);
+    for (const std::wstring& group : m_groups) {
+      result = m_extract.ExtractGroup(m_destination, group, nullptr, nullptr);
       if (result == zor::kResultCannotOpen) break;
     }
   }
   progress.Finish();
-  extract.Show(nullptr, nullptr);
+  m_extract.Show(nullptr, nullptr);
   if (result == zor::kResultCannotOpen) {
-    err << "zorpack: " << package << " " << OpenFailure(result) << "\n";
+    m_err << "zorpack: " << m_package << " " << OpenFailure(result) << "\n";
     return kExitBadInput;
   }
+  return kExitOk;
+}
 
-  // Why each failed item failed. The extractor says only that it did; the
-  // stream is checked again, in the package the extractor read, to tell
-  // damage from a target that refused.
-  zor::File* file = extract.GetPackage();
+// Why each failed item failed. The extractor says only that it did; the
+// stream is checked again, in the package the extractor read, to tell
+// damage from a target that refused.
+std::set<const CZipFileIndexObject*> ExtractRun::ReportFailures() {
   int64_t filesEnd = std::numeric_limits<int64_t>::max();
-  for (int i = 0; i < extract.GetCount(); ++i) filesEnd = std::min<int64_t>(filesEnd, extract.GetEntry(i).m_nOffset);
+  for (int i = 0; i < m_extract.GetCount(); ++i)
+    filesEnd = std::min<int64_t>(filesEnd, m_extract.GetEntry(i).m_nOffset);
   std::set<const CZipFileIndexObject*> failed;
-  for (const WatchedExtract::Failure& f : extract.Failures()) {
+  for (const WatchedExtract::Failure& f : m_extract.Failures()) {
     failed.insert(f.item);
-    std::string why = f.why;
-    const std::string nameProblem = why.empty() ? NodeNameProblem(*f.item) : std::string();
-    if (!why.empty()) {
-      // decided before the extractor was asked
-    } else if (!nameProblem.empty()) {
-      why = nameProblem + "; refused";
-    } else if (f.item->GetFolderFlag()) {
-      why = "the folder cannot be created";
-    } else if (f.item->GetOffset() < 0) {
-      why = "it has no packed stream";
-    } else {
-      StreamCheck check =
-          file ? CheckStream(*file, f.item->GetOffset(), filesEnd, extract.GetFileLimit()) : StreamCheck{};
-      if (!file) why = "the package cannot be read again to check its stream";
-      else if (!check.ok) why = check.problem;
-      else if (f.error != zor::kErrSuccess) why = "cannot write " + zor::Printable(f.target) + ": " + WriteProblem(f.target, f.error);
-      else why = "cannot write " + zor::Printable(f.target);
-    }
-    err << "zorpack: " << package << ": group \"" << zor::Printable(f.group ? f.group->GetName() : L"") << "\": "
-        << zor::Printable(TreePath(f.node)) << ": " << why << "; not extracted\n";
+    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(f.group ? f.group->GetName() : L"")
+          << "\": " << zor::Printable(TreePath(f.node)) << ": " << FailureReason(f, filesEnd) << "; not extracted\n";
   }
+  return failed;
+}
 
-  // Files the extractor never reached: below a refused folder, below a
-  // system folder without a mapping, or below nothing it could place.
-  size_t belowFailed = 0;
-  std::map<std::tuple<const CExtractFileList*, std::wstring, int>, size_t> unmapped;
-  std::map<const CExtractFileList*, size_t> nowhere;
-  for (const CExtractFileList* list : lists) {
+std::string ExtractRun::FailureReason(const WatchedExtract::Failure& f, int64_t filesEnd) {
+  // decided before the extractor was asked
+  if (!f.why.empty()) return f.why;
+  const std::string nameProblem = NodeNameProblem(*f.item);
+  if (!nameProblem.empty()) return nameProblem + "; refused";
+  if (f.item->GetFolderFlag()) return "the folder cannot be created";
+  if (f.item->GetOffset() < 0) return "it has no packed stream";
+  zor::File* file = m_extract.GetPackage();
+  if (!file) return "the package cannot be read again to check its stream";
+  StreamCheck check = CheckStream(*file, f.item->GetOffset(), filesEnd, m_extract.GetFileLimit());
+  if (!check.ok) return check.problem;
+  if (f.error != zor::kErrSuccess)
+    return "cannot write " + zor::Printable(f.target) + ": " + WriteProblem(f.target, f.error);
+  return "cannot write " + zor::Printable(f.target);
+}
+
+// Files the extractor never reached: below a refused folder, below a
+// system folder without a mapping, or below nothing it could place.
+Unreached ExtractRun::CountUnreached(const std::set<const CZipFileIndexObject*>& failed) {
+  Unreached unreached;
+  for (const CExtractFileList* list : m_lists) {
     for (const CNode* node : PreOrder(list->GetTree().GetRoot())) {
       const CZipFileIndexObject* item = FileItemOf(node);
-      if (!item || extract.Placed(item)) continue;
+      if (!item || m_extract.Placed(item)) continue;
       bool refused = false;
       const CZipFileIndexObject* system = nullptr;
       for (const CNode* a = node->GetParent(); a && !refused; a = a->GetParent()) {
@@ -415,59 +503,73 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
         if (!system && above->GetPredefinedFlag() && above->GetTargetName().empty()) system = above;
       }
       if (refused)
-        ++belowFailed;
+        ++unreached.belowFailed;
       else if (system)
-        ++unmapped[{list, system->GetPredefinedFolderName(), system->GetPredefinedFolder().GetFolderId()}];
+        ++unreached.unmapped[{list, system->GetPredefinedFolderName(), system->GetPredefinedFolder().GetFolderId()}];
       else
-        ++nowhere[list];
+        ++unreached.nowhere[list];
     }
   }
-  // Only an unmapped system folder is the user's choice; a file with no
-  // place at all is a fault of the package.
-  size_t skipped = 0;
+  return unreached;
+}
+
+// Only an unmapped system folder is the user's choice; a file with no
+// place at all is a fault of the package.
+size_t ExtractRun::ReportUnreached(const Unreached& unreached) {
+  m_belowFailed = unreached.belowFailed;
   size_t placeless = 0;
-  for (const auto& [key, n] : unmapped) {
+  for (const auto& [key, n] : unreached.unmapped) {
     const auto& [list, name, id] = key;
     const std::string files = "group \"" + zor::Printable(list->GetName()) + "\": " + Plural(n, "file") + " below " +
                               zor::Printable(name);
     if (id >= 0) {
-      skipped += n;
-      if (options.console.verbosity != Verbosity::kQuiet)
-        err << "zorpack: warning: " << files << " (folder " << id << ") skipped: no path is mapped for it (--folder "
-          << id << "=PATH)\n";
+      m_skipped += n;
+      if (!Quiet())
+        m_err << "zorpack: warning: " << files << " (folder " << id
+              << ") skipped: no path is mapped for it (--folder " << id << "=PATH)\n";
     } else {
       placeless += n;
-      err << "zorpack: " << package << ": " << files
-          << ": it stands for no system folder and no destination folder lies between, so they have no place; not "
-             "extracted\n";
+      m_err << "zorpack: " << m_package << ": " << files
+            << ": it stands for no system folder and no destination folder lies between, so they have no place; "
+               "not extracted\n";
     }
   }
-  for (const auto& [list, n] : nowhere) {
+  for (const auto& [list, n] : unreached.nowhere) {
     placeless += n;
-    err << "zorpack: " << package << ": group \"" << zor::Printable(list->GetName()) << "\": " << Plural(n, "file")
-        << " below neither the destination nor a system folder, so they have no place; not extracted\n";
+    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(list->GetName()) << "\": "
+          << Plural(n, "file")
+          << " below neither the destination nor a system folder, so they have no place; not extracted\n";
   }
+  return placeless;
+}
 
-  for (const WatchedExtract::Replaced& r : extract.ReplacedFiles())
-    if (options.console.verbosity != Verbosity::kQuiet)
-      err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": "
-          << zor::Printable(TreePath(r.node)) << ": replaced " << zor::Printable(r.target) << ", which group \""
-          << zor::Printable(r.earlier->GetName()) << "\" wrote\n";
+int ExtractRun::Summarize(size_t placeless) {
+  for (const WatchedExtract::Replaced& r : m_extract.ReplacedFiles())
+    if (!Quiet())
+      m_err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": "
+            << zor::Printable(TreePath(r.node)) << ": replaced " << zor::Printable(r.target) << ", which group \""
+            << zor::Printable(r.earlier->GetName()) << "\" wrote\n";
   // A refused folder counts as one entry, and so does each file below it.
-  const size_t failures = extract.Failures().size() + belowFailed + placeless;
-  if (options.console.verbosity != Verbosity::kQuiet) {
-    out << "Extracted " << Plural(extract.Files(), "file") << " (" << extract.Bytes() << " bytes) from "
-        << Plural(lists.size(), "group") << " into " << options.destination;
-    if (skipped) out << "; " << skipped << " skipped";
-    if (failures) out << "; " << failures << " not extracted";
-    out << "\n";
+  const size_t failures = m_extract.Failures().size() + m_belowFailed + placeless;
+  if (!Quiet()) {
+    m_out << "Extracted " << Plural(m_extract.Files(), "file") << " (" << m_extract.Bytes() << " bytes) from "
+          << Plural(m_lists.size(), "group") << " into " << m_options.destination;
+    if (m_skipped) m_out << "; " << m_skipped << " skipped";
+    if (failures) m_out << "; " << failures << " not extracted";
+    m_out << "\n";
   }
   if (failures) {
-    err << "zorpack: " << package << ": " << failures << (failures == 1 ? " entry" : " entries")
-        << " could not be extracted\n";
+    m_err << "zorpack: " << m_package << ": " << failures << (failures == 1 ? " entry" : " entries")
+          << " could not be extracted\n";
     return kExitBadInput;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostream& err) {
+  return ExtractRun(options, out, err).Execute();
 }
 
 }  // namespace zorpack

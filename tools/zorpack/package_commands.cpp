@@ -97,37 +97,39 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
   return kExitOk;
 }
 
-int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
-  CInstallProject project;
+namespace {
+
+// Loads the description and names whatever the builder or the extractor
+// would refuse, before anything is written.
+bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::vector<std::wstring>* sourceFolders,
+                   std::ostream& err) {
   std::string error;
-  std::vector<std::wstring> sourceFolders;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error, &sourceFolders,
+  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), project, &error, sourceFolders,
                                    options.variables)) {
     err << "zorpack: " << error << "\n";
-    return kExitBadInput;
+    return false;
   }
-  CInstallProductInfo* product = project.GetProductInfo();
+  CInstallProductInfo* product = project->GetProductInfo();
   // Paths on the command line are the user's, taken against the working
   // folder; the engine's is stored in the index as the full path it is.
   if (!options.engine.empty()) product->SetEnginePath(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.engine)));
-  zor::Host& host = zor::CurrentHost();
   if (product->GetEnginePath().empty()) {
     err << "zorpack: " << options.project << ": no engine executable; give product.engine or --engine FILE\n";
-    return kExitBadInput;
+    return false;
   }
-  if (!host.FileExists(product->GetEnginePath())) {
+  if (!zor::CurrentHost().FileExists(product->GetEnginePath())) {
     err << "zorpack: the engine executable " << zor::Printable(product->GetEnginePath()) << " does not exist\n";
-    return kExitBadInput;
+    return false;
   }
-  // Whatever the builder or the extractor would refuse is named before
-  // anything is written.
-  std::vector<std::string> faults = ProjectFaults(project);
+  std::vector<std::string> faults = ProjectFaults(*project);
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
-  if (!faults.empty()) return kExitBadInput;
+  return faults.empty();
+}
 
-  std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
-                                         : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log));
-  const std::wstring output = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.output));
+// Refuses an output or a log that is one of the build's own inputs.
+bool OutputsApart(const BuildOptions& options, CInstallProject& project,
+                  const std::vector<std::wstring>& sourceFolders, const std::wstring& log, const std::wstring& output,
+                  std::ostream& err) {
   const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project));
   std::vector<std::string> problems =
       OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders));
@@ -141,41 +143,28 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     problems.insert(problems.end(), logProblems.begin(), logProblems.end());
   }
   for (const std::string& problem : problems) err << "zorpack: " << problem << "\n";
-  if (!problems.empty()) return kExitBadInput;
+  return problems.empty();
+}
 
-  // The log is a by-product: one that cannot be written (the template's
-  // "c:\buildlog.log" on a system without drive letters) is said once
-  // here rather than dropped line by line without a word.
-  if (!log.empty()) {
-    long logError = zor::kErrSuccess;
-    if (!host.OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
-                       zor::FileCreate::kOpenAlways, &logError)) {
-      if (options.console.verbosity != Verbosity::kQuiet)
-        err << "zorpack: warning: the build log " << zor::Printable(log) << " cannot be written ("
-            << WriteProblem(log, logError) << "); building without a log (--log FILE keeps one)\n";
-      log.clear();
-    }
-  }
+// The log is a by-product: one that cannot be written (the template's
+// "c:\buildlog.log" on a system without drive letters) is said once here
+// rather than dropped line by line without a word. Returns the log to keep,
+// empty for none.
+std::wstring WritableLog(const std::wstring& log, const BuildOptions& options, std::ostream& err) {
+  if (log.empty()) return log;
+  long logError = zor::kErrSuccess;
+  if (zor::CurrentHost().OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
+                                  zor::FileCreate::kOpenAlways, &logError))
+    return log;
+  if (options.console.verbosity != Verbosity::kQuiet)
+    err << "zorpack: warning: the build log " << zor::Printable(log) << " cannot be written ("
+        << WriteProblem(log, logError) << "); building without a log (--log FILE keeps one)\n";
+  return std::wstring();
+}
 
-  zor::CMyBuild builder;
-  // One thread is the caller's own: file by file, no workers.
-  builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
-  builder.SetProject(&project);
-  builder.SetStoredPathMap(StoredPathsFor(options));
-  // With --json, standard output carries the report alone.
-  BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
-  builder.SetLog(watch.MakeLog(log));
-  const bool existed = host.FileExists(output);
-  int32_t result = builder.Build(output, &BuildWatch::Callback, &watch);
-  watch.Finish();
-  if (result != zor::kResultOk) {
-    err << "zorpack: building " << options.output << " failed: " << BuildFailureText(builder.GetFault(), result)
-        << "\n";
-    err << "zorpack: " << (existed ? "the existing " + options.output + " is left as it was" : "no package was written");
-    if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
-    err << "\n";
-    return kExitBadInput;
-  }
+// What a build that succeeded says: the report with --json, else a line.
+int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstallProject& project,
+                const zor::CMyBuild& builder, const BuildWatch& watch, std::ostream& out, std::ostream& err) {
   if (options.json) {
     int64_t size = 0;
     const std::string sha256 = FileSha256(output, &size);
@@ -191,6 +180,40 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   if (options.console.verbosity != Verbosity::kQuiet)
     out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
   return kExitOk;
+}
+
+}  // namespace
+
+int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+  CInstallProject project;
+  std::vector<std::wstring> sourceFolders;
+  if (!LoadBuildable(options, &project, &sourceFolders, err)) return kExitBadInput;
+  std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
+                                         : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log));
+  const std::wstring output = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.output));
+  if (!OutputsApart(options, project, sourceFolders, log, output, err)) return kExitBadInput;
+  log = WritableLog(log, options, err);
+
+  zor::CMyBuild builder;
+  // One thread is the caller's own: file by file, no workers.
+  builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
+  builder.SetProject(&project);
+  builder.SetStoredPathMap(StoredPathsFor(options));
+  // With --json, standard output carries the report alone.
+  BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
+  builder.SetLog(watch.MakeLog(log));
+  const bool existed = zor::CurrentHost().FileExists(output);
+  int32_t result = builder.Build(output, &BuildWatch::Callback, &watch);
+  watch.Finish();
+  if (result != zor::kResultOk) {
+    err << "zorpack: building " << options.output << " failed: " << BuildFailureText(builder.GetFault(), result)
+        << "\n";
+    err << "zorpack: " << (existed ? "the existing " + options.output + " is left as it was" : "no package was written");
+    if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
+    err << "\n";
+    return kExitBadInput;
+  }
+  return ReportBuilt(options, output, project, builder, watch, out, err);
 }
 
 }  // namespace zorpack

@@ -1,49 +1,89 @@
 #include "tools/zorpack/package_streams.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "engine/paths.h"
 #include "engine/result_codes.h"
+#include "engine/zip.h"
 #include "tools/printable.h"
 
 namespace zorpack {
 
+namespace {
+
+// The package from where a stream starts up to `limit`, as a file of its
+// own: the expansion never reads a byte of what lies beyond, and the reader
+// can tell afterwards why the bytes ran out.
+class BoundedRead : public zor::File {
+ public:
+  BoundedRead(zor::File& package, int64_t start, int64_t limit)
+      : m_package(package), m_position(start), m_limit(limit) {}
+  int64_t Read(void* buffer, size_t size) override {
+    if (m_position >= m_limit) return 0;
+    int64_t n = m_package.Read(buffer, static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size),
+                                                                              m_limit - m_position)));
+    if (n > 0) m_position += n;
+    return n;
+  }
+  int64_t Write(const void*, size_t) override { return -1; }
+  int64_t Seek(int64_t, zor::SeekFrom) override { return -1; }
+  int64_t Size() override { return m_limit; }
+  bool Flush() override { return true; }
+
+  int64_t Position() const { return m_position; }
+  bool AtLimit() const { return m_position >= m_limit; }
+
+ private:
+  zor::File& m_package;
+  int64_t m_position;
+  int64_t m_limit;
+};
+
+// What a zlib result other than progress says about the stream.
+std::string InflateProblem(int result, const char* message) {
+  if (result == Z_NEED_DICT) return "its stream asks for a preset dictionary, which packages never use";
+  if (result == Z_MEM_ERROR) return "zlib ran out of memory";
+  return std::string("its stream is damaged (") + (message ? message : "zlib error") + ")";
+}
+
+// Why the stream at `offset` cannot even be started; empty when the
+// package stands there, ready to be read.
+std::string StartProblem(zor::File& package, int64_t offset, int64_t limit) {
+  if (offset < 0 || offset >= limit)
+    return "its stream would start at offset " + std::to_string(offset) + ", outside the packed files (offsets 0 to " +
+           std::to_string(limit - 1) + ")";
+  if (package.Seek(offset, zor::SeekFrom::kBegin) != offset)
+    return "the package cannot be positioned at offset " + std::to_string(offset);
+  return std::string();
+}
+
+}  // namespace
+
 StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64_t maxExpanded,
                         const char* whatHolds) {
   StreamCheck check;
-  if (offset < 0 || offset >= limit) {
-    check.problem = "its stream would start at offset " + std::to_string(offset) +
-                    ", outside the packed files (offsets 0 to " + std::to_string(limit - 1) + ")";
-    return check;
-  }
-  if (package.Seek(offset, zor::SeekFrom::kBegin) != offset) {
-    check.problem = "the package cannot be positioned at offset " + std::to_string(offset);
-    return check;
-  }
-  constexpr size_t kChunk = 64 * 1024;
-  // Heap buffers: this runs on threads with small stacks too.
-  std::unique_ptr<uint8_t[]> in(new uint8_t[kChunk]);
-  std::unique_ptr<uint8_t[]> out(new uint8_t[kChunk]);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) {
+  check.problem = StartProblem(package, offset, limit);
+  if (!check.problem.empty()) return check;
+  // On the heap: this runs on threads with small stacks too.
+  auto zip = std::make_unique<zor::CMyZip>();
+  zip->Begin(0);
+  if (!zip->Expanding()) {
     check.problem = "zlib cannot start (out of memory)";
     return check;
   }
-  int64_t position = offset;
+  BoundedRead in(package, offset, limit);
   int r = Z_OK;
   while (r != Z_STREAM_END) {
-    if (z.avail_in == 0) {
-      if (position >= limit) {
+    if (zip->PendingInputSize() == 0) {
+      if (in.AtLimit()) {
         check.problem = "its stream does not end before offset " + std::to_string(limit) +
                         ", where the packed files end";
         break;
       }
-      size_t want = static_cast<size_t>(std::min<int64_t>(kChunk, limit - position));
-      int64_t n = package.Read(in.get(), want);
+      const int64_t position = in.Position();
+      int32_t n = zip->ExpandRead(&in);
       if (n < 0) {
         check.problem = "the package cannot be read at offset " + std::to_string(position);
         break;
@@ -52,14 +92,10 @@ StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64
         check.problem = "the package ends inside its stream";
         break;
       }
-      position += n;
-      z.next_in = in.get();
-      z.avail_in = static_cast<uInt>(n);
     }
-    z.next_out = out.get();
-    z.avail_out = static_cast<uInt>(kChunk);
-    r = inflate(&z, Z_NO_FLUSH);
-    check.expandedBytes += kChunk - z.avail_out;
+    r = zip->Expand(Z_NO_FLUSH);
+    check.expandedBytes += static_cast<uint64_t>(zip->PendingOutputSize());
+    zip->TakeOutput();
     if (check.expandedBytes > static_cast<uint64_t>(std::max<int64_t>(0, maxExpanded))) {
       check.problem = "its stream expands past " + std::to_string(maxExpanded) + " bytes, more than " + whatHolds +
                       " can hold";
@@ -68,21 +104,16 @@ StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64
     }
     if (r == Z_OK || r == Z_STREAM_END) continue;
     // Without input left, zlib cannot go on until it gets more: read on.
-    if (r == Z_BUF_ERROR && z.avail_in == 0) {
+    if (r == Z_BUF_ERROR && zip->PendingInputSize() == 0) {
       r = Z_OK;
       continue;
     }
-    if (r == Z_NEED_DICT)
-      check.problem = "its stream asks for a preset dictionary, which packages never use";
-    else if (r == Z_MEM_ERROR)
-      check.problem = "zlib ran out of memory";
-    else
-      check.problem = std::string("its stream is damaged (") + (z.msg ? z.msg : "zlib error") + ")";
+    check.problem = InflateProblem(r, zip->Message());
     break;
   }
-  check.packedBytes = position - offset - z.avail_in;
+  check.packedBytes = in.Position() - offset - zip->PendingInputSize();
   check.ok = r == Z_STREAM_END;
-  inflateEnd(&z);
+  zip->End(0);
   return check;
 }
 

@@ -1,6 +1,7 @@
 // zorpack verify: every stream of a package checked against its index,
 // without writing anything.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "common/wstr.h"
@@ -66,125 +67,9 @@ std::string LengthMismatch(const StreamCheck& c, int32_t packedSize) {
          std::to_string(packedSize);
 }
 
-}  // namespace
-
-int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
-                  std::ostream& err) {
-  const std::wstring path = zor::FromUtf8(package);
-  std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(
-      path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
-  if (!file) {
-    err << "zorpack: " << package << " " << OpenFailure(zor::kResultCannotOpen) << "\n";
-    return kExitBadInput;
-  }
-  zor::CFileTableEntry table[zor::kFileTableSlots];
-  int32_t count = 0;
-  zor::TrailerInfo trailer;
-  int32_t result = zor::ReadFileTable(*file, table, &count, &trailer);
-  if (result != zor::kResultOk) {
-    err << "zorpack: " << package << " " << OpenFailure(result, trailer) << "\n";
-    return kExitBadInput;
-  }
-
-  std::vector<Checked> files;
-  std::vector<Span> spans;
-  // The file streams lie before the table's own streams (the project index).
-  int64_t filesEnd = trailer.tableStart;
-  for (int i = 0; i < count; ++i) filesEnd = std::min<int64_t>(filesEnd, table[i].m_nOffset);
-  for (int i = 0; i < count; ++i) {
-    const zor::CFileTableEntry& entry = table[i];
-    StreamCheck c = i == 0 ? CheckStream(*file, entry.m_nOffset, trailer.tableStart, zor::kMaxIndexBytes,
-                                         "a project index")
-                           : CheckStream(*file, entry.m_nOffset, trailer.tableStart);
-    std::string problem = c.problem;
-    if (c.ok && c.packedBytes != entry.m_nPackedSize) problem = LengthMismatch(c, entry.m_nPackedSize);
-    if (c.ok && problem.empty() && c.expandedBytes != static_cast<uint64_t>(static_cast<uint32_t>(entry.m_nExpandedSize)))
-      problem = "it expands to " + std::to_string(c.expandedBytes) + " bytes, but the file table records " +
-                std::to_string(entry.m_nExpandedSize);
-    std::string label = i == 0 ? "project index" : "file table entry " + zor::Printable(entry.m_strName);
-    if (i == 0 && !problem.empty()) {
-      // Without its index nothing else in the package can be found.
-      err << "zorpack: " << package << ": the project index is damaged: " << problem << "\n";
-      return kExitBadInput;
-    }
-    if (c.ok) spans.push_back({entry.m_nOffset, entry.m_nOffset + c.packedBytes, files.size()});
-    Checked checked;
-    checked.label = label;
-    checked.problem = problem;
-    checked.entry = entry.m_strName;
-    checked.size = c.expandedBytes;
-    checked.packed = c.packedBytes;
-    files.push_back(checked);
-  }
-  const size_t tableStreams = files.size();
-
-  // The project is loaded from the very file just checked, which stays
-  // open for the rest: a file put in its place meanwhile is never read.
-  zor::CMyExtract extract;
-  result = extract.Open(std::move(file));
-  if (result != zor::kResultOk) {
-    err << "zorpack: " << package << " " << OpenFailure(result) << "\n";
-    return kExitBadInput;
-  }
-  zor::File* opened = extract.GetPackage();
-
-  std::vector<Checked> badNames;  // folders and clashes: no stream of their own
-  uint64_t expanded = 0;
-  uint64_t packed = 0;
-  int groups = 0;
-  ProgressDisplay progress(err, console.progress, "Checking");
-  {
-    std::vector<const CExtractFileList*> all;
-    for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) all.push_back(group);
-    const PackedTotals totals = CountPacked(all);
-    progress.SetTotal(totals.files, totals.packedBytes);
-  }
-  for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject())) {
-    Checked checked;
-    checked.label = "group \"" + zor::Printable(repeat.group->GetName()) + "\"";
-    checked.problem = RepeatedGroupProblem(repeat);
-    checked.inGroup = true;
-    checked.group = repeat.group->GetName();
-    badNames.push_back(checked);
-  }
-  for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) {
-    ++groups;
-    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
-      // A name the extractor refuses is damage as much as a bad stream.
-      auto* entry = DynamicDowncast<CZipFileIndexObject>(node->GetData());
-      const std::string nameProblem = entry ? NodeNameProblem(*entry) : std::string();
-      const CZipFileIndexObject* item = FileItemOf(node);
-      if (!item) {
-        if (!nameProblem.empty()) badNames.push_back(GroupEntry(*group, node, nameProblem));
-        continue;
-      }
-      Checked checked = GroupEntry(*group, node, nameProblem);
-      if (!nameProblem.empty()) {
-        // reported by its name; the stream is not looked at
-      } else if (item->GetOffset() < 0) {
-        checked.problem = "it has no packed stream";
-      } else {
-        StreamCheck c = CheckStream(*opened, item->GetOffset(), filesEnd);
-        checked.problem = c.problem;
-        if (c.ok) {
-          expanded += c.expandedBytes;
-          packed += static_cast<uint64_t>(c.packedBytes);
-          checked.size = c.expandedBytes;
-          checked.packed = c.packedBytes;
-          if (c.packedBytes != item->GetPackedSize()) checked.problem = LengthMismatch(c, item->GetPackedSize());
-          spans.push_back({item->GetOffset(), item->GetOffset() + c.packedBytes, files.size()});
-        }
-      }
-      progress.FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
-      files.push_back(checked);
-    }
-    for (const NameClash& clash : NameClashes(group->GetTree().GetRoot()))
-      badNames.push_back(GroupEntry(*group, clash.node, ClashProblem(clash)));
-  }
-  progress.Finish();
-
-  // The builder gives every listing its own stream, so two nodes sharing
-  // bytes means the index has been tampered with or damaged.
+// The builder gives every listing its own stream, so two nodes sharing
+// bytes means the index has been tampered with or damaged.
+void MarkOverlaps(std::vector<Span> spans, std::vector<Checked>& files) {
   std::sort(spans.begin(), spans.end(),
             [](const Span& a, const Span& b) { return a.begin != b.begin ? a.begin < b.begin : a.file < b.file; });
   const Span* reach = nullptr;  // the span reaching furthest so far
@@ -195,47 +80,222 @@ int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& c
     }
     if (!reach || s.end > reach->end) reach = &s;
   }
+}
 
-  size_t damaged = badNames.size();
-  for (const Checked& f : files)
-    if (!f.problem.empty()) ++damaged;
-  const size_t checked = files.size() - tableStreams;
-  if (json) {
-    zor::Json report = zor::Json::object();
-    report["package"] = zor::TextToJson(path);
-    zor::Json list = zor::Json::array();
-    // The file table's own streams first, as the package holds them.
-    for (size_t i = 1; i < tableStreams; ++i) list.push_back(CheckedToJson(files[i]));
-    for (size_t i = tableStreams; i < files.size(); ++i) list.push_back(CheckedToJson(files[i]));
-    for (const Checked& f : badNames) list.push_back(CheckedToJson(f));
-    report["files"] = std::move(list);
-    report["checked"] = checked;
-    report["groups"] = groups;
-    report["size"] = expanded;
-    report["packedSize"] = packed;
-    report["damaged"] = damaged;
-    out << report.dump(2) << "\n";
-  } else {
-    // With -v every file, good ones too, once the overlap check has had
-    // its say.
-    for (size_t i = 0; i < files.size(); ++i) {
-      const Checked& f = files[i];
-      if (!f.problem.empty())
-        out << f.label << ": " << f.problem << "\n";
-      else if (console.verbosity == Verbosity::kVerbose && i >= tableStreams)
-        out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
+// One run of the command: the file table's streams, then every group's,
+// then the report.
+class VerifyRun {
+ public:
+  VerifyRun(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
+            std::ostream& err)
+      : m_package(package), m_path(zor::FromUtf8(package)), m_json(json), m_console(console), m_out(out),
+        m_err(err) {}
+
+  int Execute() {
+    std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(
+        m_path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
+    if (!file) {
+      m_err << "zorpack: " << m_package << " " << OpenFailure(zor::kResultCannotOpen) << "\n";
+      return kExitBadInput;
     }
-    for (const Checked& f : badNames) out << f.label << ": " << f.problem << "\n";
+    int exit = CheckTable(*file);
+    if (exit != kExitOk) return exit;
+    // The project is loaded from the very file just checked, which stays
+    // open for the rest: a file put in its place meanwhile is never read.
+    zor::CMyExtract extract;
+    int32_t result = extract.Open(std::move(file));
+    if (result != zor::kResultOk) {
+      m_err << "zorpack: " << m_package << " " << OpenFailure(result) << "\n";
+      return kExitBadInput;
+    }
+    CheckGroups(extract);
+    MarkOverlaps(std::move(m_spans), m_files);
+    return Report();
   }
-  if (!json && console.verbosity != Verbosity::kQuiet)
-    out << "Checked " << checked << " file" << (checked == 1 ? "" : "s") << " in " << groups << " group"
-      << (groups == 1 ? "" : "s") << ": " << expanded << " bytes from " << packed << " packed bytes; " << damaged
-      << " damaged\n";
+
+ private:
+  int CheckTable(zor::File& file);
+  void CheckGroups(zor::CMyExtract& extract);
+  Checked CheckNode(zor::File& package, const CExtractFileList& group, const CNode* node,
+                    const CZipFileIndexObject& item, const std::string& nameProblem);
+  size_t Damaged() const;
+  void PrintJson(size_t damaged) const;
+  void PrintText() const;
+  int Report() const;
+
+  const std::string& m_package;
+  const std::wstring m_path;
+  const bool m_json;
+  const ConsoleOptions& m_console;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  std::vector<Checked> m_files;
+  std::vector<Checked> m_badNames;  // folders and clashes: no stream of their own
+  std::vector<Span> m_spans;
+  size_t m_tableStreams = 0;
+  int64_t m_filesEnd = 0;
+  uint64_t m_expanded = 0;
+  uint64_t m_packed = 0;
+  int m_groups = 0;
+};
+
+int VerifyRun::CheckTable(zor::File& file) {
+  zor::CFileTableEntry table[zor::kFileTableSlots];
+  int32_t count = 0;
+  zor::TrailerInfo trailer;
+  int32_t result = zor::ReadFileTable(file, table, &count, &trailer);
+  if (result != zor::kResultOk) {
+    m_err << "zorpack: " << m_package << " " << OpenFailure(result, trailer) << "\n";
+    return kExitBadInput;
+  }
+  // The file streams lie before the table's own streams (the project index).
+  m_filesEnd = trailer.tableStart;
+  for (int i = 0; i < count; ++i) m_filesEnd = std::min<int64_t>(m_filesEnd, table[i].m_nOffset);
+  for (int i = 0; i < count; ++i) {
+    const zor::CFileTableEntry& entry = table[i];
+    StreamCheck c = i == 0 ? CheckStream(file, entry.m_nOffset, trailer.tableStart, zor::kMaxIndexBytes,
+                                         "a project index")
+                           : CheckStream(file, entry.m_nOffset, trailer.tableStart);
+    std::string problem = c.problem;
+    if (c.ok && c.packedBytes != entry.m_nPackedSize) problem = LengthMismatch(c, entry.m_nPackedSize);
+    if (c.ok && problem.empty() && c.expandedBytes != static_cast<uint64_t>(static_cast<uint32_t>(entry.m_nExpandedSize)))
+      problem = "it expands to " + std::to_string(c.expandedBytes) + " bytes, but the file table records " +
+                std::to_string(entry.m_nExpandedSize);
+    if (i == 0 && !problem.empty()) {
+      // Without its index nothing else in the package can be found.
+      m_err << "zorpack: " << m_package << ": the project index is damaged: " << problem << "\n";
+      return kExitBadInput;
+    }
+    if (c.ok) m_spans.push_back({entry.m_nOffset, entry.m_nOffset + c.packedBytes, m_files.size()});
+    Checked checked;
+    checked.label = i == 0 ? "project index" : "file table entry " + zor::Printable(entry.m_strName);
+    checked.problem = problem;
+    checked.entry = entry.m_strName;
+    checked.size = c.expandedBytes;
+    checked.packed = c.packedBytes;
+    m_files.push_back(checked);
+  }
+  m_tableStreams = m_files.size();
+  return kExitOk;
+}
+
+void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
+  const CInstallProject& project = *extract.GetProject();
+  zor::File* opened = extract.GetPackage();
+  ProgressDisplay progress(m_err, m_console.progress, "Checking");
+  {
+    std::vector<const CExtractFileList*> all;
+    for (const CExtractFileList* group : project.GetFileGroups()) all.push_back(group);
+    const PackedTotals totals = CountPacked(all);
+    progress.SetTotal(totals.files, totals.packedBytes);
+  }
+  for (const RepeatedGroup& repeat : RepeatedGroupNames(project)) {
+    Checked checked;
+    checked.label = "group \"" + zor::Printable(repeat.group->GetName()) + "\"";
+    checked.problem = RepeatedGroupProblem(repeat);
+    checked.inGroup = true;
+    checked.group = repeat.group->GetName();
+    m_badNames.push_back(checked);
+  }
+  for (const CExtractFileList* group : project.GetFileGroups()) {
+    ++m_groups;
+    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
+      // A name the extractor refuses is damage as much as a bad stream.
+      auto* entry = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+      const std::string nameProblem = entry ? NodeNameProblem(*entry) : std::string();
+      const CZipFileIndexObject* item = FileItemOf(node);
+      if (!item) {
+        if (!nameProblem.empty()) m_badNames.push_back(GroupEntry(*group, node, nameProblem));
+        continue;
+      }
+      m_files.push_back(CheckNode(*opened, *group, node, *item, nameProblem));
+      progress.FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
+    }
+    for (const NameClash& clash : NameClashes(group->GetTree().GetRoot()))
+      m_badNames.push_back(GroupEntry(*group, clash.node, ClashProblem(clash)));
+  }
+  progress.Finish();
+}
+
+Checked VerifyRun::CheckNode(zor::File& package, const CExtractFileList& group, const CNode* node,
+                             const CZipFileIndexObject& item, const std::string& nameProblem) {
+  Checked checked = GroupEntry(group, node, nameProblem);
+  // A bad name is reported by itself; the stream is not looked at.
+  if (!nameProblem.empty()) return checked;
+  if (item.GetOffset() < 0) {
+    checked.problem = "it has no packed stream";
+    return checked;
+  }
+  StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
+  checked.problem = c.problem;
+  if (c.ok) {
+    m_expanded += c.expandedBytes;
+    m_packed += static_cast<uint64_t>(c.packedBytes);
+    checked.size = c.expandedBytes;
+    checked.packed = c.packedBytes;
+    if (c.packedBytes != item.GetPackedSize()) checked.problem = LengthMismatch(c, item.GetPackedSize());
+    m_spans.push_back({item.GetOffset(), item.GetOffset() + c.packedBytes, m_files.size()});
+  }
+  return checked;
+}
+
+size_t VerifyRun::Damaged() const {
+  size_t damaged = m_badNames.size();
+  for (const Checked& f : m_files)
+    if (!f.problem.empty()) ++damaged;
+  return damaged;
+}
+
+void VerifyRun::PrintJson(size_t damaged) const {
+  zor::Json report = zor::Json::object();
+  report["package"] = zor::TextToJson(m_path);
+  zor::Json list = zor::Json::array();
+  // The file table's own streams first, as the package holds them.
+  for (size_t i = 1; i < m_tableStreams; ++i) list.push_back(CheckedToJson(m_files[i]));
+  for (size_t i = m_tableStreams; i < m_files.size(); ++i) list.push_back(CheckedToJson(m_files[i]));
+  for (const Checked& f : m_badNames) list.push_back(CheckedToJson(f));
+  report["files"] = std::move(list);
+  report["checked"] = m_files.size() - m_tableStreams;
+  report["groups"] = m_groups;
+  report["size"] = m_expanded;
+  report["packedSize"] = m_packed;
+  report["damaged"] = damaged;
+  m_out << report.dump(2) << "\n";
+}
+
+// With -v every file, good ones too, once the overlap check has had its say.
+void VerifyRun::PrintText() const {
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    const Checked& f = m_files[i];
+    if (!f.problem.empty())
+      m_out << f.label << ": " << f.problem << "\n";
+    else if (m_console.verbosity == Verbosity::kVerbose && i >= m_tableStreams)
+      m_out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
+  }
+  for (const Checked& f : m_badNames) m_out << f.label << ": " << f.problem << "\n";
+}
+
+int VerifyRun::Report() const {
+  const size_t damaged = Damaged();
+  const size_t checked = m_files.size() - m_tableStreams;
+  if (m_json) PrintJson(damaged);
+  else PrintText();
+  if (!m_json && m_console.verbosity != Verbosity::kQuiet)
+    m_out << "Checked " << checked << " file" << (checked == 1 ? "" : "s") << " in " << m_groups << " group"
+          << (m_groups == 1 ? "" : "s") << ": " << m_expanded << " bytes from " << m_packed << " packed bytes; "
+          << damaged << " damaged\n";
   if (damaged > 0) {
-    err << "zorpack: " << package << ": " << damaged << " damaged file" << (damaged == 1 ? "" : "s") << "\n";
+    m_err << "zorpack: " << m_package << ": " << damaged << " damaged file" << (damaged == 1 ? "" : "s") << "\n";
     return kExitBadInput;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
+                  std::ostream& err) {
+  return VerifyRun(package, json, console, out, err).Execute();
 }
 
 }  // namespace zorpack
