@@ -4,9 +4,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/sha256.h"
+#include "common/wstr.h"
 #include "engine/parallel_compressor.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
+#include "engine/stored_paths.h"
 #include "engine/system_error.h"
 #include "model/archive.h"
 #include "model/byte_stream.h"
@@ -338,49 +341,72 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
   return kResultOk;
 }
 
+std::wstring IndexEntryName(const std::string& index) {
+  Sha256 hash;
+  hash.Update(index);
+  Sha256::Digest digest = hash.Finish();
+  // Four hexadecimal digits, as long as the system's temporary names.
+  return L"Zor" + ToHex(static_cast<uint32_t>(digest[0]) << 8 | digest[1], 4) + L".tmp";
+}
+
 int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, void* userData) {
   if (!m_pProject) return kResultNoProject;
+  // Serialized first, so the file it goes into can be named after it: two
+  // builds of the same project then store the same entry name.
+  MemoryStream index;
+  try {
+    StoredPathRewrite stored(m_pProject, m_storedPathMap);
+    CArchive ar(&index, CArchive::store);
+    m_pProject->Serialize(ar);
+    ar.Close();
+  } catch (const std::exception&) {
+    return kResultIndexFailed;
+  }
+  const std::string bytes(index.Bytes().begin(), index.Bytes().end());
+
+  // A folder of this build's own: the name is fixed by the content, so a
+  // shared folder could hold a file of that name, or someone could put one
+  // there between our writing and our packing it.
   Host& host = CurrentHost();
-  std::wstring tempFolder = host.TempFolder();
-  std::wstring path;
   long error = 0;
-  std::unique_ptr<File> file = CreateUniqueFile(tempFolder, L"Zor", &path, &error);
-  if (!file) {
+  const std::wstring tempFolder = host.TempFolder();
+  const std::wstring folder = CreateUniqueFolder(tempFolder, L"ZorBuild", &error);
+  if (folder.empty()) {
     SetLastSystemError(error);
     Fault(BuildFault::kTemporary, tempFolder, error);
     return kResultIndexFailed;
   }
+  const std::wstring path = folder + IndexEntryName(bytes);
   RemovedOnInterrupt interrupt(path);
-  bool stored = true;
-  try {
-    FileStream stream(file.get());
-    CArchive ar(&stream, CArchive::store);
-    m_pProject->Serialize(ar);
-    ar.Close();
-  } catch (const std::exception&) {
-    stored = false;
-  }
-  stored = file->Flush() && stored;
-  const long storeError = file->LastError();
+  auto cleanUp = [&] {
+    host.DeleteFile(path);
+    host.RemoveFolder(folder);
+  };
+  std::unique_ptr<File> file =
+      host.OpenFile(path, FileAccess::kReadWrite, kShareRead, FileCreate::kCreateNew, &error);
+  bool stored = file && file->Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
+  stored = stored && file->Flush();
+  if (file && !stored) error = file->LastError();
   file.reset();
   if (!stored) {
-    host.DeleteFile(path);
-    Fault(BuildFault::kTemporary, tempFolder, storeError);
+    SetLastSystemError(error);
+    Fault(BuildFault::kTemporary, tempFolder, error);
+    cleanUp();
     return kResultIndexFailed;
   }
-  if (!AddFileTableEntry(path, tempFolder)) {
+  if (!AddFileTableEntry(path, folder)) {
     Log().WriteNumber(L"Error when build projectIndexFile add file error %D", static_cast<int32_t>(LastSystemError()));
     Fault(BuildFault::kTemporary, tempFolder, LastSystemError());
-    host.DeleteFile(path);
+    cleanUp();
     return kResultIndexFailed;
   }
-  CZipFileIndexObject index;
-  index.SetSourcePath(path);
-  int32_t r = BuildItem(output, &index, callback, userData);
-  host.DeleteFile(path);
+  CZipFileIndexObject entry;
+  entry.SetSourcePath(path);
+  int32_t r = BuildItem(output, &entry, callback, userData);
+  cleanUp();
   if (r != kResultOk) return r;
-  m_table[m_nCount - 1].m_nOffset = index.GetOffset();
-  m_table[m_nCount - 1].m_nPackedSize = index.GetPackedSize();
+  m_table[m_nCount - 1].m_nOffset = entry.GetOffset();
+  m_table[m_nCount - 1].m_nPackedSize = entry.GetPackedSize();
   Log().Write(L"Build project index file");
   return kResultOk;
 }

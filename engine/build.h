@@ -20,6 +20,7 @@
 #include "engine/file_table.h"
 #include "engine/log_system.h"
 #include "engine/result_codes.h"
+#include "engine/stored_paths.h"
 #include "engine/zip.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
@@ -29,6 +30,11 @@
 namespace zor {
 
 class CParallelCompressor;
+
+// The name of the project index's file-table entry: "Zor", four hexadecimal
+// digits taken from the SHA-256 of the serialized index, and ".tmp". The
+// same index always gets the same name.
+std::wstring IndexEntryName(const std::string& index);
 
 // What stopped the last build, for callers that tell a person: which file
 // and the system's error number. The codes alone say only which step.
@@ -83,9 +89,10 @@ class CMyBuild : public CAbstractBuild {
   int32_t BuildFileGroups(File* output, ProgressCallback callback, void* userData) override;
   int32_t SetLogWindow(WindowHandle window) override;
 
-  // Serializes the project into a temporary file and packs it as file-table
-  // entry: 1002, 1008, 1009 or BuildItem's code. The temporary file is
-  // removed afterwards.
+  // Serializes the project into a file named after its content
+  // (IndexEntryName), in a new folder of this build's own below the
+  // temporary folder, and packs it as file-table entry: 1002, 1008, 1009 or
+  // BuildItem's code. The file and the folder are removed afterwards.
   virtual int32_t BuildProjectIndex(File* output, ProgressCallback callback, void* userData);
   // Writes the file table, count, version and signature: 1002 or 1005.
   virtual int32_t BuildFileTable(File* output, ProgressCallback callback, void* userData);
@@ -111,6 +118,11 @@ class CMyBuild : public CAbstractBuild {
   // package's bytes are the same.
   void SetCompressionThreads(int threads) { m_nThreads = threads; }
 
+  // How the project index stores the building machine's paths (sources,
+  // engine, build log); as they are when not set. Only the stored copy
+  // changes: files are still read where they are.
+  void SetStoredPathMap(StoredPathMap map) { m_storedPathMap = std::move(map); }
+
   int32_t GetCount() const { return m_nCount; }
   const CFileTableEntry& GetEntry(int i) const { return m_table[i]; }
 
@@ -129,6 +141,7 @@ class CMyBuild : public CAbstractBuild {
   CFileTableEntry m_table[kFileTableSlots];
   int32_t m_nCount = 0;
   int m_nThreads = -1;
+  StoredPathMap m_storedPathMap;
   BuildFault m_fault;
   std::wstring m_outputPath;  // during Build
   std::unique_ptr<CParallelCompressor> m_pCompressor;  // during Build only

@@ -115,4 +115,19 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
   return nullptr;
 }
 
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix, long* error) {
+  Host& host = CurrentHost();
+  long e = kErrAlreadyExists;
+  for (uint32_t n = 1; n <= 0xFFFF; ++n) {
+    std::wstring candidate = WithSeparator(folder) + prefix + L"." + std::to_wstring(n);
+    if (host.CreateDirectory(candidate, &e)) {
+      if (error) *error = kErrSuccess;
+      return WithSeparator(candidate);
+    }
+    if (!host.FileExists(candidate) && !host.DirectoryExists(candidate)) break;
+  }
+  if (error) *error = e;
+  return std::wstring();
+}
+
 }  // namespace zor

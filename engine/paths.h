@@ -59,4 +59,10 @@ constexpr size_t UniqueFileNameLength(size_t prefixLength) { return prefixLength
 std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix, std::wstring* path,
                                        long* error = nullptr);
 
+// Creates a new folder named prefix + "." + a number in `folder`, taking
+// the first number that names nothing yet, so no folder of another run is
+// ever reused. Returns it with a separator at the end, or empty (with the
+// error in `error`) when the folder refuses.
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix, long* error = nullptr);
+
 }  // namespace zor

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/description_variables.h"
 #include "tools/json_input.h"
 
 class CInstallProject;
@@ -37,13 +38,16 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // relative to `baseFolder`; an empty base leaves them as written. Folders
 // named by "fromFolder" are read through the current host. Throws
 // DescriptionError naming the JSON path of the first fault; `out` is then
-// left empty.
+// left empty. "${NAME}" in any string is replaced from `variables` first
+// (see description_variables.h), and the writer escapes what would read as
+// one, so a written description reads back to the same project.
 // `sourceFolders`, when given, receives every folder named by "fromFolder"
 // (full paths when the base is one), the folders a build packs from.
 void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
-                     std::vector<std::wstring>* sourceFolders = nullptr);
+                     std::vector<std::wstring>* sourceFolders = nullptr, const DescriptionVariables& variables = {});
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
-                         std::vector<std::wstring>* sourceFolders = nullptr);
+                         std::vector<std::wstring>* sourceFolders = nullptr,
+                         const DescriptionVariables& variables = {});
 
 // Reads the description file at `path` through the current host, with paths
 // relative to the file's folder, which is taken as a full path first (a
@@ -51,6 +55,7 @@ void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, 
 // build log are stored as full paths, the same from any working folder. On failure returns false and sets `error`
 // to a message that starts with the file's name.
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
-                            std::vector<std::wstring>* sourceFolders = nullptr);
+                            std::vector<std::wstring>* sourceFolders = nullptr,
+                            const DescriptionVariables& variables = {});
 
 }  // namespace zor

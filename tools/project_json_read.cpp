@@ -14,6 +14,7 @@
 #include "model/string_table.h"
 #include "platform/absolute_path.h"
 #include "platform/host.h"
+#include "tools/exclude_patterns.h"
 #include "tools/file_io.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
@@ -46,7 +47,8 @@ class Reader {
   std::unique_ptr<CZipFileIndexObject> Picture(const JsonValue& value) const;
   std::unique_ptr<CNode> FileNode(const JsonValue& value, int depth) const;
   std::unique_ptr<CNode> ShortcutNode(const JsonValue& value, int depth) const;
-  void FillFromFolder(const std::wstring& folder, CNode* parent, int depth, const JsonValue& at) const;
+  void FillFromFolder(const std::wstring& folder, const std::string& below, CNode* parent, int depth,
+                      const JsonValue& at, const ExcludePatterns& excludes) const;
 
  private:
   std::wstring m_base;
@@ -179,11 +181,20 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
   }
   if (auto v = o.Get("children"))
     for (const JsonValue& child : v->Elements()) node->AddChild(FileNode(child, depth + 1).release());
+  ExcludePatterns excludes;
+  std::optional<JsonValue> exclude = o.Get("exclude");
+  if (exclude)
+    for (const JsonValue& pattern : exclude->Elements()) {
+      std::string problem = excludes.Add(pattern.Utf8());
+      if (!problem.empty()) pattern.Fail("cannot be used as a pattern: " + problem);
+    }
   if (auto v = o.Get("fromFolder")) {
     if (kind != "folder" && kind != "predefined") v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
     const std::wstring folder = Path(*v);
     if (m_sourceFolders) m_sourceFolders->push_back(folder);
-    FillFromFolder(folder, node.get(), depth, *v);
+    FillFromFolder(folder, std::string(), node.get(), depth, *v, excludes);
+  } else if (exclude) {
+    exclude->Fail("leaves out files of a \"fromFolder\", and this node has none");
   }
   o.Finish(WithArticle(kind) + " node");
   return node;
@@ -192,7 +203,10 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
 // Appends the files, then the folders, of `folder` under `parent`, each group
 // sorted by name, so the same folder always gives the same tree whatever
 // order the system lists it in.
-void Reader::FillFromFolder(const std::wstring& folder, CNode* parent, int depth, const JsonValue& at) const {
+// `below` is the path of `folder` below the one the description names, as
+// the exclude patterns see it.
+void Reader::FillFromFolder(const std::wstring& folder, const std::string& below, CNode* parent, int depth,
+                            const JsonValue& at, const ExcludePatterns& excludes) const {
   std::vector<DirEntry> entries;
   if (!CurrentHost().ListDirectory(folder, &entries)) at.Fail("cannot read the folder " + ToUtf8(folder));
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
@@ -205,6 +219,8 @@ void Reader::FillFromFolder(const std::wstring& folder, CNode* parent, int depth
     if (depth + 1 > kMaxDepth)
       at.Fail("the folder " + ToUtf8(folder) + " is nested deeper than " + std::to_string(kMaxDepth) +
               " levels (does a link loop back?)");
+    const std::string relative = below.empty() ? ToUtf8(e.name) : below + "/" + ToUtf8(e.name);
+    if (excludes.Excludes(relative, e.isDirectory)) continue;
     auto item = std::make_unique<CZipFileIndexObject>();
     item->SetName(e.name);
     auto node = std::make_unique<CNode>();
@@ -217,7 +233,7 @@ void Reader::FillFromFolder(const std::wstring& folder, CNode* parent, int depth
     }
     node->SetData(item.release());
     parent->AddChild(node.release());
-    if (e.isDirectory) FillFromFolder(path, raw, depth + 1, at);
+    if (e.isDirectory) FillFromFolder(path, relative, raw, depth + 1, at, excludes);
   }
 }
 
@@ -277,8 +293,10 @@ void ForEachIn(JsonObject& o, const char* key, F f) {
 
 }  // namespace
 
-void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
-                     std::vector<std::wstring>* sourceFolders) {
+void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstallProject* out,
+                     std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
+  Json description = given;
+  ExpandVariables(description, variables);
   Reader r(baseFolder, sourceFolders);
   JsonValue rootValue(description);
   JsonObject root(rootValue);
@@ -456,12 +474,12 @@ void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CI
 }
 
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
-                         std::vector<std::wstring>* sourceFolders) {
-  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders);
+                         std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
+  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables);
 }
 
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
-                            std::vector<std::wstring>* sourceFolders) {
+                            std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
   // The file as a full path, so its folder is one: what is stored is then
   // the same from any working folder.
   const std::wstring absolute = AbsoluteOrAsGiven(path);
@@ -472,7 +490,7 @@ bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std:
     return false;
   }
   try {
-    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders);
+    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables);
   } catch (const DescriptionError& e) {
     *error = ToUtf8(path) + ": " + e.what();
     return false;

@@ -11,6 +11,7 @@
 #include "model/selectors.h"
 #include "model/shortcut.h"
 #include "model/string_table.h"
+#include "tools/description_variables.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
 
@@ -319,6 +320,8 @@ Json ProjectToJson(const CInstallProject& constProject, const ProjectJsonOptions
     fileGroups.push_back(std::move(jg));
   }
   out["fileGroups"] = std::move(fileGroups);
+  // Read back, "${" would name a variable.
+  EscapeVariables(out);
   return out;
 }
 

@@ -150,6 +150,8 @@ bool PosixHost::CreateDirectory(const std::wstring& path, long* error) {
 
 bool PosixHost::DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
+bool PosixHost::RemoveFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
+
 bool PosixHost::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
   bool moved = ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
   if (error) *error = moved ? kErrSuccess : ErrnoToError(errno);

@@ -14,6 +14,7 @@ class PosixHost : public Host {
   bool CanOpenDevice(const std::wstring& path) override;
   bool CreateDirectory(const std::wstring& path, long* error = nullptr) override;
   bool DeleteFile(const std::wstring& path) override;
+  bool RemoveFolder(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;

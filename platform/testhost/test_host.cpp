@@ -72,7 +72,7 @@ class TestHost::MemFile : public File {
   // position has reached it.
   bool WithinFault(const std::map<std::wstring, size_t>& faults, size_t* n, bool byFolder = false) {
     for (const auto& [path, limit] : faults) {
-      if (Normalize(path) != (byFolder ? Normalize(FolderOf(key_)) : key_)) continue;
+      if (byFolder ? !Below(Normalize(path), key_) : Normalize(path) != key_) continue;
       if (pos_ >= limit) {
         error_ = byFolder ? kErrDiskFull : kErrIoDevice;
         return false;
@@ -80,6 +80,12 @@ class TestHost::MemFile : public File {
       *n = std::min(*n, limit - pos_);
     }
     return true;
+  }
+
+  // A file anywhere below the folder: a disk fills for its subfolders too.
+  static bool Below(const std::wstring& folder, const std::wstring& file) {
+    if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0) return false;
+    return folder.back() == L'\\' || file[folder.size()] == L'\\';
   }
 
   std::string* Bytes() {

@@ -58,7 +58,7 @@ class TestHost : public Host {
   // Writes to a file (by path) stop once it holds this many bytes: a disk
   // that fills up part-way.
   std::map<std::wstring, size_t> writeFaults;
-  // Writes to any file directly in the folder stop, with the disk-full
+  // Writes to any file in the folder or below it stop, with the disk-full
   // error, once the file holds this many bytes: a disk that fills up under
   // files whose names are not known beforehand (temporaries).
   std::map<std::wstring, size_t> folderWriteFaults;

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -195,6 +196,17 @@ struct Row {
   std::string figure, measured, reference, ratio, target, result;
 };
 
+// `argv` as one command line for a shell, each word quoted.
+std::string ShellLine(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& a : argv) {
+    std::string quoted = "'";
+    for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += (line.empty() ? "" : " ") + quoted + "'";
+  }
+  return line;
+}
+
 std::string Fixed(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
@@ -308,10 +320,14 @@ int Run(const fs::path& work, int runs) {
 
   const fs::path parallel = work / "parallel.pkg", sequential = work / "sequential.pkg", gz = work / "corpus.gz";
   const fs::path dest = work / "extracted", unzipped = work / "corpus.out";
-  double bestPar = 1e9, bestSeq = 1e9, bestGzip = 1e9, bestExtract = 1e9, bestGunzip = 1e9;
+  double bestPar = 1e9, bestSeq = 1e9, bestGzip = 1e9, bestExtract = 1e9, bestGunzip = 1e9, bestTty = 1e9;
   // Processor time barely depends on what else runs: it shows whether a
   // wall-time ratio came from the code or from a busy machine.
-  double cpuPar = 1e9, cpuSeq = 1e9, cpuGzip = 1e9, cpuExtract = 1e9, cpuGunzip = 1e9;
+  double cpuPar = 1e9, cpuSeq = 1e9, cpuGzip = 1e9, cpuExtract = 1e9, cpuGunzip = 1e9, cpuTty = 1e9;
+  // The same build on a terminal, which draws the progress line: script(1)
+  // gives it a pseudo-terminal and writes what it shows to a file.
+  const fs::path onTerminal = work / "terminal.pkg", screen = work / "terminal.out";
+  bool drawn = true;
   const std::string loadBefore = LoadAverage();
   long peakRss = 0;
   for (int i = 1; i <= runs; ++i) {
@@ -321,6 +337,16 @@ int Run(const fs::path& work, int runs) {
     ChildRun g = MustRun({"gzip", "-6", "-c", cat.string()}, gz.string());
     ChildRun p = MustRun({ZOR_ZORPACK_PATH, "build", description.string(), "-o", parallel.string()}, "/dev/null");
     ChildRun s = MustRun({self, "build", description.string(), sequential.string(), "0"});
+    Remove(onTerminal);
+    ChildRun t = MustRun({"script", "-qec",
+                          ShellLine({ZOR_ZORPACK_PATH, "build", description.string(), "-o", onTerminal.string()}),
+                          "/dev/null"},
+                         screen.string());
+    std::ifstream shown(screen, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+    drawn = drawn && text.find("\rPacking ") != std::string::npos && text.find(" left") != std::string::npos;
+    bestTty = std::min(bestTty, t.seconds);
+    cpuTty = std::min(cpuTty, t.cpuSeconds);
     bestGzip = std::min(bestGzip, g.seconds);
     bestPar = std::min(bestPar, p.seconds);
     bestSeq = std::min(bestSeq, s.seconds);
@@ -328,10 +354,12 @@ int Run(const fs::path& work, int runs) {
     cpuPar = std::min(cpuPar, p.cpuSeconds);
     cpuSeq = std::min(cpuSeq, s.cpuSeconds);
     std::cout << "run " << i << ": gzip -6 " << Seconds(g.seconds) << ", zorpack build " << Seconds(p.seconds)
-              << ", build sequential " << Seconds(s.seconds) << std::endl;
+              << ", on a terminal " << Seconds(t.seconds) << ", build sequential " << Seconds(s.seconds) << std::endl;
   }
   std::string why;
   bool same = SamePackage(parallel, sequential, &why);
+  std::string ttyWhy;
+  const bool sameOnTerminal = SamePackage(parallel, onTerminal, &ttyWhy);
   const uint64_t packageSize = fs::file_size(parallel), gzSize = fs::file_size(gz);
 
   for (int i = 1; i <= runs; ++i) {
@@ -369,6 +397,17 @@ int Run(const fs::path& work, int runs) {
                   Fixed(bestGzip / bestSeq, 2) + "x faster", "-", "-"});
   rows.push_back({"build processor time, all / one thread", Seconds(cpuPar) + " / " + Seconds(cpuSeq),
                   "gzip -6: " + Seconds(cpuGzip), Fixed(cpuGzip / cpuSeq, 2) + "x less (one thread)", "-", "-"});
+  // The progress line is drawn at most ten times a second: its cost should
+  // vanish in the noise. Processor time judges it, as wall time on a shared
+  // machine moves by more than that.
+  const double ttyRatio = cpuTty / cpuPar;
+  rows.push_back({"zorpack build on a terminal (progress drawn" + std::string(drawn ? "" : ": NOT SEEN") + ")",
+                  Seconds(bestTty) + ", cpu " + Seconds(cpuTty),
+                  "no terminal: " + Seconds(bestPar) + ", cpu " + Seconds(cpuPar),
+                  Fixed(bestTty / bestPar, 3) + "x wall, " + Fixed(ttyRatio, 3) + "x cpu", "<= 1.05x cpu",
+                  Verdict(drawn && ttyRatio <= 1.05)});
+  rows.push_back({"package built on a terminal vs without", sameOnTerminal ? "identical" : "DIFFERENT: " + ttyWhy, "-",
+                  "-", "identical", Verdict(sameOnTerminal)});
   rows.push_back({"parallel vs one-thread package bytes", same ? "identical" : "DIFFERENT: " + why,
                   Mb(static_cast<double>(packageSize)), "-", "identical", Verdict(same)});
   rows.push_back({"package size vs gzip -6 output", Mb(static_cast<double>(packageSize)),

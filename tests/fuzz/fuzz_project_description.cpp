@@ -37,9 +37,12 @@ zor::TestHost& Host() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Host();
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  // A value that holds the variable syntax itself: it must not be expanded
+  // again, and must survive the round trip below.
+  static const zor::DescriptionVariables variables = {{"VERSION", "1.2.3"}, {"ODD", "$${x}${"}};
   CInstallProject project;
   try {
-    zor::ProjectFromJsonText(text, L"C:\\base\\", &project);
+    zor::ProjectFromJsonText(text, L"C:\\base\\", &project, nullptr, variables);
   } catch (const zor::DescriptionError&) {
     return 0;
   }

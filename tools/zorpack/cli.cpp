@@ -1,17 +1,55 @@
 #include "tools/zorpack/cli.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <exception>
 
 #include <CLI/CLI.hpp>
 
 #include "tools/zorpack/commands.h"
+#include "tools/zorpack/path_prefix_map.h"
+#include "tools/zorpack/terminal.h"
+#include "tools/zorpack/version.h"
 
 namespace zorpack {
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// A check of a repeatable "A=B" option by the function that takes it, so
+// a bad one is a usage error that names the option.
+template <typename Take>
+CLI::Validator TakenBy(Take take) {
+  return CLI::Validator(
+      [take](std::string& value) -> std::string {
+        std::string problem = take(value);
+        return problem;
+      },
+      "");
+}
+
+// -q and -v of the commands that work long, and whether they draw progress.
+struct Console {
+  bool quiet = false;
+  bool verbose = false;
+  void Add(CLI::App* command) {
+    CLI::Option* q = command->add_flag("-q,--quiet", quiet, "Print errors only");
+    command->add_flag("-v,--verbose", verbose, "Print a line for every file too")->excludes(q);
+  }
+  ConsoleOptions Options(bool terminal) const {
+    ConsoleOptions o;
+    o.verbosity = quiet ? Verbosity::kQuiet : verbose ? Verbosity::kVerbose : Verbosity::kNormal;
+    o.progress = terminal && !quiet;
+    return o;
+  }
+};
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
   CLI::App app("Builds and inspects setup packages from project descriptions (readable JSON files).", "zorpack");
   app.require_subcommand(1, 1);
+  const std::string version = VersionText();
+  app.set_version_flag("--version", version, "Print the version of zorpack, of its zlib and the build id");
 
   std::string project;
   std::string output;
@@ -39,6 +77,32 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
           },
           ""))
       ->type_name("N");
+  // Taken in the order given, so a later definition replaces an earlier one.
+  std::vector<std::string> defines;
+  auto addDefines = [&defines](CLI::App* command) {
+    command->add_option("-D", defines, "Define a variable: ${NAME} in any string of the description becomes VALUE (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->check(TakenBy([](const std::string& value) {
+          zor::DescriptionVariables scratch;
+          return zor::DefineVariable(value, &scratch);
+        }));
+  };
+  addDefines(build);
+  PathPrefixMap checkMaps;  // only checks the form; the command builds its own
+  build
+      ->add_option("--path-prefix-map", buildOptions.pathPrefixMaps,
+                   "Store paths that start with OLD with NEW in its place: the sources, the engine and the build "
+                   "log (repeatable; the last match wins)")
+      ->type_name("OLD=NEW")
+      ->allow_extra_args(false)
+      ->check(TakenBy([&checkMaps](const std::string& value) { return checkMaps.Add(value); }));
+  build->add_flag("--reproducible", buildOptions.reproducible,
+                  "Store paths below the description's folder and the working folder relative to them, with "
+                  "backslashes, so the package is the same from any folder (also when SOURCE_DATE_EPOCH is set)");
+  build->add_flag("--json", buildOptions.json, "Print what was packed as JSON: files, sizes and the package's SHA-256");
+  Console buildConsole;
+  buildConsole.Add(build);
 
   std::string package;
   CLI::App* list = app.add_subcommand("list", "Print the project inside a package.");
@@ -47,6 +111,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   CLI::App* verify = app.add_subcommand("verify", "Check every packed file of a package against its index.");
   verify->add_option("PACKAGE", package, "The package to check")->required();
+  bool verifyJson = false;
+  verify->add_flag("--json", verifyJson, "Print every file's result as JSON");
+  Console verifyConsole;
+  verifyConsole.Add(verify);
 
   ExtractOptions extractOptions;
   CLI::App* extract = app.add_subcommand("extract", "Unpack file groups of a package the way the setup does.");
@@ -62,6 +130,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   extract->add_flag("--later-groups-replace", extractOptions.laterGroupsReplace,
                     "Let a later group's file replace one an earlier group wrote to the same place, and report it "
                     "(default: the later one is refused)");
+  Console extractConsole;
+  extractConsole.Add(extract);
 
   CLI::App* newCommand = app.add_subcommand("new", "Write the default project of the template as a project description.");
   newCommand->add_option("PROJECT.json", project, "The description file to write")->required();
@@ -72,11 +142,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   describe->group("Debugging");
   describe->add_option("PROJECT.json", project, "The description to load")->required();
   describe->add_flag("--json", json, "Print the loaded project as complete JSON, with folders filled in");
+  addDefines(describe);
 
   CLI::App* index = app.add_subcommand("index", "Write the project index (archive bytes) of a project description.");
   index->group("Debugging");
   index->add_option("PROJECT.json", project, "The description to load")->required();
   index->add_option("-o,--output", output, "The index file to write")->required();
+  addDefines(index);
+
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+    command->set_version_flag("--version", version, "Print the version of zorpack, of its zlib and the build id");
 
   // Set last: subcommands made after it would inherit it.
   app.footer("Run \"zorpack COMMAND --help\" for the options of a command.");
@@ -101,14 +176,26 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return code == 0 ? kExitOk : kExitUsage;
   }
 
+  zor::DescriptionVariables variables;
+  for (const std::string& definition : defines) zor::DefineVariable(definition, &variables);
   try {
-    if (build->parsed()) return BuildPackage(buildOptions, out, err);
+    if (build->parsed()) {
+      buildOptions.variables = variables;
+      buildOptions.console = buildConsole.Options(terminal);
+      // Builds that are to be reproduced say so this way.
+      const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+      if (epoch && *epoch) buildOptions.reproducible = true;
+      return BuildPackage(buildOptions, out, err);
+    }
     if (list->parsed()) return ListPackage(package, json, out, err);
-    if (verify->parsed()) return VerifyPackage(package, out, err);
-    if (extract->parsed()) return ExtractPackage(extractOptions, out, err);
+    if (verify->parsed()) return VerifyPackage(package, verifyJson, verifyConsole.Options(terminal), out, err);
+    if (extract->parsed()) {
+      extractOptions.console = extractConsole.Options(terminal);
+      return ExtractPackage(extractOptions, out, err);
+    }
     if (newCommand->parsed()) return NewProject(project, force, out, err);
-    if (describe->parsed()) return DescribeProject(project, json, out, err);
-    if (index->parsed()) return WriteIndex(project, output, out, err);
+    if (describe->parsed()) return DescribeProject(project, json, variables, out, err);
+    if (index->parsed()) return WriteIndex(project, output, variables, out, err);
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, say so rather than abort.
     err << "zorpack: " << e.what() << "\n";

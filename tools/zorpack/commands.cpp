@@ -39,10 +39,11 @@ void PrintProject(const CInstallProject& project, bool json, std::ostream& out) 
   }
 }
 
-int DescribeProject(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
+int DescribeProject(const std::string& path, bool json, const zor::DescriptionVariables& variables, std::ostream& out,
+                    std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, nullptr, variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }
@@ -50,10 +51,11 @@ int DescribeProject(const std::string& path, bool json, std::ostream& out, std::
   return kExitOk;
 }
 
-int WriteIndex(const std::string& path, const std::string& output, std::ostream& out, std::ostream& err) {
+int WriteIndex(const std::string& path, const std::string& output, const zor::DescriptionVariables& variables,
+               std::ostream& out, std::ostream& err) {
   CInstallProject project;
   std::string error;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(path), &project, &error, nullptr, variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/description_variables.h"
+#include "tools/zorpack/progress.h"
+
 class CInstallProject;
 
 namespace zorpack {
@@ -26,8 +29,10 @@ void PrintProject(const CInstallProject& project, bool json, std::ostream& out);
 int NewProject(const std::string& path, bool force, std::ostream& out, std::ostream& err);
 // With `json`, the loaded project as complete JSON (every field, folders
 // filled in); otherwise the readable summary.
-int DescribeProject(const std::string& path, bool json, std::ostream& out, std::ostream& err);
-int WriteIndex(const std::string& path, const std::string& output, std::ostream& out, std::ostream& err);
+int DescribeProject(const std::string& path, bool json, const zor::DescriptionVariables& variables, std::ostream& out,
+                    std::ostream& err);
+int WriteIndex(const std::string& path, const std::string& output, const zor::DescriptionVariables& variables,
+               std::ostream& out, std::ostream& err);
 
 // The project inside a package, printed as PrintProject does.
 int ListPackage(const std::string& package, bool json, std::ostream& out, std::ostream& err);
@@ -35,8 +40,10 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
 // Checks every stream of every file group against the index: each one
 // must decode completely with a good checksum, have the length the index
 // records, lie before the project index and share no bytes with another.
-// Prints a line for each damaged file and a summary; 1 when anything is bad.
-int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& err);
+// Prints a line for each damaged file and a summary (with `json` one
+// document of every file's result instead); 1 when anything is bad.
+int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
+                  std::ostream& err);
 
 struct ExtractOptions {
   std::string package;
@@ -46,6 +53,7 @@ struct ExtractOptions {
   // A file an earlier group wrote may be replaced by a later group's (each
   // one reported); without it the later one is refused.
   bool laterGroupsReplace = false;
+  ConsoleOptions console;
 };
 // Unpacks file groups with the package engine's extractor. Files below a
 // system folder go to its mapped path or, without one, are skipped with a
@@ -69,6 +77,13 @@ struct BuildOptions {
   // Compression threads, 1 to kMaxBuildThreads; 0 for one per processor.
   // The packed streams and the index do not depend on it.
   int threads = 0;
+  std::vector<std::string> pathPrefixMaps;  // "OLD=NEW" for the stored paths
+  // Stores paths below the description's folder and the working folder
+  // relative to them, with backslashes (set also by SOURCE_DATE_EPOCH).
+  bool reproducible = false;
+  zor::DescriptionVariables variables;
+  bool json = false;  // print what was packed as JSON
+  ConsoleOptions console;
 };
 // Builds a package. Every node is checked first, so whatever the builder or
 // the extractor would refuse (a name, two names of one file, a missing or

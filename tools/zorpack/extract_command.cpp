@@ -44,6 +44,12 @@ class WatchedExtract : public zor::CMyExtract {
   // `item` is not to be extracted, for the reason given.
   void Refuse(const CZipFileIndexObject* item, std::string why) { m_refused[item] = std::move(why); }
 
+  // Where each file's arrival is shown; `lines` (with -v) gets its path.
+  void Show(ProgressDisplay* progress, std::ostream* lines) {
+    m_progress = progress;
+    m_lines = lines;
+  }
+
   int32_t ExtractFileList(zor::File* package, CExtractFileList* list, zor::ProgressCallback callback,
                           void* userData) override {
     m_group = list;
@@ -97,6 +103,10 @@ class WatchedExtract : public zor::CMyExtract {
       std::unique_ptr<zor::File> written = zor::CurrentHost().OpenFile(
           target, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
       if (written) m_bytes += static_cast<uint64_t>(std::max<int64_t>(0, written->Size()));
+      if (m_progress) {
+        m_progress->FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
+        if (m_lines) m_progress->Line(*m_lines, "extracted " + zor::Printable(target));
+      }
     }
     return result;
   }
@@ -138,6 +148,8 @@ class WatchedExtract : public zor::CMyExtract {
   std::vector<Failure> m_failures;
   size_t m_files = 0;
   uint64_t m_bytes = 0;
+  ProgressDisplay* m_progress = nullptr;
+  std::ostream* m_lines = nullptr;
 };
 
 struct Mapping {
@@ -335,6 +347,10 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   }
   extract.SetPackagePath(packagePath);
   extract.SetDestination(destination);
+  ProgressDisplay progress(err, options.console.progress, "Extracting");
+  const PackedTotals totals = CountPacked(lists);
+  progress.SetTotal(totals.files, totals.packedBytes);
+  extract.Show(&progress, options.console.verbosity == Verbosity::kVerbose ? &out : nullptr);
   if (groups.empty()) {
     result = extract.ExtractAll(destination, nullptr, nullptr);
   } else {
@@ -343,6 +359,8 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
       if (result == zor::kResultCannotOpen) break;
     }
   }
+  progress.Finish();
+  extract.Show(nullptr, nullptr);
   if (result == zor::kResultCannotOpen) {
     err << "zorpack: " << package << " " << OpenFailure(result) << "\n";
     return kExitBadInput;
@@ -414,7 +432,8 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
                               zor::Printable(name);
     if (id >= 0) {
       skipped += n;
-      err << "zorpack: warning: " << files << " (folder " << id << ") skipped: no path is mapped for it (--folder "
+      if (options.console.verbosity != Verbosity::kQuiet)
+        err << "zorpack: warning: " << files << " (folder " << id << ") skipped: no path is mapped for it (--folder "
           << id << "=PATH)\n";
     } else {
       placeless += n;
@@ -430,16 +449,19 @@ int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostrea
   }
 
   for (const WatchedExtract::Replaced& r : extract.ReplacedFiles())
-    err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": " << zor::Printable(TreePath(r.node))
-        << ": replaced " << zor::Printable(r.target) << ", which group \"" << zor::Printable(r.earlier->GetName())
-        << "\" wrote\n";
-  out << "Extracted " << Plural(extract.Files(), "file") << " (" << extract.Bytes() << " bytes) from "
-      << Plural(lists.size(), "group") << " into " << options.destination;
-  if (skipped) out << "; " << skipped << " skipped";
+    if (options.console.verbosity != Verbosity::kQuiet)
+      err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": "
+          << zor::Printable(TreePath(r.node)) << ": replaced " << zor::Printable(r.target) << ", which group \""
+          << zor::Printable(r.earlier->GetName()) << "\" wrote\n";
   // A refused folder counts as one entry, and so does each file below it.
   const size_t failures = extract.Failures().size() + belowFailed + placeless;
-  if (failures) out << "; " << failures << " not extracted";
-  out << "\n";
+  if (options.console.verbosity != Verbosity::kQuiet) {
+    out << "Extracted " << Plural(extract.Files(), "file") << " (" << extract.Bytes() << " bytes) from "
+        << Plural(lists.size(), "group") << " into " << options.destination;
+    if (skipped) out << "; " << skipped << " skipped";
+    if (failures) out << "; " << failures << " not extracted";
+    out << "\n";
+  }
   if (failures) {
     err << "zorpack: " << package << ": " << failures << (failures == 1 ? " entry" : " entries")
         << " could not be extracted\n";

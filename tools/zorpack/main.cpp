@@ -6,6 +6,7 @@
 #include "common/wstr.h"
 #include "platform/interrupt_cleanup.h"
 #include "tools/zorpack/cli.h"
+#include "tools/zorpack/terminal.h"
 
 #ifdef _WIN32
 // The wide command line, so paths outside the ANSI code page arrive intact.
@@ -14,7 +15,7 @@ int wmain(int argc, wchar_t** argv) {
   zor::RemoveTemporariesOnInterrupt();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(zor::ToUtf8(argv[i]));
-  return zorpack::Run(args, std::cout, std::cerr);
+  return zorpack::Run(args, std::cout, std::cerr, zorpack::StandardErrorIsTerminal());
 }
 #else
 int main(int argc, char** argv) {
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
   // package with it.
   zor::RemoveTemporariesOnInterrupt();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return zorpack::Run(args, std::cout, std::cerr);
+  return zorpack::Run(args, std::cout, std::cerr, zorpack::StandardErrorIsTerminal());
 }
 #endif

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "tools/printable.h"
 #include "tools/project_json.h"
+#include "tools/zorpack/build_report.h"
 #include "tools/zorpack/build_output.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
@@ -100,7 +101,8 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   CInstallProject project;
   std::string error;
   std::vector<std::wstring> sourceFolders;
-  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error, &sourceFolders)) {
+  if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), &project, &error, &sourceFolders,
+                                   options.variables)) {
     err << "zorpack: " << error << "\n";
     return kExitBadInput;
   }
@@ -148,8 +150,9 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     long logError = zor::kErrSuccess;
     if (!host.OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
                        zor::FileCreate::kOpenAlways, &logError)) {
-      err << "zorpack: warning: the build log " << zor::Printable(log) << " cannot be written ("
-          << WriteProblem(log, logError) << "); building without a log (--log FILE keeps one)\n";
+      if (options.console.verbosity != Verbosity::kQuiet)
+        err << "zorpack: warning: the build log " << zor::Printable(log) << " cannot be written ("
+            << WriteProblem(log, logError) << "); building without a log (--log FILE keeps one)\n";
       log.clear();
     }
   }
@@ -158,11 +161,13 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   // One thread is the caller's own: file by file, no workers.
   builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
   builder.SetProject(&project);
-  auto* logSystem = new zor::CMyLogSystem;
-  logSystem->SetLogFile(log);
-  builder.SetLog(logSystem);
+  builder.SetStoredPathMap(StoredPathsFor(options));
+  // With --json, standard output carries the report alone.
+  BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
+  builder.SetLog(watch.MakeLog(log));
   const bool existed = host.FileExists(output);
-  int32_t result = builder.Build(output, nullptr, nullptr);
+  int32_t result = builder.Build(output, &BuildWatch::Callback, &watch);
+  watch.Finish();
   if (result != zor::kResultOk) {
     err << "zorpack: building " << options.output << " failed: " << BuildFailureText(builder.GetFault(), result)
         << "\n";
@@ -171,9 +176,20 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     err << "\n";
     return kExitBadInput;
   }
+  if (options.json) {
+    int64_t size = 0;
+    const std::string sha256 = FileSha256(output, &size);
+    if (sha256.empty()) {
+      err << "zorpack: " << options.output << " cannot be read back\n";
+      return kExitBadInput;
+    }
+    out << BuildReport(options.output, size, sha256, project, builder, watch.Files()).dump(2) << "\n";
+    return kExitOk;
+  }
   int files = 0;
   for (const CExtractFileList* group : project.GetFileGroups()) files += PackedFiles(group->GetTree().GetRoot());
-  out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
+  if (options.console.verbosity != Verbosity::kQuiet)
+    out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
   return kExitOk;
 }
 

@@ -194,4 +194,15 @@ std::string RepeatedGroupProblem(const RepeatedGroup& repeat) {
          "; groups are found by name, so it would never be installed";
 }
 
+PackedTotals CountPacked(const std::vector<const CExtractFileList*>& groups) {
+  PackedTotals totals;
+  for (const CExtractFileList* group : groups)
+    for (const CNode* node : PreOrder(group->GetTree().GetRoot()))
+      if (const CZipFileIndexObject* item = FileItemOf(node)) {
+        ++totals.files;
+        totals.packedBytes += static_cast<uint64_t>(std::max(0, item->GetPackedSize()));
+      }
+  return totals;
+}
+
 }  // namespace zorpack

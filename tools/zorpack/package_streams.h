@@ -38,6 +38,14 @@ std::wstring TreePath(const CNode* node);
 // The node's item when it is a file: no folder, no system folder.
 const CZipFileIndexObject* FileItemOf(const CNode* node);
 
+// How many files the groups hold and their packed bytes, as the index
+// records them: the totals of a progress line.
+struct PackedTotals {
+  uint64_t files = 0;
+  uint64_t packedBytes = 0;
+};
+PackedTotals CountPacked(const std::vector<const CExtractFileList*>& groups);
+
 // Every node of the tree below and including `node`, in pre-order, without
 // recursion so a deep tree cannot exhaust the stack.
 std::vector<const CNode*> PreOrder(const CNode* node);

@@ -6,6 +6,7 @@
 #include "common/wstr.h"
 #include "engine/extract.h"
 #include "engine/file_table.h"
+#include "tools/json_input.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
@@ -24,7 +25,41 @@ struct Span {
 struct Checked {
   std::string label;
   std::string problem;  // empty while the file is good
+  // For --json: the group and the path in its tree, or for a stream of the
+  // file table its entry's name.
+  std::wstring group, path, entry;
+  bool inGroup = false;
+  uint64_t size = 0;
+  int64_t packed = 0;
 };
+
+// A node of a group, named by its group and its path in the tree.
+Checked GroupEntry(const CExtractFileList& group, const CNode* node, std::string problem) {
+  Checked c;
+  c.group = group.GetName();
+  c.path = TreePath(node);
+  c.inGroup = true;
+  c.label = "group \"" + zor::Printable(c.group) + "\": " + zor::Printable(c.path);
+  c.problem = std::move(problem);
+  return c;
+}
+
+zor::Json CheckedToJson(const Checked& c) {
+  zor::Json j = zor::Json::object();
+  if (c.inGroup) {
+    j["group"] = zor::TextToJson(c.group);
+    j["path"] = zor::TextToJson(c.path);
+  } else {
+    j["entry"] = zor::TextToJson(c.entry);
+  }
+  j["ok"] = c.problem.empty();
+  if (!c.problem.empty()) j["problem"] = c.problem;
+  else {
+    j["size"] = c.size;
+    j["packedSize"] = c.packed;
+  }
+  return j;
+}
 
 std::string LengthMismatch(const StreamCheck& c, int32_t packedSize) {
   return "its stream is " + std::to_string(c.packedBytes) + " bytes long, but the index records " +
@@ -33,7 +68,8 @@ std::string LengthMismatch(const StreamCheck& c, int32_t packedSize) {
 
 }  // namespace
 
-int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& err) {
+int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
+                  std::ostream& err) {
   const std::wstring path = zor::FromUtf8(package);
   std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(
       path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
@@ -72,7 +108,13 @@ int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& e
       return kExitBadInput;
     }
     if (c.ok) spans.push_back({entry.m_nOffset, entry.m_nOffset + c.packedBytes, files.size()});
-    files.push_back({label, problem});
+    Checked checked;
+    checked.label = label;
+    checked.problem = problem;
+    checked.entry = entry.m_strName;
+    checked.size = c.expandedBytes;
+    checked.packed = c.packedBytes;
+    files.push_back(checked);
   }
   const size_t tableStreams = files.size();
 
@@ -90,21 +132,33 @@ int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& e
   uint64_t expanded = 0;
   uint64_t packed = 0;
   int groups = 0;
-  for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject()))
-    badNames.push_back({"group \"" + zor::Printable(repeat.group->GetName()) + "\"", RepeatedGroupProblem(repeat)});
+  ProgressDisplay progress(err, console.progress, "Checking");
+  {
+    std::vector<const CExtractFileList*> all;
+    for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) all.push_back(group);
+    const PackedTotals totals = CountPacked(all);
+    progress.SetTotal(totals.files, totals.packedBytes);
+  }
+  for (const RepeatedGroup& repeat : RepeatedGroupNames(*extract.GetProject())) {
+    Checked checked;
+    checked.label = "group \"" + zor::Printable(repeat.group->GetName()) + "\"";
+    checked.problem = RepeatedGroupProblem(repeat);
+    checked.inGroup = true;
+    checked.group = repeat.group->GetName();
+    badNames.push_back(checked);
+  }
   for (const CExtractFileList* group : extract.GetProject()->GetFileGroups()) {
     ++groups;
-    const std::string groupLabel = "group \"" + zor::Printable(group->GetName()) + "\": ";
     for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
       // A name the extractor refuses is damage as much as a bad stream.
       auto* entry = DynamicDowncast<CZipFileIndexObject>(node->GetData());
       const std::string nameProblem = entry ? NodeNameProblem(*entry) : std::string();
       const CZipFileIndexObject* item = FileItemOf(node);
       if (!item) {
-        if (!nameProblem.empty()) badNames.push_back({groupLabel + zor::Printable(TreePath(node)), nameProblem});
+        if (!nameProblem.empty()) badNames.push_back(GroupEntry(*group, node, nameProblem));
         continue;
       }
-      Checked checked{groupLabel + zor::Printable(TreePath(node)), nameProblem};
+      Checked checked = GroupEntry(*group, node, nameProblem);
       if (!nameProblem.empty()) {
         // reported by its name; the stream is not looked at
       } else if (item->GetOffset() < 0) {
@@ -115,15 +169,19 @@ int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& e
         if (c.ok) {
           expanded += c.expandedBytes;
           packed += static_cast<uint64_t>(c.packedBytes);
+          checked.size = c.expandedBytes;
+          checked.packed = c.packedBytes;
           if (c.packedBytes != item->GetPackedSize()) checked.problem = LengthMismatch(c, item->GetPackedSize());
           spans.push_back({item->GetOffset(), item->GetOffset() + c.packedBytes, files.size()});
         }
       }
+      progress.FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
       files.push_back(checked);
     }
     for (const NameClash& clash : NameClashes(group->GetTree().GetRoot()))
-      badNames.push_back({groupLabel + zor::Printable(TreePath(clash.node)), ClashProblem(clash)});
+      badNames.push_back(GroupEntry(*group, clash.node, ClashProblem(clash)));
   }
+  progress.Finish();
 
   // The builder gives every listing its own stream, so two nodes sharing
   // bytes means the index has been tampered with or damaged.
@@ -139,14 +197,38 @@ int VerifyPackage(const std::string& package, std::ostream& out, std::ostream& e
   }
 
   size_t damaged = badNames.size();
-  for (const Checked& f : files) {
-    if (f.problem.empty()) continue;
-    ++damaged;
-    out << f.label << ": " << f.problem << "\n";
-  }
-  for (const Checked& f : badNames) out << f.label << ": " << f.problem << "\n";
+  for (const Checked& f : files)
+    if (!f.problem.empty()) ++damaged;
   const size_t checked = files.size() - tableStreams;
-  out << "Checked " << checked << " file" << (checked == 1 ? "" : "s") << " in " << groups << " group"
+  if (json) {
+    zor::Json report = zor::Json::object();
+    report["package"] = zor::TextToJson(path);
+    zor::Json list = zor::Json::array();
+    // The file table's own streams first, as the package holds them.
+    for (size_t i = 1; i < tableStreams; ++i) list.push_back(CheckedToJson(files[i]));
+    for (size_t i = tableStreams; i < files.size(); ++i) list.push_back(CheckedToJson(files[i]));
+    for (const Checked& f : badNames) list.push_back(CheckedToJson(f));
+    report["files"] = std::move(list);
+    report["checked"] = checked;
+    report["groups"] = groups;
+    report["size"] = expanded;
+    report["packedSize"] = packed;
+    report["damaged"] = damaged;
+    out << report.dump(2) << "\n";
+  } else {
+    // With -v every file, good ones too, once the overlap check has had
+    // its say.
+    for (size_t i = 0; i < files.size(); ++i) {
+      const Checked& f = files[i];
+      if (!f.problem.empty())
+        out << f.label << ": " << f.problem << "\n";
+      else if (console.verbosity == Verbosity::kVerbose && i >= tableStreams)
+        out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
+    }
+    for (const Checked& f : badNames) out << f.label << ": " << f.problem << "\n";
+  }
+  if (!json && console.verbosity != Verbosity::kQuiet)
+    out << "Checked " << checked << " file" << (checked == 1 ? "" : "s") << " in " << groups << " group"
       << (groups == 1 ? "" : "s") << ": " << expanded << " bytes from " << packed << " packed bytes; " << damaged
       << " damaged\n";
   if (damaged > 0) {

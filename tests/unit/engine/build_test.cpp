@@ -132,7 +132,10 @@ TEST(Build, PackageLayoutStreamsAndLog) {
   ASSERT_EQ(begun.size(), 7u);
   EXPECT_EQ(begun[0], bench.Src(L"common.dat"));
   EXPECT_EQ(begun[5], bench.Src(L"driver.sys"));
-  EXPECT_EQ(begun[6].rfind(L"C:\\Temp\\Zor", 0), 0u);
+  // The index, in a folder of the build's own, under the name its content
+  // gives it.
+  EXPECT_EQ(begun[6], L"C:\\Temp\\ZorBuild.1\\" + zor::IndexEntryName(stored));
+  EXPECT_EQ(index.m_strName, zor::IndexEntryName(stored));
   size_t appSteps = 0;
   for (size_t i = 0; i < calls.calls.size(); ++i)
     if (calls.calls[i].code == zor::kProgressFileStep && i > 2 && i < 10) ++appSteps;
@@ -228,7 +231,7 @@ TEST(Build, GroupsOfFoldersOnlyGiveEngineIndexAndTable) {
   EXPECT_EQ(Expand(package, t.entries[0].m_nOffset), Serialized(project));
 }
 
-TEST(Build, TwoBuildsWithOneBuilderDifferOnlyInTheIndexName) {
+TEST(Build, TwoBuildsWithOneBuilderGiveTheSameBytes) {
   PackageBench bench;
   CInstallProject project;
   bench.FillProject(project);
@@ -242,9 +245,9 @@ TEST(Build, TwoBuildsWithOneBuilderDifferOnlyInTheIndexName) {
   Table two = ReadTable(bench.Bytes(L"C:\\Out\\two.exe"));
   ASSERT_EQ(one.count, 1);
   ASSERT_EQ(two.count, 1);
-  EXPECT_NE(one.entries[0].m_strName, two.entries[0].m_strName);
-  EXPECT_EQ(bench.Bytes(L"C:\\Out\\one.exe").substr(0, static_cast<size_t>(one.info.tableStart)),
-            bench.Bytes(L"C:\\Out\\two.exe").substr(0, static_cast<size_t>(two.info.tableStart)));
+  // The index entry is named after the index, not after a temporary file.
+  EXPECT_EQ(one.entries[0].m_strName, two.entries[0].m_strName);
+  EXPECT_TRUE(bench.Bytes(L"C:\\Out\\one.exe") == bench.Bytes(L"C:\\Out\\two.exe"));
 }
 
 struct FailCase {

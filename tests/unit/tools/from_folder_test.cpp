@@ -5,6 +5,7 @@
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
 #include "tests/unit/tools/project_fixture.h"
+#include "tools/exclude_patterns.h"
 #include "tools/project_json.h"
 
 using namespace zortest;
@@ -105,4 +106,94 @@ TEST_F(FromFolder, AMissingDescriptionIsNamed) {
   std::string error;
   EXPECT_FALSE(zor::LoadProjectDescription(L"C:\\src\\nothing.json", &project, &error));
   EXPECT_EQ(error, "C:\\src\\nothing.json: no such file");
+}
+
+TEST(ExcludePatterns, GlobsMatchWholePathsComponentByComponent) {
+  const struct {
+    const char* pattern;
+    const char* path;
+    bool matches;
+  } cases[] = {
+      {"*.pdb", "app.pdb", true},
+      {"*.pdb", "sub/app.pdb", false},  // '*' stays within one component
+      {"**/*.pdb", "app.pdb", true},    // "**/" may stand for no folder
+      {"**/*.pdb", "sub/deeper/app.pdb", true},
+      {"**/*.pdb", "sub/app.pdbx", false},
+      {"sub/**", "sub/x/y.txt", true},
+      {"sub/**", "subway/y.txt", false},
+      {"a/**/b", "a/b", true},
+      {"a/**/b", "a/x/y/b", true},
+      {"a/**/b", "a/xb", false},
+      {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},
+      {"?/x", "/x", false},
+      {"App.exe", "app.exe", false},  // letter case counts, on every system
+      {"x**y", "xay", true},          // "**" inside a component is a '*'
+      {"x**y", "xa/y", false},
+      {"********************************************a", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+       false},  // must not take exponential time
+  };
+  for (const auto& c : cases) EXPECT_EQ(zor::GlobMatches(c.pattern, c.path), c.matches) << c.pattern << " / " << c.path;
+}
+
+TEST_F(FromFolder, ExcludeLeavesOutMatchingFilesAndFoldersWithAllBelowThem) {
+  host.AddDirectory(L"C:\\src\\dist\\.git");
+  host.AddFile(L"C:\\src\\dist\\.git\\HEAD", "ref");
+  host.AddFile(L"C:\\src\\dist\\app.pdb", "p");
+  host.AddFile(L"C:\\src\\dist\\sub\\x.pdb", "p");
+  host.AddFile(L"C:\\src\\dist\\deeper", "a file named like a folder");
+  const struct {
+    const char* excludes;
+    const char* outline;
+  } cases[] = {
+      {R"([])", "A.txt,app.pdb,b.txt,deeper,.git/,Empty/,sub/,.git/HEAD,sub/x.dll,sub/x.pdb,sub/deeper/,sub/deeper/readme"},
+      {R"(["**/*.pdb", ".git/"])", "A.txt,b.txt,deeper,Empty/,sub/,sub/x.dll,sub/deeper/,sub/deeper/readme"},
+      {R"(["*.pdb"])", "A.txt,b.txt,deeper,.git/,Empty/,sub/,.git/HEAD,sub/x.dll,sub/x.pdb,sub/deeper/,sub/deeper/readme"},
+      // A trailing slash: folders only, so the file "deeper" stays.
+      {R"(["**/deeper/"])", "A.txt,app.pdb,b.txt,deeper,.git/,Empty/,sub/,.git/HEAD,sub/x.dll,sub/x.pdb"},
+      {R"(["**/deeper"])", "A.txt,app.pdb,b.txt,.git/,Empty/,sub/,.git/HEAD,sub/x.dll,sub/x.pdb"},
+      {R"(["sub/**", "/b.txt"])", "A.txt,app.pdb,deeper,.git/,Empty/,sub/,.git/HEAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.excludes);
+    CInstallProject project;
+    ASSERT_EQ(Load(std::string(R"({"fileGroups": [{"tree": {"kind": "folder", "name": "App", "fromFolder": "dist",
+        "exclude": )") + c.excludes + "}}]}",
+                   &project),
+              "");
+    // Level by level, files before folders, each sorted; paths below the
+    // folder.
+    std::string outline;
+    std::vector<std::pair<const CNode*, std::string>> pending{{project.GetFileGroups().GetHead()->GetTree().GetRoot(), ""}};
+    while (!pending.empty()) {
+      auto [node, path] = pending.front();
+      pending.erase(pending.begin());
+      for (int i = 0; i < node->GetChildCount(); ++i) {
+        auto* item = static_cast<const CZipFileIndexObject*>(node->GetChild(i)->GetData());
+        std::string child = path + zor::ToUtf8(item->GetName()) + (item->GetFolderFlag() ? "/" : "");
+        outline += (outline.empty() ? "" : ",") + child;
+        pending.emplace_back(node->GetChild(i), child);
+      }
+    }
+    EXPECT_EQ(outline, c.outline);
+  }
+}
+
+TEST_F(FromFolder, ExcludePatternsThatCannotWorkAreErrorsNamingThem) {
+  const struct {
+    const char* node;
+    const char* error;
+  } cases[] = {
+      {R"("fromFolder": "dist", "exclude": ["ok", ""])", "fileGroups[0].tree.exclude[1]: cannot be used as a pattern: an empty pattern"},
+      {R"("fromFolder": "dist", "exclude": ["sub\\x.dll"])",
+       "fileGroups[0].tree.exclude[0]: cannot be used as a pattern: a backslash in \"sub\\x.dll\" (separate folders with /)"},
+      {R"("exclude": ["*.pdb"])",
+       "fileGroups[0].tree.exclude: leaves out files of a \"fromFolder\", and this node has none"},
+      {R"("fromFolder": "dist", "exclude": "*.pdb")", "fileGroups[0].tree.exclude: "},
+  };
+  for (const auto& c : cases) {
+    CInstallProject project;
+    std::string error = Load(std::string(R"({"fileGroups": [{"tree": {"kind": "folder", "name": "App", )") + c.node + "}}]}", &project);
+    EXPECT_EQ(error.rfind(std::string("C:\\src\\project.json: ") + c.error, 0), 0u) << error;
+  }
 }

@@ -11,6 +11,7 @@
 #include "model/archive.h"
 #include "model/byte_stream.h"
 #include "tests/unit/engine/package_fixture.h"
+#include "tools/json_input.h"
 #include "tools/zorpack/cli.h"
 #include "tools/zorpack/package_streams.h"
 
@@ -118,6 +119,33 @@ TEST_F(ZorpackPackageFiles, VerifyNamesTheDamagedFileAndStillChecksTheOthers) {
   EXPECT_TRUE(Contains(out.str(), "Checked 6 files in 2 groups: ")) << out.str();
   EXPECT_TRUE(Contains(out.str(), "; 1 damaged\n")) << out.str();
   EXPECT_EQ(err.str(), "zorpack: C:\\Out\\package.exe: 1 damaged file\n");
+}
+
+TEST_F(ZorpackPackageFiles, VerifyJsonGivesEveryFilesResult) {
+  for (bool damage : {false, true}) {
+    SCOPED_TRACE(damage ? "damaged" : "whole");
+    CZipFileIndexObject* app = Item(built, L"English", L"app.exe");
+    if (damage) FlipByte(app->GetOffset() + app->GetPackedSize() / 2);
+    EXPECT_EQ(Run({"verify", "--json", kPackageArg}), damage ? 1 : 0);
+    zor::Json report = zor::ParseDescription(out.str());
+    EXPECT_EQ(report["package"], kPackageArg);
+    EXPECT_EQ(report["checked"], 6);
+    EXPECT_EQ(report["groups"], 2);
+    EXPECT_EQ(report["damaged"], damage ? 1 : 0);
+    ASSERT_EQ(report["files"].size(), 6u);
+    uint64_t size = 0;
+    for (const zor::Json& file : report["files"]) {
+      const bool isApp = file["group"] == "English" && file["path"] == zor::ToUtf8(kAppPath);
+      EXPECT_EQ(file["ok"], !(damage && isApp)) << file.dump();
+      if (file["ok"] == true) {
+        size += file["size"].get<uint64_t>();
+        EXPECT_GT(file["packedSize"].get<int64_t>(), 0);
+      } else {
+        EXPECT_EQ(file["problem"].get<std::string>().rfind("its stream is damaged (", 0), 0u) << file.dump();
+      }
+    }
+    EXPECT_EQ(report["size"], size);
+  }
 }
 
 TEST_F(ZorpackPackageFiles, VerifyHoldsEveryStreamToTheIndex) {

@@ -1,0 +1,149 @@
+#include "tools/zorpack/build_report.h"
+
+#include "common/sha256.h"
+#include "common/wstr.h"
+#include "platform/absolute_path.h"
+#include "platform/host.h"
+#include "tools/printable.h"
+#include "tools/zorpack/package_streams.h"
+#include "tools/zorpack/path_prefix_map.h"
+
+namespace zorpack {
+namespace {
+
+// The build log, echoed on a stream with -v.
+class EchoingLog : public zor::CMyLogSystem {
+ public:
+  EchoingLog(ProgressDisplay* progress, std::ostream* lines) : m_progress(progress), m_lines(lines) {}
+  void Write(const std::wstring& line) override {
+    CMyLogSystem::Write(line);
+    if (!line.empty()) m_progress->Line(*m_lines, "log: " + zor::Printable(line));
+  }
+
+ private:
+  ProgressDisplay* m_progress;
+  std::ostream* m_lines;
+};
+
+}  // namespace
+
+std::vector<PackedFile> FilesToPack(CInstallProject& project) {
+  std::vector<PackedFile> files;
+  zor::Host& host = zor::CurrentHost();
+  for (CExtractFileList* group : project.GetFileGroups())
+    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
+      auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+      // As the builder chooses: leaves that are no system folder and have a
+      // source.
+      if (!item || item->GetPredefinedFlag() || node->HasChildren() || item->GetSourcePath().empty()) continue;
+      if (host.DirectoryExists(item->GetSourcePath())) continue;
+      std::unique_ptr<zor::File> file = host.OpenFile(item->GetSourcePath(), zor::FileAccess::kRead,
+                                                      zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
+      int64_t size = file ? file->Size() : 0;
+      files.push_back({group->GetName(), TreePath(node), item, static_cast<uint64_t>(size < 0 ? 0 : size)});
+    }
+  return files;
+}
+
+zor::StoredPathMap StoredPathsFor(const BuildOptions& options) {
+  auto map = std::make_shared<PathPrefixMap>();
+  for (const std::string& m : options.pathPrefixMaps) map->Add(m);  // checked on the command line
+  if (options.reproducible) {
+    map->AddRelativeFolder(zor::FolderOf(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project))));
+    map->AddRelativeFolder(zor::CurrentHost().CurrentFolder());
+    map->SetBackslashes(true);
+  }
+  if (map->Empty()) return nullptr;
+  return [map](const std::wstring& path) { return map->Apply(path); };
+}
+
+BuildWatch::BuildWatch(std::vector<PackedFile> files, const ConsoleOptions& console, std::ostream& lines,
+                       std::ostream& err)
+    : m_files(std::move(files)), m_console(console), m_lines(lines), m_progress(err, console.progress, "Packing") {
+  uint64_t bytes = 0;
+  for (const PackedFile& f : m_files) bytes += f.size;
+  m_progress.SetTotal(m_files.size(), bytes);
+}
+
+void BuildWatch::Callback(int32_t code, void* data, void* self) { static_cast<BuildWatch*>(self)->On(code, data); }
+
+void BuildWatch::On(int32_t code, void* data) {
+  if (code == zor::kProgressFileBegin) {
+    // The index is packed last and is none of the files.
+    m_atFile = m_next < m_files.size() && data &&
+               m_files[m_next].item->GetSourcePath() == static_cast<const wchar_t*>(data);
+  } else if (code == zor::kProgressFileStep) {
+    if (m_atFile && data) m_progress.FileAt(m_files[m_next].size * static_cast<uint64_t>(*static_cast<int32_t*>(data)) / 100);
+  } else if (code == zor::kProgressFileEnd && m_atFile) {
+    const PackedFile& f = m_files[m_next++];
+    m_atFile = false;
+    m_progress.FileDone(f.size);
+    if (m_console.verbosity == Verbosity::kVerbose)
+      m_progress.Line(m_lines, "packed group \"" + zor::Printable(f.group) + "\": " + zor::Printable(f.treePath) +
+                                   " (" + std::to_string(f.size) + " bytes, " +
+                                   std::to_string(f.item->GetPackedSize()) + " packed)");
+  }
+}
+
+zor::CAbstractLogSystem* BuildWatch::MakeLog(const std::wstring& path) {
+  zor::CMyLogSystem* log = m_console.verbosity == Verbosity::kVerbose ? new EchoingLog(&m_progress, &m_lines)
+                                                                      : new zor::CMyLogSystem;
+  log->SetLogFile(path);
+  return log;
+}
+
+std::string FileSha256(const std::wstring& path, int64_t* size) {
+  std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+                                                                zor::FileCreate::kOpenExisting);
+  if (!file) return std::string();
+  zor::Sha256 hash;
+  std::vector<char> buffer(1 << 16);
+  int64_t total = 0;
+  for (;;) {
+    int64_t n = file->Read(buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (n == 0) break;
+    hash.Update(buffer.data(), static_cast<size_t>(n));
+    total += n;
+  }
+  *size = total;
+  return zor::HexDigest(hash.Finish());
+}
+
+zor::Json BuildReport(const std::string& package, int64_t packageSize, const std::string& sha256,
+                      CInstallProject& project, const zor::CMyBuild& builder, const std::vector<PackedFile>& files) {
+  zor::Json report = zor::Json::object();
+  report["package"] = zor::TextToJson(zor::FromUtf8(package));
+  report["size"] = packageSize;
+  report["sha256"] = sha256;
+  report["engine"] = zor::TextToJson(project.GetProductInfo()->GetEnginePath());
+  zor::Json list = zor::Json::array();
+  uint64_t size = 0, packed = 0;
+  for (const PackedFile& f : files) {
+    zor::Json entry = zor::Json::object();
+    entry["group"] = zor::TextToJson(f.group);
+    entry["path"] = zor::TextToJson(f.treePath);
+    entry["source"] = zor::TextToJson(f.item->GetSourcePath());
+    entry["size"] = f.size;
+    entry["packedSize"] = f.item->GetPackedSize();
+    entry["offset"] = f.item->GetOffset();
+    size += f.size;
+    packed += static_cast<uint64_t>(f.item->GetPackedSize());
+    list.push_back(std::move(entry));
+  }
+  report["files"] = std::move(list);
+  report["filesSize"] = size;
+  report["filesPackedSize"] = packed;
+  if (builder.GetCount() > 0) {
+    const zor::CFileTableEntry& index = builder.GetEntry(builder.GetCount() - 1);
+    zor::Json entry = zor::Json::object();
+    entry["name"] = zor::TextToJson(index.m_strName);
+    entry["size"] = index.m_nExpandedSize;
+    entry["packedSize"] = index.m_nPackedSize;
+    entry["offset"] = index.m_nOffset;
+    report["index"] = std::move(entry);
+  }
+  return report;
+}
+
+}  // namespace zorpack
