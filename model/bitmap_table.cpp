@@ -12,8 +12,7 @@ void CIDBitmap::SetSourcePath(const std::wstring& path) {
 
 void CIDBitmap::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_nId);
-  m_picture.Serialize(ar);
+  SerializeMembers(ar, *this);
 }
 
 int CBitmapTable::GetCount() {
@@ -52,7 +51,5 @@ int CBitmapTable::LoadFromIniFile(const std::wstring& path) {
 
 void CBitmapTable::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nCount);
-  m_entries.Serialize(ar);
+  SerializeMembers(ar, *this);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_list.h"
 #include "model/file_object.h"
 
@@ -26,6 +27,11 @@ class CIDBitmap : public CFileObject {
   const CZipFileIndexObject& GetPicture() const { return m_picture; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Number("id", &CIDBitmap::m_nId, Shown::always);
+    v.Record("picture", &CIDBitmap::m_picture, Shown::always);
+  }
 
  private:
   int32_t m_nId = kNoId;
@@ -61,6 +67,12 @@ class CBitmapTable : public CFileObject {
   int LoadFromIniFile(const std::wstring& path);
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CBitmapTable::m_strName);
+    v.Number("storedCount", &CBitmapTable::m_nCount);
+    v.List("bitmaps", &CBitmapTable::m_entries, Shown::always);
+  }
 
  private:
   std::wstring m_strName;

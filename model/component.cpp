@@ -19,9 +19,6 @@ void CInstallCompent::RemoveAllSteps() {
 }
 
 void CInstallCompent::Serialize(CArchive& ar) {
-  CStreamObject::Serialize(ar);
-  ar.Exchange(m_strText1);
-  ar.Exchange(m_strText2);
-  ar.Exchange(m_nExtra);
-  m_steps.Serialize(ar);
+  CFileObject::Serialize(ar);
+  SerializeMembers(ar, *this);
 }

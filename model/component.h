@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/stream_object.h"
 
 class CInstallCompent : public CStreamObject {
@@ -32,6 +33,14 @@ class CInstallCompent : public CStreamObject {
   void SetExtraWord(int value) { m_nExtra = value; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Text("firstText", &CInstallCompent::m_strText1);
+    v.Text("secondText", &CInstallCompent::m_strText2);
+    v.Number("extraWord", &CInstallCompent::m_nExtra);
+    v.List("steps", &CInstallCompent::m_steps);
+  }
 
  private:
   // Kept only so they survive a load and store; nothing interprets them.

@@ -10,10 +10,7 @@ IMPLEMENT_SERIAL(CInstallConditionTable, CFileObject, 0)
 
 void CInstallCondition::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strText);
-  // The code goes before the language, although it is declared after it.
-  ar.Exchange(m_dwOsCode);
-  m_lang.Serialize(ar);
+  SerializeMembers(ar, *this);
 }
 
 void CInstallConditionTable::AddCondition(CInstallCondition* condition) { m_conditions.AddTail(condition); }
@@ -53,5 +50,5 @@ std::wstring CInstallConditionTable::FindTextForThisMachine() const {
 
 void CInstallConditionTable::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  m_conditions.Serialize(ar);
+  SerializeMembers(ar, *this);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/prelang.h"
 
@@ -27,6 +28,13 @@ class CInstallCondition : public CFileObject {
   CPreLang& GetLanguage() { return m_lang; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("text", &CInstallCondition::m_strText);
+    // The code goes before the language, although it is declared after it.
+    v.Number("osCode", &CInstallCondition::m_dwOsCode);
+    v.Record("language", &CInstallCondition::m_lang);
+  }
 
  private:
   std::wstring m_strText;
@@ -57,6 +65,10 @@ class CInstallConditionTable : public CFileObject {
   std::wstring FindTextForThisMachine() const;
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.List("conditions", &CInstallConditionTable::m_conditions);
+  }
 
  private:
   CTypedPtrList<CInstallCondition> m_conditions;

@@ -69,7 +69,5 @@ int CExtractFileList::RemoveAllFiles() {
 
 void CExtractFileList::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nReservedField);
-  m_tree.Serialize(ar);
+  SerializeMembers(ar, *this);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/obtree.h"
 #include "model/predefined_folder.h"
@@ -92,6 +93,12 @@ class CExtractFileList : public CFileObject {
   const CTypedPtrList<CZipFileIndexObject>& GetFiles() const { return m_files; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CExtractFileList::m_strName);
+    v.Number("reserved", &CExtractFileList::m_nReservedField);
+    v.Record("tree", &CExtractFileList::m_tree, Shown::always);
+  }
 
  private:
   std::wstring m_strName;

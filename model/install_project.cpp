@@ -21,11 +21,7 @@ CInsallProjectInfo::~CInsallProjectInfo() = default;
 
 void CInsallProjectInfo::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strProjectName);
-  ar.Exchange(m_strAuthor);
-  ar.Exchange(m_strBasePath);
-  ar.Exchange(m_strBuildLogPath);
-  m_languages.Serialize(ar);
+  SerializeMembers(ar, *this);
 }
 
 void CInsallProjectInfo::AddLanguage(const CPreLang& lang) {
@@ -42,11 +38,7 @@ bool CInsallProjectInfo::RemoveLanguage(const std::wstring& name) {
 
 void CInstallAuthorInfo::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_strWebSite);
-  ar.Exchange(m_strAddress);
-  ar.Exchange(m_strTelephone);
-  ar.Exchange(m_strEmail);
+  SerializeMembers(ar, *this);
 }
 
 // ---- CInstallProductInfo
@@ -58,17 +50,7 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
 
 void CInstallProductInfo::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strProductName);
-  ar.Exchange(m_strVersion);
-  ar.Exchange(m_strWebSite);
-  ar.Exchange(m_strEmail);
-  ar.Exchange(m_strTelephone);
-  ar.Exchange(m_strDefaultInstallFolder);
-  ar.Exchange(m_strCompany);
-  ar.Exchange(m_strEnginePath);
-  ar.Exchange(m_strSecondExePath);
-  m_installRoot.Serialize(ar);
-  ar.Exchange(m_nOptionWord);
+  SerializeMembers(ar, *this);
 }
 
 // ---- CInstallProject
@@ -82,17 +64,7 @@ CInstallProject::~CInstallProject() {
 
 void CInstallProject::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strNote);
-  m_projectInfo.Serialize(ar);
-  m_authorInfo.Serialize(ar);
-  m_productInfo.Serialize(ar);
-  m_steps.Serialize(ar);
-  m_components.Serialize(ar);
-  m_stringTables.Serialize(ar);
-  m_bitmapTables.Serialize(ar);
-  m_registryTables.Serialize(ar);
-  m_shortCutTables.Serialize(ar);
-  m_fileGroups.Serialize(ar);
+  SerializeMembers(ar, *this);
 }
 
 int CInstallProject::StepCheck() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/component.h"
 #include "model/file_object.h"
 #include "model/predefined_folder.h"
@@ -24,6 +25,14 @@ class CInsallProjectInfo : public CFileObject {
   CInsallProjectInfo();
   ~CInsallProjectInfo() override;
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CInsallProjectInfo::m_strProjectName);
+    v.Text("author", &CInsallProjectInfo::m_strAuthor);
+    v.Text("basePath", &CInsallProjectInfo::m_strBasePath);
+    v.Path("buildLog", &CInsallProjectInfo::m_strBuildLogPath);
+    v.List("languages", &CInsallProjectInfo::m_languages);
+  }
 
   const std::wstring& GetProjectName() const { return m_strProjectName; }
   void SetProjectName(const std::wstring& s) { m_strProjectName = s; }
@@ -56,6 +65,14 @@ class CInstallAuthorInfo : public CFileObject {
   DECLARE_SERIAL(CInstallAuthorInfo)
  public:
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CInstallAuthorInfo::m_strName);
+    v.Text("webSite", &CInstallAuthorInfo::m_strWebSite);
+    v.Text("address", &CInstallAuthorInfo::m_strAddress);
+    v.Text("telephone", &CInstallAuthorInfo::m_strTelephone);
+    v.Text("email", &CInstallAuthorInfo::m_strEmail);
+  }
 
   const std::wstring& GetName() const { return m_strName; }
   void SetName(const std::wstring& s) { m_strName = s; }
@@ -81,6 +98,22 @@ class CInstallProductInfo : public CFileObject {
   DECLARE_SERIAL(CInstallProductInfo)
  public:
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CInstallProductInfo::m_strProductName);
+    v.Text("version", &CInstallProductInfo::m_strVersion);
+    v.Text("webSite", &CInstallProductInfo::m_strWebSite);
+    v.Text("email", &CInstallProductInfo::m_strEmail);
+    v.Text("telephone", &CInstallProductInfo::m_strTelephone);
+    v.Text("defaultInstallFolder", &CInstallProductInfo::m_strDefaultInstallFolder);
+    v.Text("company", &CInstallProductInfo::m_strCompany);
+    v.Path("engine", &CInstallProductInfo::m_strEnginePath);
+    v.Text("secondExecutable", &CInstallProductInfo::m_strSecondExePath);
+    v.Record("installRoot", &CInstallProductInfo::m_installRoot);
+    v.Number("optionWord", &CInstallProductInfo::m_nOptionWord);
+    v.DisplayOrder({"name", "version", "company", "webSite", "email", "telephone", "defaultInstallFolder",
+                    "installRoot", "optionWord", "engine", "secondExecutable"});
+  }
 
   const std::wstring& GetProductName() const { return m_strProductName; }
   void SetProductName(const std::wstring& s) { m_strProductName = s; }
@@ -126,6 +159,22 @@ class CInstallProject : public CFileObject {
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;
+  // The project index. Project-level steps come only from an archive (or a
+  // reader of this list): AddStep makes none.
+  template <class V>
+  static void Members(V& v) {
+    v.Text("note", &CInstallProject::m_strNote);
+    v.Record("project", &CInstallProject::m_projectInfo, Shown::always);
+    v.Record("author", &CInstallProject::m_authorInfo, Shown::always);
+    v.Record("product", &CInstallProject::m_productInfo, Shown::always);
+    v.List("steps", &CInstallProject::m_steps);
+    v.List("components", &CInstallProject::m_components, Shown::always);
+    v.List("stringTables", &CInstallProject::m_stringTables, Shown::always);
+    v.List("bitmapTables", &CInstallProject::m_bitmapTables, Shown::always);
+    v.List("registryTables", &CInstallProject::m_registryTables, Shown::always);
+    v.List("shortcutTables", &CInstallProject::m_shortCutTables, Shown::always);
+    v.List("fileGroups", &CInstallProject::m_fileGroups, Shown::always);
+  }
   // Reads the length of the step list and reports nothing; kept for its slot.
   virtual int StepCheck();
 

@@ -80,9 +80,7 @@ void CRegistryTable::SetRootKey(uint32_t root) {
 
 void CRegistryTable::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  // The name precedes the values in the stored form.
-  ar.Exchange(m_strName);
-  m_values.Serialize(ar);
+  SerializeMembers(ar, *this);
 }
 
 void CRegistryFile::Serialize(CArchive& ar) {

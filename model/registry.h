@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_list.h"
 #include "model/file_object.h"
 
@@ -83,6 +84,12 @@ class CRegistryTable : public CFileObject {
   void SetRootKey(uint32_t root);
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    // The name precedes the values in the stored form.
+    v.Text("name", &CRegistryTable::m_strName);
+    v.List("values", &CRegistryTable::m_values, Shown::always);
+  }
 
  private:
   CTypedPtrList<CRegistryValue> m_values;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/condition.h"
 #include "model/stream_object.h"
 
@@ -25,6 +26,15 @@ class CAdminSelect : public CStreamObject {
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Flag("check", &CAdminSelect::m_bCheck);
+    // Caption before message, the reverse of how they are declared.
+    v.Text("caption", &CAdminSelect::m_strCaption);
+    v.Text("message", &CAdminSelect::m_strMessage);
+    v.DisplayOrder({"check", "message", "caption"});
+  }
   // Only an administrator may open the first physical drive for reading.
   int Run() override;
 
@@ -53,6 +63,13 @@ class COSSelect : public CStreamObject {
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Text("message", &COSSelect::m_strMessage);
+    v.Text("caption", &COSSelect::m_strCaption);
+    v.List("codes", &COSSelect::m_codes);
+  }
   int Run() override;
 
  private:
@@ -75,6 +92,11 @@ class CLangSelect : public CStreamObject {
   const std::vector<uint32_t>& GetLangs() const { return m_langs; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.List("languages", &CLangSelect::m_langs);
+  }
   // Holds a choice of languages; it has nothing to test.
   int Run() override;
 
@@ -97,6 +119,11 @@ class CAutoSelect : public CStreamObject {
   const CInstallConditionTable& GetTable() const { return m_table; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Inline(&CAutoSelect::m_table);
+  }
   // Passes when some condition fits the running machine.
   int Run() override;
 

@@ -41,7 +41,5 @@ CShortCutTable::CShortCutTable() {
 
 void CShortCutTable::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nReservedField);
-  m_tree.Serialize(ar);
+  SerializeMembers(ar, *this);
 }

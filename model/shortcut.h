@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/obtree.h"
 #include "model/predefined_folder.h"
@@ -80,6 +81,12 @@ class CShortCutTable : public CFileObject {
   const CObTree& GetTree() const { return m_tree; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CShortCutTable::m_strName);
+    v.Number("reserved", &CShortCutTable::m_nReservedField);
+    v.Record("tree", &CShortCutTable::m_tree, Shown::always);
+  }
 
  private:
   std::wstring m_strName;

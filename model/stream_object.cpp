@@ -11,9 +11,7 @@ IMPLEMENT_SERIAL(CExeObject, CStreamObject, 0)
 
 void CStreamObject::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_bEnabled);
-  ar.Exchange(m_nType);
+  SerializeMembers(ar, *this);
 }
 
 int CStreamObject::Run() { return 2; }

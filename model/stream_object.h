@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 
 class CStringTable;
@@ -32,6 +33,12 @@ class CStreamObject : public CFileObject {
   void SetType(int type) { m_nType = type; }
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CStreamObject::m_strName);
+    v.Flag("enabled", &CStreamObject::m_bEnabled);
+    v.Number("type", &CStreamObject::m_nType);
+  }
   // A plain step has nothing to test; it always reports 2. Selectors report
   // 0 when their test passes.
   virtual int Run();

@@ -7,9 +7,7 @@ IMPLEMENT_SERIAL(CStringTable, CFileObject, 0)
 
 void CIDString::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_nId);
-  ar.Exchange(m_nTag);
-  ar.Exchange(m_strText);
+  SerializeMembers(ar, *this);
 }
 
 int CStringTable::GetCount() {
@@ -44,8 +42,5 @@ int CStringTable::LoadFromIniFile(const std::wstring& path) {
 
 void CStringTable::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_dwLanguage);
-  ar.Exchange(m_nCount);
-  m_entries.Serialize(ar);
+  SerializeMembers(ar, *this);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 
 class CIDString : public CFileObject {
@@ -25,6 +26,12 @@ class CIDString : public CFileObject {
   // Every entry is stored in full, also one without an identifier, so any
   // stored table reads back.
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Number("id", &CIDString::m_nId, Shown::always);
+    v.Number("tag", &CIDString::m_nTag);
+    v.Text("text", &CIDString::m_strText, Shown::always);
+  }
 
  private:
   int32_t m_nId = kNoId;
@@ -62,6 +69,13 @@ class CStringTable : public CFileObject {
   int LoadFromIniFile(const std::wstring& path);
 
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Text("name", &CStringTable::m_strName);
+    v.Number("language", &CStringTable::m_dwLanguage);
+    v.Number("storedCount", &CStringTable::m_nCount);
+    v.List("strings", &CStringTable::m_entries, Shown::always);
+  }
 
  private:
   std::wstring m_strName;

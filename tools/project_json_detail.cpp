@@ -100,6 +100,21 @@ std::wstring TextWithoutZero(const JsonValue& value, uint32_t type) {
 
 }  // namespace
 
+void MemberActions::Run() {
+  std::vector<size_t> sequence(m_actions.size());
+  std::vector<size_t> slots;   // where the named keys stand in the list
+  std::vector<size_t> named;   // the same keys in the order named
+  for (size_t i = 0; i < m_actions.size(); ++i) {
+    sequence[i] = i;
+    if (std::find(m_order.begin(), m_order.end(), m_actions[i].first) != m_order.end()) slots.push_back(i);
+  }
+  for (const std::string& key : m_order)
+    for (size_t i = 0; i < m_actions.size(); ++i)
+      if (m_actions[i].first == key) named.push_back(i);
+  for (size_t n = 0; n < slots.size() && n < named.size(); ++n) sequence[slots[n]] = named[n];
+  for (size_t i : sequence) m_actions[i].second();
+}
+
 const char* StepKindName(const CRuntimeClass* cls) {
   for (const StepKind& k : kStepKinds)
     if (k.cls == cls) return k.name;
