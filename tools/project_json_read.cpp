@@ -228,6 +228,27 @@ std::unique_ptr<CRegistryValue> Reader::RegistryValue(const JsonValue& item) con
   return value;
 }
 
+// "folderFlag" and "predefinedFlag" of a tree node, whose kind has set both
+// already; `plain` is the kind that has neither.
+template <class Item>
+void KindFlags(JsonObject& o, const std::string& kind, const char* plain, Item* item) {
+  if (kind != plain) {
+    if (auto v = o.Get("folderFlag")) {
+      item->SetFolderFlag(v->Flag());
+      if (kind == "folder" && item->GetFolderFlag() == 0)
+        v->Fail(std::string("a \"folder\" node has a folder flag; use kind \"") + plain + "\"");
+    }
+  }
+  if (kind == "predefined") {
+    if (auto v = o.Get("predefinedFlag")) {
+      int32_t folderFlag = item->GetFolderFlag();
+      item->SetPredefinedFlag(v->Flag());
+      item->SetFolderFlag(folderFlag);  // a shortcut's flag setter would make it 1
+      if (item->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
+    }
+  }
+}
+
 // The members of a file entry for the node kinds "file", "folder" and
 // "predefined". The flags follow from the kind; "folderFlag" and
 // "predefinedFlag" give other non-zero values where the kind allows them, so
@@ -249,18 +270,7 @@ void Reader::FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObje
     item->SetName(LastComponent(source->String()));
   }
   if (auto v = o.Get("name")) item->SetName(v->String());
-  if (kind != "file") {
-    if (auto v = o.Get("folderFlag")) {
-      item->SetFolderFlag(v->Flag());
-      if (kind == "folder" && item->GetFolderFlag() == 0) v->Fail("a \"folder\" node has a folder flag; use kind \"file\"");
-    }
-  }
-  if (kind == "predefined") {
-    if (auto v = o.Get("predefinedFlag")) {
-      item->SetPredefinedFlag(v->Flag());
-      if (item->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
-    }
-  }
+  KindFlags(o, kind, "file", item);
   if (auto v = o.Get("destination")) item->SetDestinationFlag(v->Flag());
   if (auto v = o.Get("reserved")) item->SetReservedField(v->Int32());
   // Written by the package builder; whatever a description says is ignored.
@@ -379,20 +389,7 @@ std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) c
     if (auto v = o.Get("fourthText")) s->SetFourthText(v->String());
     if (auto v = o.Get("page")) s->SetPage(v->String());
     if (auto v = o.Get("thirdFlag")) s->SetThirdFlag(v->Uint32());
-    if (kind != "shortcut") {
-      if (auto v = o.Get("folderFlag")) {
-        s->SetFolderFlag(v->Flag());
-        if (kind == "folder" && s->GetFolderFlag() == 0) v->Fail("a \"folder\" node has a folder flag; use kind \"shortcut\"");
-      }
-    }
-    if (kind == "predefined") {
-      if (auto v = o.Get("predefinedFlag")) {
-        int32_t folderFlag = s->GetFolderFlag();
-        s->SetPredefinedFlag(v->Flag());
-        s->SetFolderFlag(folderFlag);  // the flag setter would make it 1
-        if (s->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
-      }
-    }
+    KindFlags(o, kind, "shortcut", s.get());
     node->SetData(s.release());
   }
   if (auto v = o.Get("children"))
