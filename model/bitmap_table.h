@@ -29,8 +29,8 @@ class CIDBitmap : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Number("id", &CIDBitmap::m_nId, Shown::always);
-    v.Record("picture", &CIDBitmap::m_picture, Shown::always);
+    v.Member("id", &CIDBitmap::m_nId, Form::always);
+    v.Member("picture", &CIDBitmap::m_picture, Form::always);
   }
 
  private:
@@ -69,9 +69,9 @@ class CBitmapTable : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CBitmapTable::m_strName);
-    v.Number("storedCount", &CBitmapTable::m_nCount);
-    v.List("bitmaps", &CBitmapTable::m_entries, Shown::always);
+    v.Member("name", &CBitmapTable::m_strName);
+    v.Member("storedCount", &CBitmapTable::m_nCount);
+    v.Member("bitmaps", &CBitmapTable::m_entries, Form::always);
   }
 
  private:

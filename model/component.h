@@ -36,10 +36,10 @@ class CInstallCompent : public CStreamObject {
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
-    v.Text("firstText", &CInstallCompent::m_strText1);
-    v.Text("secondText", &CInstallCompent::m_strText2);
-    v.Number("extraWord", &CInstallCompent::m_nExtra);
-    v.List("steps", &CInstallCompent::m_steps);
+    v.Member("firstText", &CInstallCompent::m_strText1);
+    v.Member("secondText", &CInstallCompent::m_strText2);
+    v.Member("extraWord", &CInstallCompent::m_nExtra);
+    v.Member("steps", &CInstallCompent::m_steps);
   }
 
  private:

@@ -30,10 +30,10 @@ class CInstallCondition : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("text", &CInstallCondition::m_strText);
+    v.Member("text", &CInstallCondition::m_strText);
     // The code goes before the language, although it is declared after it.
-    v.Number("osCode", &CInstallCondition::m_dwOsCode);
-    v.Record("language", &CInstallCondition::m_lang);
+    v.Member("osCode", &CInstallCondition::m_dwOsCode);
+    v.Member("language", &CInstallCondition::m_lang);
   }
 
  private:
@@ -67,7 +67,7 @@ class CInstallConditionTable : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.List("conditions", &CInstallConditionTable::m_conditions);
+    v.Member("conditions", &CInstallConditionTable::m_conditions);
   }
 
  private:

@@ -95,9 +95,9 @@ class CExtractFileList : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CExtractFileList::m_strName);
-    v.Number("reserved", &CExtractFileList::m_nReservedField);
-    v.Record("tree", &CExtractFileList::m_tree, Shown::always);
+    v.Member("name", &CExtractFileList::m_strName);
+    v.Member("reserved", &CExtractFileList::m_nReservedField);
+    v.Member("tree", &CExtractFileList::m_tree, Form::always);
   }
 
  private:

@@ -27,11 +27,11 @@ class CInsallProjectInfo : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CInsallProjectInfo::m_strProjectName);
-    v.Text("author", &CInsallProjectInfo::m_strAuthor);
-    v.Text("basePath", &CInsallProjectInfo::m_strBasePath);
-    v.Path("buildLog", &CInsallProjectInfo::m_strBuildLogPath);
-    v.List("languages", &CInsallProjectInfo::m_languages);
+    v.Member("name", &CInsallProjectInfo::m_strProjectName);
+    v.Member("author", &CInsallProjectInfo::m_strAuthor);
+    v.Member("basePath", &CInsallProjectInfo::m_strBasePath);
+    v.Member("buildLog", &CInsallProjectInfo::m_strBuildLogPath, Form::path);
+    v.Member("languages", &CInsallProjectInfo::m_languages);
   }
 
   const std::wstring& GetProjectName() const { return m_strProjectName; }
@@ -67,11 +67,11 @@ class CInstallAuthorInfo : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CInstallAuthorInfo::m_strName);
-    v.Text("webSite", &CInstallAuthorInfo::m_strWebSite);
-    v.Text("address", &CInstallAuthorInfo::m_strAddress);
-    v.Text("telephone", &CInstallAuthorInfo::m_strTelephone);
-    v.Text("email", &CInstallAuthorInfo::m_strEmail);
+    v.Member("name", &CInstallAuthorInfo::m_strName);
+    v.Member("webSite", &CInstallAuthorInfo::m_strWebSite);
+    v.Member("address", &CInstallAuthorInfo::m_strAddress);
+    v.Member("telephone", &CInstallAuthorInfo::m_strTelephone);
+    v.Member("email", &CInstallAuthorInfo::m_strEmail);
   }
 
   const std::wstring& GetName() const { return m_strName; }
@@ -100,17 +100,17 @@ class CInstallProductInfo : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CInstallProductInfo::m_strProductName);
-    v.Text("version", &CInstallProductInfo::m_strVersion);
-    v.Text("webSite", &CInstallProductInfo::m_strWebSite);
-    v.Text("email", &CInstallProductInfo::m_strEmail);
-    v.Text("telephone", &CInstallProductInfo::m_strTelephone);
-    v.Text("defaultInstallFolder", &CInstallProductInfo::m_strDefaultInstallFolder);
-    v.Text("company", &CInstallProductInfo::m_strCompany);
-    v.Path("engine", &CInstallProductInfo::m_strEnginePath);
-    v.Text("secondExecutable", &CInstallProductInfo::m_strSecondExePath);
-    v.Record("installRoot", &CInstallProductInfo::m_installRoot);
-    v.Number("optionWord", &CInstallProductInfo::m_nOptionWord);
+    v.Member("name", &CInstallProductInfo::m_strProductName);
+    v.Member("version", &CInstallProductInfo::m_strVersion);
+    v.Member("webSite", &CInstallProductInfo::m_strWebSite);
+    v.Member("email", &CInstallProductInfo::m_strEmail);
+    v.Member("telephone", &CInstallProductInfo::m_strTelephone);
+    v.Member("defaultInstallFolder", &CInstallProductInfo::m_strDefaultInstallFolder);
+    v.Member("company", &CInstallProductInfo::m_strCompany);
+    v.Member("engine", &CInstallProductInfo::m_strEnginePath, Form::path);
+    v.Member("secondExecutable", &CInstallProductInfo::m_strSecondExePath);
+    v.Member("installRoot", &CInstallProductInfo::m_installRoot);
+    v.Member("optionWord", &CInstallProductInfo::m_nOptionWord);
     v.DisplayOrder({"name", "version", "company", "webSite", "email", "telephone", "defaultInstallFolder",
                     "installRoot", "optionWord", "engine", "secondExecutable"});
   }
@@ -163,17 +163,17 @@ class CInstallProject : public CFileObject {
   // reader of this list): AddStep makes none.
   template <class V>
   static void Members(V& v) {
-    v.Text("note", &CInstallProject::m_strNote);
-    v.Record("project", &CInstallProject::m_projectInfo, Shown::always);
-    v.Record("author", &CInstallProject::m_authorInfo, Shown::always);
-    v.Record("product", &CInstallProject::m_productInfo, Shown::always);
-    v.List("steps", &CInstallProject::m_steps);
-    v.List("components", &CInstallProject::m_components, Shown::always);
-    v.List("stringTables", &CInstallProject::m_stringTables, Shown::always);
-    v.List("bitmapTables", &CInstallProject::m_bitmapTables, Shown::always);
-    v.List("registryTables", &CInstallProject::m_registryTables, Shown::always);
-    v.List("shortcutTables", &CInstallProject::m_shortCutTables, Shown::always);
-    v.List("fileGroups", &CInstallProject::m_fileGroups, Shown::always);
+    v.Member("note", &CInstallProject::m_strNote);
+    v.Member("project", &CInstallProject::m_projectInfo, Form::always);
+    v.Member("author", &CInstallProject::m_authorInfo, Form::always);
+    v.Member("product", &CInstallProject::m_productInfo, Form::always);
+    v.Member("steps", &CInstallProject::m_steps);
+    v.Member("components", &CInstallProject::m_components, Form::always);
+    v.Member("stringTables", &CInstallProject::m_stringTables, Form::always);
+    v.Member("bitmapTables", &CInstallProject::m_bitmapTables, Form::always);
+    v.Member("registryTables", &CInstallProject::m_registryTables, Form::always);
+    v.Member("shortcutTables", &CInstallProject::m_shortCutTables, Form::always);
+    v.Member("fileGroups", &CInstallProject::m_fileGroups, Form::always);
   }
   // Reads the length of the step list and reports nothing; kept for its slot.
   virtual int StepCheck();

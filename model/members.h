@@ -1,18 +1,20 @@
 // Member lists: each record names its stored members once, in a static
 // `Members(visitor)` function, and every reader and writer of records walks
 // that list. The order of the list is the stored order; the key of each
-// member is its name in project descriptions (tools/project_json_*), and the
-// kind of call says how a description shows it:
+// member is its name in project descriptions (tools/project_json_*). The
+// member's type says most of how a description shows it (a text, an
+// integer, a record of its own, a list of records or of DWORDs); its Form
+// adds what the type cannot say.
 //
-//   Text     a text                      Path    a path on the building machine
-//   Number   an integer                  Flag    an integer flag (true/false for 1/0)
-//   Record   a record of its own         List    a list of records or of DWORDs
-//   Inline   a record whose members are shown among the owner's own
+//   v.Member(key, &R::m_x[, form])   one member
+//   v.Inline(&R::m_part)             a record whose members a description
+//                                    shows among the owner's own
+//   v.DisplayOrder({keys...})        keys a description shows in another
+//                                    order than they are stored, in that order
 //
-// `DisplayOrder` names the keys whose order in a description differs from
-// the stored order. Records whose stored form is conditional or folded (file
-// and shortcut entries, registry values) keep a hand-written Serialize and
-// description form.
+// Records whose stored form is conditional or folded (file and shortcut
+// entries, registry values) keep a hand-written Serialize and description
+// form.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,12 @@
 
 #include "model/archive.h"
 
-// Whether a description leaves a member out when it holds its default.
-enum class Shown { whenSet, always };
+enum class Form {
+  plain,
+  path,    // a path on the building machine: relative ones are taken from the description's folder
+  flag,    // an integer flag: true and false for 1 and 0
+  always,  // shown also when it holds its default
+};
 
 // Stores or loads every listed member of `record` in list order.
 template <class R>
@@ -33,19 +39,13 @@ class ArchiveMembers {
   ArchiveMembers(CArchive& ar, R& record) : m_ar(ar), m_record(record) {}
 
   template <class C, class M>
-  void Text(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
+  void Member(const char*, M C::*member, Form = Form::plain) {
+    Exchange(m_record.*member);
+  }
   template <class C, class M>
-  void Path(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
-  template <class C, class M>
-  void Number(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
-  template <class C, class M>
-  void Flag(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
-  template <class C, class M>
-  void Record(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
-  template <class C, class M>
-  void List(const char*, M C::*member, Shown = Shown::whenSet) { Exchange(m_record.*member); }
-  template <class C, class M>
-  void Inline(M C::*member) { Exchange(m_record.*member); }
+  void Inline(M C::*member) {
+    Exchange(m_record.*member);
+  }
   void DisplayOrder(std::initializer_list<const char*>) {}
 
  private:

@@ -87,8 +87,8 @@ class CRegistryTable : public CFileObject {
   template <class V>
   static void Members(V& v) {
     // The name precedes the values in the stored form.
-    v.Text("name", &CRegistryTable::m_strName);
-    v.List("values", &CRegistryTable::m_values, Shown::always);
+    v.Member("name", &CRegistryTable::m_strName);
+    v.Member("values", &CRegistryTable::m_values, Form::always);
   }
 
  private:

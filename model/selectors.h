@@ -29,10 +29,10 @@ class CAdminSelect : public CStreamObject {
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
-    v.Flag("check", &CAdminSelect::m_bCheck);
+    v.Member("check", &CAdminSelect::m_bCheck, Form::flag);
     // Caption before message, the reverse of how they are declared.
-    v.Text("caption", &CAdminSelect::m_strCaption);
-    v.Text("message", &CAdminSelect::m_strMessage);
+    v.Member("caption", &CAdminSelect::m_strCaption);
+    v.Member("message", &CAdminSelect::m_strMessage);
     v.DisplayOrder({"check", "message", "caption"});
   }
   // Only an administrator may open the first physical drive for reading.
@@ -66,9 +66,9 @@ class COSSelect : public CStreamObject {
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
-    v.Text("message", &COSSelect::m_strMessage);
-    v.Text("caption", &COSSelect::m_strCaption);
-    v.List("codes", &COSSelect::m_codes);
+    v.Member("message", &COSSelect::m_strMessage);
+    v.Member("caption", &COSSelect::m_strCaption);
+    v.Member("codes", &COSSelect::m_codes);
   }
   int Run() override;
 
@@ -95,7 +95,7 @@ class CLangSelect : public CStreamObject {
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
-    v.List("languages", &CLangSelect::m_langs);
+    v.Member("languages", &CLangSelect::m_langs);
   }
   // Holds a choice of languages; it has nothing to test.
   int Run() override;

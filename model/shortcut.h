@@ -83,9 +83,9 @@ class CShortCutTable : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CShortCutTable::m_strName);
-    v.Number("reserved", &CShortCutTable::m_nReservedField);
-    v.Record("tree", &CShortCutTable::m_tree, Shown::always);
+    v.Member("name", &CShortCutTable::m_strName);
+    v.Member("reserved", &CShortCutTable::m_nReservedField);
+    v.Member("tree", &CShortCutTable::m_tree, Form::always);
   }
 
  private:

@@ -35,9 +35,9 @@ class CStreamObject : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CStreamObject::m_strName);
-    v.Flag("enabled", &CStreamObject::m_bEnabled);
-    v.Number("type", &CStreamObject::m_nType);
+    v.Member("name", &CStreamObject::m_strName);
+    v.Member("enabled", &CStreamObject::m_bEnabled, Form::flag);
+    v.Member("type", &CStreamObject::m_nType);
   }
   // A plain step has nothing to test; it always reports 2. Selectors report
   // 0 when their test passes.

@@ -28,9 +28,9 @@ class CIDString : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Number("id", &CIDString::m_nId, Shown::always);
-    v.Number("tag", &CIDString::m_nTag);
-    v.Text("text", &CIDString::m_strText, Shown::always);
+    v.Member("id", &CIDString::m_nId, Form::always);
+    v.Member("tag", &CIDString::m_nTag);
+    v.Member("text", &CIDString::m_strText, Form::always);
   }
 
  private:
@@ -71,10 +71,10 @@ class CStringTable : public CFileObject {
   void Serialize(CArchive& ar) override;
   template <class V>
   static void Members(V& v) {
-    v.Text("name", &CStringTable::m_strName);
-    v.Number("language", &CStringTable::m_dwLanguage);
-    v.Number("storedCount", &CStringTable::m_nCount);
-    v.List("strings", &CStringTable::m_entries, Shown::always);
+    v.Member("name", &CStringTable::m_strName);
+    v.Member("language", &CStringTable::m_dwLanguage);
+    v.Member("storedCount", &CStringTable::m_nCount);
+    v.Member("strings", &CStringTable::m_entries, Form::always);
   }
 
  private:

@@ -106,37 +106,21 @@ class MemberReader {
   MemberReader(const Reader& r, JsonObject& o, R& record, int depth) : m_r(r), m_o(o), m_record(record), m_depth(depth) {}
 
   template <class C, class M>
-  void Text(const char* key, M C::*member, Shown = Shown::whenSet) {
-    Put(key, [=](const JsonValue& v) { m_record.*member = v.String(); });
-  }
-  template <class C, class M>
-  void Path(const char* key, M C::*member, Shown = Shown::whenSet) {
-    Put(key, [=](const JsonValue& v) { m_record.*member = m_r.Path(v); });
-  }
-  template <class C, class M>
-  void Number(const char* key, M C::*member, Shown = Shown::whenSet) {
-    if constexpr (std::is_same_v<M, uint32_t>)
-      Put(key, [=](const JsonValue& v) { m_record.*member = v.Uint32(); });
-    else
-      Put(key, [=](const JsonValue& v) { m_record.*member = v.Int32(); });
-  }
-  template <class C, class M>
-  void Flag(const char* key, M C::*member, Shown = Shown::whenSet) {
-    Put(key, [=](const JsonValue& v) { m_record.*member = v.Flag(); });
-  }
-  template <class C, class M>
-  void Record(const char* key, M C::*member, Shown = Shown::whenSet) {
-    Put(key, [=](const JsonValue& v) {
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
+    m_actions.Add(key, [=] {
+      std::optional<JsonValue> v = m_o.Get(key);
+      if (!v) return;
+      M& target = m_record.*member;
       if constexpr (std::is_same_v<M, CObTree>) {
-        if (!v.IsNull()) (m_record.*member).SetRoot(m_r.TreeRoot(v, &m_record).release());
+        if (!v->IsNull()) target.SetRoot(m_r.TreeRoot(*v, &m_record).release());
+      } else if constexpr (std::is_same_v<M, std::wstring>) {
+        target = form == Form::path ? m_r.Path(*v) : v->String();
+      } else if constexpr (std::is_same_v<M, int32_t>) {
+        target = form == Form::flag ? v->Flag() : v->Int32();
       } else {
-        m_r.Fill(v, m_record.*member, m_depth);
+        m_r.Fill(*v, target, m_depth);
       }
     });
-  }
-  template <class C, class M>
-  void List(const char* key, M C::*member, Shown = Shown::whenSet) {
-    Put(key, [=](const JsonValue& v) { m_r.Fill(v, m_record.*member, m_depth); });
   }
   template <class C, class M>
   void Inline(M C::*member) {
@@ -147,13 +131,6 @@ class MemberReader {
   void Finish() { m_actions.Run(); }
 
  private:
-  template <class F>
-  void Put(const char* key, F fill) {
-    m_actions.Add(key, [=] {
-      if (auto v = m_o.Get(key)) fill(*v);
-    });
-  }
-
   const Reader& m_r;
   JsonObject& m_o;
   R& m_record;
@@ -176,6 +153,8 @@ void Reader::Fill(const JsonValue& value, M& target, int depth) const {
     target = LanguageFromJson(value);
   } else if constexpr (std::is_same_v<M, CZipFileIndexObject>) {
     target = *Picture(value);
+  } else if constexpr (std::is_same_v<M, uint32_t>) {
+    target = value.Uint32();
   } else if constexpr (std::is_same_v<M, std::vector<uint32_t>>) {
     for (const JsonValue& item : value.Elements()) target.push_back(item.Uint32());
   } else if constexpr (IsPtrList<M>::value) {

@@ -98,19 +98,16 @@ class MemberWriter {
       : m_w(w), m_record(record), m_out(out), m_depth(depth) {}
 
   template <class C, class M>
-  void Text(const char* key, M C::*member, Shown shown = Shown::whenSet) { Put(key, member, shown); }
-  template <class C, class M>
-  void Path(const char* key, M C::*member, Shown shown = Shown::whenSet) { Put(key, member, shown); }
-  template <class C, class M>
-  void Number(const char* key, M C::*member, Shown shown = Shown::whenSet) { Put(key, member, shown); }
-  template <class C, class M>
-  void Record(const char* key, M C::*member, Shown shown = Shown::whenSet) { Put(key, member, shown); }
-  template <class C, class M>
-  void List(const char* key, M C::*member, Shown shown = Shown::whenSet) { Put(key, member, shown); }
-  template <class C, class M>
-  void Flag(const char* key, M C::*member, Shown shown = Shown::whenSet) {
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
     m_actions.Add(key, [=] {
-      if (Wanted(member, shown)) m_out[key] = FlagToJson(m_record.*member);
+      const M& value = m_record.*member;
+      if (form != Form::always && !m_w.All() && !IsSet(value, Default<R>().*member)) return;
+      if constexpr (std::is_same_v<M, CObTree>)
+        m_out[key] = m_w.Tree(value, &m_record);
+      else if constexpr (std::is_same_v<M, int32_t>)
+        m_out[key] = form == Form::flag ? FlagToJson(value) : Json(value);
+      else
+        m_out[key] = m_w.Value(value, m_depth);
     });
   }
   template <class C, class M>
@@ -122,21 +119,6 @@ class MemberWriter {
   void Finish() { m_actions.Run(); }
 
  private:
-  template <class C, class M>
-  bool Wanted(M C::*member, Shown shown) const {
-    return shown == Shown::always || m_w.All() || IsSet(m_record.*member, Default<R>().*member);
-  }
-  template <class C, class M>
-  void Put(const char* key, M C::*member, Shown shown) {
-    m_actions.Add(key, [=] {
-      if (!Wanted(member, shown)) return;
-      if constexpr (std::is_same_v<M, CObTree>)
-        m_out[key] = m_w.Tree(m_record.*member, &m_record);
-      else
-        m_out[key] = m_w.Value(m_record.*member, m_depth);
-    });
-  }
-
   const Writer& m_w;
   const R& m_record;
   Json& m_out;

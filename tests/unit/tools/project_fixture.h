@@ -232,11 +232,11 @@ class WithOtherSteps : public ArchiveMembers<CInstallProject> {
   WithOtherSteps(CArchive& ar, CInstallProject& project, CTypedPtrList<CStreamObject>& steps)
       : ArchiveMembers(ar, project), m_ar(ar), m_steps(steps) {}
   template <class C, class M>
-  void List(const char* key, M C::*member, Shown shown = Shown::whenSet) {
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
     if (std::string(key) == "steps")
       m_steps.Serialize(m_ar);
     else
-      ArchiveMembers::List(key, member, shown);
+      ArchiveMembers::Member(key, member, form);
   }
 
  private:
