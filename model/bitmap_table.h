@@ -26,7 +26,7 @@ class CIDBitmap : public CFileObject {
   CZipFileIndexObject& GetPicture() { return m_picture; }
   const CZipFileIndexObject& GetPicture() const { return m_picture; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("id", &CIDBitmap::m_nId, Form::always);
@@ -66,7 +66,7 @@ class CBitmapTable : public CFileObject {
   // cannot be read.
   int LoadFromIniFile(const std::wstring& path);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CBitmapTable::m_strName);

@@ -18,7 +18,3 @@ void CInstallCompent::RemoveAllSteps() {
   m_nExtra = 0;
 }
 
-void CInstallCompent::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}

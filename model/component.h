@@ -32,7 +32,7 @@ class CInstallCompent : public CStreamObject {
   int GetExtraWord() const { return m_nExtra; }
   void SetExtraWord(int value) { m_nExtra = value; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);

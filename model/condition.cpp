@@ -8,11 +8,6 @@
 IMPLEMENT_SERIAL(CInstallCondition, CFileObject, 0)
 IMPLEMENT_SERIAL(CInstallConditionTable, CFileObject, 0)
 
-void CInstallCondition::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 void CInstallConditionTable::AddCondition(CInstallCondition* condition) { m_conditions.AddTail(condition); }
 
 bool CInstallConditionTable::RemoveCondition(const CInstallCondition* condition) {
@@ -48,7 +43,3 @@ std::wstring CInstallConditionTable::FindTextForThisMachine() const {
   return FindText(CurrentOsCode(), zor::CurrentHost().SystemDefaultLangId());
 }
 
-void CInstallConditionTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}

@@ -27,7 +27,7 @@ class CInstallCondition : public CFileObject {
   const CPreLang& GetLanguage() const { return m_lang; }
   CPreLang& GetLanguage() { return m_lang; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("text", &CInstallCondition::m_strText);
@@ -64,7 +64,7 @@ class CInstallConditionTable : public CFileObject {
   // The same for the running machine and its default language.
   std::wstring FindTextForThisMachine() const;
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("conditions", &CInstallConditionTable::m_conditions);

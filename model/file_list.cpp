@@ -67,7 +67,3 @@ int CExtractFileList::RemoveAllFiles() {
   return 1;
 }
 
-void CExtractFileList::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}

@@ -92,7 +92,7 @@ class CExtractFileList : public CFileObject {
   int RemoveAllFiles();
   const CTypedPtrList<CZipFileIndexObject>& GetFiles() const { return m_files; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CExtractFileList::m_strName);

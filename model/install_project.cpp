@@ -19,10 +19,8 @@ IMPLEMENT_SERIAL(CInstallProject, CFileObject, 0)
 CInsallProjectInfo::CInsallProjectInfo() = default;
 CInsallProjectInfo::~CInsallProjectInfo() = default;
 
-void CInsallProjectInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
+// Here, where the listed records are complete types.
+void CInsallProjectInfo::Serialize(CArchive& ar) { SerializeMembers(ar, *this); }
 
 void CInsallProjectInfo::AddLanguage(const CPreLang& lang) {
   m_languages.AddTail(new CPreLang(lang.GetName(), lang.GetLangId()));
@@ -34,13 +32,6 @@ bool CInsallProjectInfo::RemoveLanguage(const std::wstring& name) {
   return false;
 }
 
-// ---- CInstallAuthorInfo
-
-void CInstallAuthorInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 // ---- CInstallProductInfo
 
 void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
@@ -48,23 +39,15 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
   m_installRoot.SetFolderId(folder.GetFolderId());
 }
 
-void CInstallProductInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 // ---- CInstallProject
 
 CInstallProject::CInstallProject() = default;
 
+void CInstallProject::Serialize(CArchive& ar) { SerializeMembers(ar, *this); }
+
 CInstallProject::~CInstallProject() {
   Clear();
   m_steps.RemoveAll();
-}
-
-void CInstallProject::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
 }
 
 int CInstallProject::StepCheck() {

@@ -64,7 +64,7 @@ class CInsallProjectInfo : public CFileObject {
 class CInstallAuthorInfo : public CFileObject {
   DECLARE_SERIAL(CInstallAuthorInfo)
  public:
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CInstallAuthorInfo::m_strName);
@@ -97,7 +97,7 @@ class CInstallAuthorInfo : public CFileObject {
 class CInstallProductInfo : public CFileObject {
   DECLARE_SERIAL(CInstallProductInfo)
  public:
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CInstallProductInfo::m_strProductName);

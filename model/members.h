@@ -62,6 +62,8 @@ class ArchiveMembers {
   R& m_record;
 };
 
+// A record's Serialize. The records' bases (CFileObject, CObject, and
+// CStreamObject through the list itself) store nothing of their own.
 template <class R>
 void SerializeMembers(CArchive& ar, R& record) {
   ArchiveMembers<R> visitor(ar, record);

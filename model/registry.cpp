@@ -78,11 +78,6 @@ void CRegistryTable::SetRootKey(uint32_t root) {
   for (CRegistryValue* value : m_values) value->SetRootKey(root);
 }
 
-void CRegistryTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 void CRegistryFile::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
   ar.Exchange(m_strName);

@@ -83,7 +83,7 @@ class CRegistryTable : public CFileObject {
   // Gives every value held the root key, since the stored form carries none.
   void SetRootKey(uint32_t root);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     // The name precedes the values in the stored form.

@@ -23,11 +23,6 @@ int RemoveFirst(std::vector<uint32_t>& values, uint32_t v) {
 
 }  // namespace
 
-void CAdminSelect::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 int CAdminSelect::Run() {
   if (m_bCheck == 0) return 0;
   zor::Host& host = zor::CurrentHost();
@@ -43,11 +38,6 @@ int COSSelect::AddCode(uint32_t code) {
 
 int COSSelect::RemoveCode(uint32_t code) { return RemoveFirst(m_codes, code); }
 
-void COSSelect::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 int COSSelect::Run() {
   uint32_t code = CurrentOsCode();
   if (std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end()) return 0;
@@ -62,16 +52,6 @@ int CLangSelect::AddLang(uint32_t langId) {
 
 int CLangSelect::RemoveLang(uint32_t langId) { return RemoveFirst(m_langs, langId); }
 
-void CLangSelect::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 int CLangSelect::Run() { return 0; }
-
-void CAutoSelect::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
 
 int CAutoSelect::Run() { return m_table.FindTextForThisMachine().empty() ? 2 : 0; }

@@ -25,7 +25,7 @@ class CAdminSelect : public CStreamObject {
   const std::wstring& GetCaption() const { return m_strCaption; }
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
@@ -62,7 +62,7 @@ class COSSelect : public CStreamObject {
   const std::wstring& GetCaption() const { return m_strCaption; }
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
@@ -91,7 +91,7 @@ class CLangSelect : public CStreamObject {
   int GetLangCount() const { return static_cast<int>(m_langs.size()); }
   const std::vector<uint32_t>& GetLangs() const { return m_langs; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);
@@ -118,7 +118,7 @@ class CAutoSelect : public CStreamObject {
   CInstallConditionTable& GetTable() { return m_table; }
   const CInstallConditionTable& GetTable() const { return m_table; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     CStreamObject::Members(v);

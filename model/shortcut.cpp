@@ -39,7 +39,3 @@ CShortCutTable::CShortCutTable() {
   m_tree.SetDataClass(RUNTIME_CLASS(CShortcut));
 }
 
-void CShortCutTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}

@@ -80,7 +80,7 @@ class CShortCutTable : public CFileObject {
   CObTree& GetTree() { return m_tree; }
   const CObTree& GetTree() const { return m_tree; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CShortCutTable::m_strName);

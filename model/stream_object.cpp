@@ -9,9 +9,4 @@ IMPLEMENT_SERIAL(CFinishDlgObject, CStreamObject, 0)
 IMPLEMENT_SERIAL(CDllObject, CStreamObject, 0)
 IMPLEMENT_SERIAL(CExeObject, CStreamObject, 0)
 
-void CStreamObject::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  SerializeMembers(ar, *this);
-}
-
 int CStreamObject::Run() { return 2; }

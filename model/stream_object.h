@@ -32,7 +32,7 @@ class CStreamObject : public CFileObject {
   int GetType() const { return m_nType; }
   void SetType(int type) { m_nType = type; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CStreamObject::m_strName);

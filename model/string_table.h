@@ -25,7 +25,7 @@ class CIDString : public CFileObject {
 
   // Every entry is stored in full, also one without an identifier, so any
   // stored table reads back.
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("id", &CIDString::m_nId, Form::always);
@@ -68,7 +68,7 @@ class CStringTable : public CFileObject {
   // unchanged when the file cannot be read.
   int LoadFromIniFile(const std::wstring& path);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
   static void Members(V& v) {
     v.Member("name", &CStringTable::m_strName);
