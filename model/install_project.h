@@ -4,9 +4,9 @@
 #include <string>
 
 #include "model/archive.h"
-#include "model/members.h"
 #include "model/component.h"
 #include "model/file_object.h"
+#include "model/members.h"
 #include "model/predefined_folder.h"
 
 class CPreLang;

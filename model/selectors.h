@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/archive.h"
-#include "model/members.h"
 #include "model/condition.h"
+#include "model/members.h"
 #include "model/stream_object.h"
 
 class CAdminSelect : public CStreamObject {

@@ -54,7 +54,9 @@ class Reader {
 
   std::unique_ptr<CStreamObject> Step(const JsonValue& value, int depth) const;
   std::unique_ptr<CRegistryValue> RegistryValue(const JsonValue& value) const;
-  std::unique_ptr<CNode> TreeRoot(const JsonValue& value, const CShortCutTable*) const { return ShortcutNode(value, 0); }
+  std::unique_ptr<CNode> TreeRoot(const JsonValue& value, const CShortCutTable*) const {
+    return ShortcutNode(value, 0);
+  }
   std::unique_ptr<CNode> TreeRoot(const JsonValue& value, const CExtractFileList*) const { return FileNode(value, 0); }
   void FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObject* item) const;
   std::unique_ptr<CZipFileIndexObject> Picture(const JsonValue& value) const;
@@ -103,7 +105,8 @@ const char* What(const CExtractFileList*) { return "a file group"; }
 template <class R>
 class MemberReader {
  public:
-  MemberReader(const Reader& r, JsonObject& o, R& record, int depth) : m_r(r), m_o(o), m_record(record), m_depth(depth) {}
+  MemberReader(const Reader& r, JsonObject& o, R& record, int depth)
+      : m_r(r), m_o(o), m_record(record), m_depth(depth) {}
 
   template <class C, class M>
   void Member(const char* key, M C::*member, Form form = Form::plain) {
@@ -294,7 +297,8 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
       if (!problem.empty()) pattern.Fail("cannot be used as a pattern: " + problem);
     }
   if (auto v = o.Get("fromFolder")) {
-    if (kind != "folder" && kind != "predefined") v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
+    if (kind != "folder" && kind != "predefined")
+      v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
     const std::wstring folder = Path(*v);
     if (m_sourceFolders) m_sourceFolders->push_back(folder);
     FillFromFolder(folder, std::string(), node.get(), depth, *v, excludes);
@@ -387,7 +391,8 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
   JsonValue rootValue(description);
   JsonObject root(rootValue);
   if (auto v = root.Get("formatVersion"))
-    if (v->Int32() != 1) v->Fail("unknown format version " + std::to_string(v->Int32()) + " (this tool reads version 1)");
+    if (v->Int32() != 1)
+      v->Fail("unknown format version " + std::to_string(v->Int32()) + " (this tool reads version 1)");
 
   // Records are made in a project of their own first, and the whole project
   // is then stored and loaded into `out`: a project takes its own steps only

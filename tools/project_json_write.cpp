@@ -173,8 +173,9 @@ Json Writer::Step(const CStreamObject& step, bool withKind, int depth) const {
   Json out = Json::object();
   if (withKind) {
     const char* kind = StepKindName(step.GetRuntimeClass());
-    if (!kind) throw std::logic_error(std::string("no description form for steps of class ") +
-                                      step.GetRuntimeClass()->m_lpszClassName);
+    if (!kind)
+      throw std::logic_error(std::string("no description form for steps of class ") +
+                             step.GetRuntimeClass()->m_lpszClassName);
     out["kind"] = kind;
   }
   WithStepClass(step, [&](const auto& record) { AddMembers(out, record, depth); });
@@ -216,7 +217,8 @@ Json Writer::FileNode(const CNode* node, int depth) const {
     out = Json::object();
     out["kind"] = "empty";
   } else {
-    throw std::logic_error(std::string("a file group node holds a ") + node->GetData()->GetRuntimeClass()->m_lpszClassName);
+    throw std::logic_error(std::string("a file group node holds a ") +
+                           node->GetData()->GetRuntimeClass()->m_lpszClassName);
   }
   Json children = Json::array();
   for (int i = 0; i < node->GetChildCount(); ++i) children.push_back(FileNode(node->GetChild(i), depth + 1));
@@ -248,7 +250,8 @@ Json Writer::ShortcutNode(const CNode* node, int depth) const {
   } else if (!node->GetData()) {
     out["kind"] = "empty";
   } else {
-    throw std::logic_error(std::string("a shortcut node holds a ") + node->GetData()->GetRuntimeClass()->m_lpszClassName);
+    throw std::logic_error(std::string("a shortcut node holds a ") +
+                           node->GetData()->GetRuntimeClass()->m_lpszClassName);
   }
   Json children = Json::array();
   for (int i = 0; i < node->GetChildCount(); ++i) children.push_back(ShortcutNode(node->GetChild(i), depth + 1));
