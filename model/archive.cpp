@@ -61,6 +61,20 @@ void CArchive::Write(const void* data, size_t size) {
 
 uint64_t CArchive::Remaining() const { return (m_bufLen - m_bufPos) + m_stream->Remaining(); }
 
+void CArchive::Exchange(std::vector<uint32_t>& values) {
+  if (IsStoring()) {
+    WriteInt(static_cast<int32_t>(values.size()));
+    for (uint32_t v : values) WriteDword(v);
+    return;
+  }
+  int32_t count = ReadInt();
+  // A negative count claims more entries than any archive holds.
+  if (count < 0) throw CArchiveException(CArchiveException::endOfFile);
+  Require(uint64_t{static_cast<uint32_t>(count)} * 4);
+  values.reserve(values.size() + static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) values.push_back(ReadDword());
+}
+
 void CArchive::Require(uint64_t bytes) {
   if (IsLoading() && bytes > Remaining()) throw CArchiveException(CArchiveException::endOfFile);
 }

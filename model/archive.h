@@ -82,6 +82,10 @@ class CArchive {
   void Exchange(uint32_t& v) { IsStoring() ? WriteDword(v) : void(v = ReadDword()); }
   void Exchange(uint16_t& v) { IsStoring() ? WriteWord(v) : void(v = ReadWord()); }
   void Exchange(uint8_t& v) { IsStoring() ? WriteByte(v) : void(v = ReadByte()); }
+  // A count of DWORDs followed by the DWORDs. The stored count is always the
+  // number of entries held, so a list that was loaded onto earlier entries
+  // stores every one of them.
+  void Exchange(std::vector<uint32_t>& values);
 
   // The running index may not pass this value in one archive.
   static constexpr uint32_t kMaxIndex = 0x3FFFFFFD;

@@ -10,12 +10,6 @@ void CIDBitmap::SetSourcePath(const std::wstring& path) {
   if (!path.empty()) m_picture.SetSourcePath(path);
 }
 
-void CIDBitmap::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_nId);
-  m_picture.Serialize(ar);
-}
-
 int CBitmapTable::GetCount() {
   m_nCount = static_cast<int32_t>(m_entries.GetCount());
   return m_nCount;
@@ -50,9 +44,3 @@ int CBitmapTable::LoadFromIniFile(const std::wstring& path) {
   return ok ? 1 : 0;
 }
 
-void CBitmapTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nCount);
-  m_entries.Serialize(ar);
-}

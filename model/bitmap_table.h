@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_list.h"
 #include "model/file_object.h"
 
@@ -25,7 +26,12 @@ class CIDBitmap : public CFileObject {
   CZipFileIndexObject& GetPicture() { return m_picture; }
   const CZipFileIndexObject& GetPicture() const { return m_picture; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("id", &CIDBitmap::m_nId, Form::always);
+    v.Member("picture", &CIDBitmap::m_picture, Form::always);
+  }
 
  private:
   int32_t m_nId = kNoId;
@@ -60,7 +66,13 @@ class CBitmapTable : public CFileObject {
   // cannot be read.
   int LoadFromIniFile(const std::wstring& path);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CBitmapTable::m_strName);
+    v.Member("storedCount", &CBitmapTable::m_nCount);
+    v.Member("bitmaps", &CBitmapTable::m_entries, Form::always);
+  }
 
  private:
   std::wstring m_strName;

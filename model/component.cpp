@@ -18,10 +18,3 @@ void CInstallCompent::RemoveAllSteps() {
   m_nExtra = 0;
 }
 
-void CInstallCompent::Serialize(CArchive& ar) {
-  CStreamObject::Serialize(ar);
-  ar.Exchange(m_strText1);
-  ar.Exchange(m_strText2);
-  ar.Exchange(m_nExtra);
-  m_steps.Serialize(ar);
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/stream_object.h"
 
 class CInstallCompent : public CStreamObject {
@@ -31,7 +32,15 @@ class CInstallCompent : public CStreamObject {
   int GetExtraWord() const { return m_nExtra; }
   void SetExtraWord(int value) { m_nExtra = value; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Member("firstText", &CInstallCompent::m_strText1);
+    v.Member("secondText", &CInstallCompent::m_strText2);
+    v.Member("extraWord", &CInstallCompent::m_nExtra);
+    v.Member("steps", &CInstallCompent::m_steps);
+  }
 
  private:
   // Kept only so they survive a load and store; nothing interprets them.

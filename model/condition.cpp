@@ -8,14 +8,6 @@
 IMPLEMENT_SERIAL(CInstallCondition, CFileObject, 0)
 IMPLEMENT_SERIAL(CInstallConditionTable, CFileObject, 0)
 
-void CInstallCondition::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strText);
-  // The code goes before the language, although it is declared after it.
-  ar.Exchange(m_dwOsCode);
-  m_lang.Serialize(ar);
-}
-
 void CInstallConditionTable::AddCondition(CInstallCondition* condition) { m_conditions.AddTail(condition); }
 
 bool CInstallConditionTable::RemoveCondition(const CInstallCondition* condition) {
@@ -51,7 +43,3 @@ std::wstring CInstallConditionTable::FindTextForThisMachine() const {
   return FindText(CurrentOsCode(), zor::CurrentHost().SystemDefaultLangId());
 }
 
-void CInstallConditionTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  m_conditions.Serialize(ar);
-}

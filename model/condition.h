@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/prelang.h"
 
@@ -26,7 +27,14 @@ class CInstallCondition : public CFileObject {
   const CPreLang& GetLanguage() const { return m_lang; }
   CPreLang& GetLanguage() { return m_lang; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("text", &CInstallCondition::m_strText);
+    // The code goes before the language, although it is declared after it.
+    v.Member("osCode", &CInstallCondition::m_dwOsCode);
+    v.Member("language", &CInstallCondition::m_lang);
+  }
 
  private:
   std::wstring m_strText;
@@ -56,7 +64,11 @@ class CInstallConditionTable : public CFileObject {
   // The same for the running machine and its default language.
   std::wstring FindTextForThisMachine() const;
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("conditions", &CInstallConditionTable::m_conditions);
+  }
 
  private:
   CTypedPtrList<CInstallCondition> m_conditions;

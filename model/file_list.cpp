@@ -67,9 +67,3 @@ int CExtractFileList::RemoveAllFiles() {
   return 1;
 }
 
-void CExtractFileList::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nReservedField);
-  m_tree.Serialize(ar);
-}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/obtree.h"
 #include "model/predefined_folder.h"
@@ -91,7 +92,13 @@ class CExtractFileList : public CFileObject {
   int RemoveAllFiles();
   const CTypedPtrList<CZipFileIndexObject>& GetFiles() const { return m_files; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CExtractFileList::m_strName);
+    v.Member("reserved", &CExtractFileList::m_nReservedField);
+    v.Member("tree", &CExtractFileList::m_tree, Form::always);
+  }
 
  private:
   std::wstring m_strName;

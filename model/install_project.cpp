@@ -19,14 +19,8 @@ IMPLEMENT_SERIAL(CInstallProject, CFileObject, 0)
 CInsallProjectInfo::CInsallProjectInfo() = default;
 CInsallProjectInfo::~CInsallProjectInfo() = default;
 
-void CInsallProjectInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strProjectName);
-  ar.Exchange(m_strAuthor);
-  ar.Exchange(m_strBasePath);
-  ar.Exchange(m_strBuildLogPath);
-  m_languages.Serialize(ar);
-}
+// Here, where the listed records are complete types.
+void CInsallProjectInfo::Serialize(CArchive& ar) { SerializeMembers(ar, *this); }
 
 void CInsallProjectInfo::AddLanguage(const CPreLang& lang) {
   m_languages.AddTail(new CPreLang(lang.GetName(), lang.GetLangId()));
@@ -38,17 +32,6 @@ bool CInsallProjectInfo::RemoveLanguage(const std::wstring& name) {
   return false;
 }
 
-// ---- CInstallAuthorInfo
-
-void CInstallAuthorInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_strWebSite);
-  ar.Exchange(m_strAddress);
-  ar.Exchange(m_strTelephone);
-  ar.Exchange(m_strEmail);
-}
-
 // ---- CInstallProductInfo
 
 void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
@@ -56,43 +39,15 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
   m_installRoot.SetFolderId(folder.GetFolderId());
 }
 
-void CInstallProductInfo::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strProductName);
-  ar.Exchange(m_strVersion);
-  ar.Exchange(m_strWebSite);
-  ar.Exchange(m_strEmail);
-  ar.Exchange(m_strTelephone);
-  ar.Exchange(m_strDefaultInstallFolder);
-  ar.Exchange(m_strCompany);
-  ar.Exchange(m_strEnginePath);
-  ar.Exchange(m_strSecondExePath);
-  m_installRoot.Serialize(ar);
-  ar.Exchange(m_nOptionWord);
-}
-
 // ---- CInstallProject
 
 CInstallProject::CInstallProject() = default;
 
+void CInstallProject::Serialize(CArchive& ar) { SerializeMembers(ar, *this); }
+
 CInstallProject::~CInstallProject() {
   Clear();
   m_steps.RemoveAll();
-}
-
-void CInstallProject::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strNote);
-  m_projectInfo.Serialize(ar);
-  m_authorInfo.Serialize(ar);
-  m_productInfo.Serialize(ar);
-  m_steps.Serialize(ar);
-  m_components.Serialize(ar);
-  m_stringTables.Serialize(ar);
-  m_bitmapTables.Serialize(ar);
-  m_registryTables.Serialize(ar);
-  m_shortCutTables.Serialize(ar);
-  m_fileGroups.Serialize(ar);
 }
 
 int CInstallProject::StepCheck() {

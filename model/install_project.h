@@ -6,6 +6,7 @@
 #include "model/archive.h"
 #include "model/component.h"
 #include "model/file_object.h"
+#include "model/members.h"
 #include "model/predefined_folder.h"
 
 class CPreLang;
@@ -24,6 +25,14 @@ class CInsallProjectInfo : public CFileObject {
   CInsallProjectInfo();
   ~CInsallProjectInfo() override;
   void Serialize(CArchive& ar) override;
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CInsallProjectInfo::m_strProjectName);
+    v.Member("author", &CInsallProjectInfo::m_strAuthor);
+    v.Member("basePath", &CInsallProjectInfo::m_strBasePath);
+    v.Member("buildLog", &CInsallProjectInfo::m_strBuildLogPath, Form::path);
+    v.Member("languages", &CInsallProjectInfo::m_languages);
+  }
 
   const std::wstring& GetProjectName() const { return m_strProjectName; }
   void SetProjectName(const std::wstring& s) { m_strProjectName = s; }
@@ -55,7 +64,15 @@ class CInsallProjectInfo : public CFileObject {
 class CInstallAuthorInfo : public CFileObject {
   DECLARE_SERIAL(CInstallAuthorInfo)
  public:
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CInstallAuthorInfo::m_strName);
+    v.Member("webSite", &CInstallAuthorInfo::m_strWebSite);
+    v.Member("address", &CInstallAuthorInfo::m_strAddress);
+    v.Member("telephone", &CInstallAuthorInfo::m_strTelephone);
+    v.Member("email", &CInstallAuthorInfo::m_strEmail);
+  }
 
   const std::wstring& GetName() const { return m_strName; }
   void SetName(const std::wstring& s) { m_strName = s; }
@@ -80,7 +97,23 @@ class CInstallAuthorInfo : public CFileObject {
 class CInstallProductInfo : public CFileObject {
   DECLARE_SERIAL(CInstallProductInfo)
  public:
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CInstallProductInfo::m_strProductName);
+    v.Member("version", &CInstallProductInfo::m_strVersion);
+    v.Member("webSite", &CInstallProductInfo::m_strWebSite);
+    v.Member("email", &CInstallProductInfo::m_strEmail);
+    v.Member("telephone", &CInstallProductInfo::m_strTelephone);
+    v.Member("defaultInstallFolder", &CInstallProductInfo::m_strDefaultInstallFolder);
+    v.Member("company", &CInstallProductInfo::m_strCompany);
+    v.Member("engine", &CInstallProductInfo::m_strEnginePath, Form::path);
+    v.Member("secondExecutable", &CInstallProductInfo::m_strSecondExePath);
+    v.Member("installRoot", &CInstallProductInfo::m_installRoot);
+    v.Member("optionWord", &CInstallProductInfo::m_nOptionWord);
+    v.DisplayOrder({"name", "version", "company", "webSite", "email", "telephone", "defaultInstallFolder",
+                    "installRoot", "optionWord", "engine", "secondExecutable"});
+  }
 
   const std::wstring& GetProductName() const { return m_strProductName; }
   void SetProductName(const std::wstring& s) { m_strProductName = s; }
@@ -126,6 +159,22 @@ class CInstallProject : public CFileObject {
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;
+  // The project index. Project-level steps come only from an archive (or a
+  // reader of this list): AddStep makes none.
+  template <class V>
+  static void Members(V& v) {
+    v.Member("note", &CInstallProject::m_strNote);
+    v.Member("project", &CInstallProject::m_projectInfo, Form::always);
+    v.Member("author", &CInstallProject::m_authorInfo, Form::always);
+    v.Member("product", &CInstallProject::m_productInfo, Form::always);
+    v.Member("steps", &CInstallProject::m_steps);
+    v.Member("components", &CInstallProject::m_components, Form::always);
+    v.Member("stringTables", &CInstallProject::m_stringTables, Form::always);
+    v.Member("bitmapTables", &CInstallProject::m_bitmapTables, Form::always);
+    v.Member("registryTables", &CInstallProject::m_registryTables, Form::always);
+    v.Member("shortcutTables", &CInstallProject::m_shortCutTables, Form::always);
+    v.Member("fileGroups", &CInstallProject::m_fileGroups, Form::always);
+  }
   // Reads the length of the step list and reports nothing; kept for its slot.
   virtual int StepCheck();
 

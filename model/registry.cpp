@@ -78,13 +78,6 @@ void CRegistryTable::SetRootKey(uint32_t root) {
   for (CRegistryValue* value : m_values) value->SetRootKey(root);
 }
 
-void CRegistryTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  // The name precedes the values in the stored form.
-  ar.Exchange(m_strName);
-  m_values.Serialize(ar);
-}
-
 void CRegistryFile::Serialize(CArchive& ar) {
   CFileObject::Serialize(ar);
   ar.Exchange(m_strName);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_list.h"
 #include "model/file_object.h"
 
@@ -82,7 +83,13 @@ class CRegistryTable : public CFileObject {
   // Gives every value held the root key, since the stored form carries none.
   void SetRootKey(uint32_t root);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    // The name precedes the values in the stored form.
+    v.Member("name", &CRegistryTable::m_strName);
+    v.Member("values", &CRegistryTable::m_values, Form::always);
+  }
 
  private:
   CTypedPtrList<CRegistryValue> m_values;

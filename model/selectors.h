@@ -9,6 +9,7 @@
 
 #include "model/archive.h"
 #include "model/condition.h"
+#include "model/members.h"
 #include "model/stream_object.h"
 
 class CAdminSelect : public CStreamObject {
@@ -24,7 +25,16 @@ class CAdminSelect : public CStreamObject {
   const std::wstring& GetCaption() const { return m_strCaption; }
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Member("check", &CAdminSelect::m_bCheck, Form::flag);
+    // Caption before message, the reverse of how they are declared.
+    v.Member("caption", &CAdminSelect::m_strCaption);
+    v.Member("message", &CAdminSelect::m_strMessage);
+    v.DisplayOrder({"check", "message", "caption"});
+  }
   // Only an administrator may open the first physical drive for reading.
   int Run() override;
 
@@ -52,7 +62,14 @@ class COSSelect : public CStreamObject {
   const std::wstring& GetCaption() const { return m_strCaption; }
   void SetCaption(const std::wstring& text) { m_strCaption = text; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Member("message", &COSSelect::m_strMessage);
+    v.Member("caption", &COSSelect::m_strCaption);
+    v.Member("codes", &COSSelect::m_codes);
+  }
   int Run() override;
 
  private:
@@ -74,7 +91,12 @@ class CLangSelect : public CStreamObject {
   int GetLangCount() const { return static_cast<int>(m_langs.size()); }
   const std::vector<uint32_t>& GetLangs() const { return m_langs; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Member("languages", &CLangSelect::m_langs);
+  }
   // Holds a choice of languages; it has nothing to test.
   int Run() override;
 
@@ -96,7 +118,12 @@ class CAutoSelect : public CStreamObject {
   CInstallConditionTable& GetTable() { return m_table; }
   const CInstallConditionTable& GetTable() const { return m_table; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    CStreamObject::Members(v);
+    v.Inline(&CAutoSelect::m_table);
+  }
   // Passes when some condition fits the running machine.
   int Run() override;
 

@@ -39,9 +39,3 @@ CShortCutTable::CShortCutTable() {
   m_tree.SetDataClass(RUNTIME_CLASS(CShortcut));
 }
 
-void CShortCutTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_nReservedField);
-  m_tree.Serialize(ar);
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 #include "model/obtree.h"
 #include "model/predefined_folder.h"
@@ -79,7 +80,13 @@ class CShortCutTable : public CFileObject {
   CObTree& GetTree() { return m_tree; }
   const CObTree& GetTree() const { return m_tree; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CShortCutTable::m_strName);
+    v.Member("reserved", &CShortCutTable::m_nReservedField);
+    v.Member("tree", &CShortCutTable::m_tree, Form::always);
+  }
 
  private:
   std::wstring m_strName;

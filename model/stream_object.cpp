@@ -9,11 +9,4 @@ IMPLEMENT_SERIAL(CFinishDlgObject, CStreamObject, 0)
 IMPLEMENT_SERIAL(CDllObject, CStreamObject, 0)
 IMPLEMENT_SERIAL(CExeObject, CStreamObject, 0)
 
-void CStreamObject::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_bEnabled);
-  ar.Exchange(m_nType);
-}
-
 int CStreamObject::Run() { return 2; }

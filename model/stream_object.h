@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 
 class CStringTable;
@@ -31,7 +32,13 @@ class CStreamObject : public CFileObject {
   int GetType() const { return m_nType; }
   void SetType(int type) { m_nType = type; }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CStreamObject::m_strName);
+    v.Member("enabled", &CStreamObject::m_bEnabled, Form::flag);
+    v.Member("type", &CStreamObject::m_nType);
+  }
   // A plain step has nothing to test; it always reports 2. Selectors report
   // 0 when their test passes.
   virtual int Run();

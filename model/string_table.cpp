@@ -5,13 +5,6 @@
 IMPLEMENT_SERIAL(CIDString, CFileObject, 0)
 IMPLEMENT_SERIAL(CStringTable, CFileObject, 0)
 
-void CIDString::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_nId);
-  ar.Exchange(m_nTag);
-  ar.Exchange(m_strText);
-}
-
 int CStringTable::GetCount() {
   m_nCount = static_cast<int32_t>(m_entries.GetCount());
   return m_nCount;
@@ -42,10 +35,3 @@ int CStringTable::LoadFromIniFile(const std::wstring& path) {
   return ok ? 1 : 0;
 }
 
-void CStringTable::Serialize(CArchive& ar) {
-  CFileObject::Serialize(ar);
-  ar.Exchange(m_strName);
-  ar.Exchange(m_dwLanguage);
-  ar.Exchange(m_nCount);
-  m_entries.Serialize(ar);
-}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/archive.h"
+#include "model/members.h"
 #include "model/file_object.h"
 
 class CIDString : public CFileObject {
@@ -24,7 +25,13 @@ class CIDString : public CFileObject {
 
   // Every entry is stored in full, also one without an identifier, so any
   // stored table reads back.
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("id", &CIDString::m_nId, Form::always);
+    v.Member("tag", &CIDString::m_nTag);
+    v.Member("text", &CIDString::m_strText, Form::always);
+  }
 
  private:
   int32_t m_nId = kNoId;
@@ -61,7 +68,14 @@ class CStringTable : public CFileObject {
   // unchanged when the file cannot be read.
   int LoadFromIniFile(const std::wstring& path);
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
+  template <class V>
+  static void Members(V& v) {
+    v.Member("name", &CStringTable::m_strName);
+    v.Member("language", &CStringTable::m_dwLanguage);
+    v.Member("storedCount", &CStringTable::m_nCount);
+    v.Member("strings", &CStringTable::m_entries, Form::always);
+  }
 
  private:
   std::wstring m_strName;

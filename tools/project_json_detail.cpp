@@ -55,8 +55,7 @@ const RegType kRegTypes[] = {
     {"REG_QWORD", 11},
 };
 
-constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4, kRegDwordBigEndian = 5, kRegMultiSz = 7,
-                   kRegQword = 11;
+constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4, kRegDwordBigEndian = 5, kRegMultiSz = 7, kRegQword = 11;
 
 std::string RegTypeName(uint32_t type) {
   for (const RegType& t : kRegTypes)
@@ -100,6 +99,21 @@ std::wstring TextWithoutZero(const JsonValue& value, uint32_t type) {
 
 }  // namespace
 
+void MemberActions::Run() {
+  std::vector<size_t> sequence(m_actions.size());
+  std::vector<size_t> slots;  // where the named keys stand in the list
+  std::vector<size_t> named;  // the same keys in the order named
+  for (size_t i = 0; i < m_actions.size(); ++i) {
+    sequence[i] = i;
+    if (std::find(m_order.begin(), m_order.end(), m_actions[i].first) != m_order.end()) slots.push_back(i);
+  }
+  for (const std::string& key : m_order)
+    for (size_t i = 0; i < m_actions.size(); ++i)
+      if (m_actions[i].first == key) named.push_back(i);
+  for (size_t n = 0; n < slots.size() && n < named.size(); ++n) sequence[slots[n]] = named[n];
+  for (size_t i : sequence) m_actions[i].second();
+}
+
 const char* StepKindName(const CRuntimeClass* cls) {
   for (const StepKind& k : kStepKinds)
     if (k.cls == cls) return k.name;
@@ -133,8 +147,9 @@ uint32_t RegistryTypeFromJson(const JsonValue& value) {
     for (const RegType& t : kRegTypes)
       if (name == t.name) return t.type;
     if (name.rfind("0x", 0) != 0 && name.rfind("0X", 0) != 0)
-      value.Fail("unknown registry type \"" + name +
-                 "\" (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE ... or a number)");
+      value.Fail(
+          "unknown registry type \"" + name +
+          "\" (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE ... or a number)");
   } else if (!value.IsNumber()) {
     value.Fail("expected a REG_* name or a number");
   }

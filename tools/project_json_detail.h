@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "model/archive.h"
+#include "model/component.h"
 #include "model/object.h"
 #include "model/predefined_folder.h"
 #include "model/prelang.h"
+#include "model/selectors.h"
 #include "tools/json_input.h"
 
 namespace zor {
@@ -19,6 +26,42 @@ namespace project_json {
 // The archive loader refuses trees deeper than this, so a description must
 // not make one; steps nested in components obey the same bound.
 constexpr int kMaxDepth = 1000;
+
+// Records are read and written through their member lists (model/members.h).
+// These pieces are shared by both directions.
+
+template <class T>
+struct IsPtrList : std::false_type {};
+template <class T>
+struct IsPtrList<CTypedPtrList<T>> : std::true_type {};
+
+// Calls `f` with `step` as the most derived class that has a member list of
+// its own; the kinds that add nothing but their class are plain steps.
+template <class Step, class F>
+void WithStepClass(Step& step, F f) {
+  CStreamObject* s = const_cast<CStreamObject*>(static_cast<const CStreamObject*>(&step));
+  if (auto* admin = DynamicDowncast<CAdminSelect>(s)) return f(*admin);
+  if (auto* os = DynamicDowncast<COSSelect>(s)) return f(*os);
+  if (auto* lang = DynamicDowncast<CLangSelect>(s)) return f(*lang);
+  if (auto* autoSel = DynamicDowncast<CAutoSelect>(s)) return f(*autoSel);
+  if (auto* component = DynamicDowncast<CInstallCompent>(s)) return f(*component);
+  f(*s);
+}
+
+// The work for each member of one record, done in the order a description
+// shows them: the list order, but with the keys a record names in its
+// DisplayOrder in the places those keys take, in the order named. Reading in
+// that order too names the first of several faults as the document shows it.
+class MemberActions {
+ public:
+  void Add(const char* key, std::function<void()> action) { m_actions.emplace_back(key, std::move(action)); }
+  void SetOrder(std::initializer_list<const char*> keys) { m_order.assign(keys.begin(), keys.end()); }
+  void Run();
+
+ private:
+  std::vector<std::pair<std::string, std::function<void()>>> m_actions;
+  std::vector<std::string> m_order;
+};
 
 // Step kinds by class: "splash" is CSplashDlgObject and so on. Null or
 // nullptr when there is none.

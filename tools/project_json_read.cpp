@@ -41,8 +41,23 @@ class Reader {
   // A building-machine path, relative to the description's folder.
   std::wstring Path(const JsonValue& value) const { return ResolvePath(m_base, value.String()); }
 
+  // Fills the listed members of `record` from `o`. `depth` is that of the
+  // record among nested steps.
+  template <class R>
+  void ReadMembers(JsonObject& o, R& record, int depth) const;
+  // Fills what a member holds from its description form.
+  template <class M>
+  void Fill(const JsonValue& value, M& target, int depth) const;
+  // A new element of a list of records.
+  template <class T>
+  std::unique_ptr<T> Element(const JsonValue& value, int depth) const;
+
   std::unique_ptr<CStreamObject> Step(const JsonValue& value, int depth) const;
-  void StepFields(JsonObject& o, CStreamObject* step, int depth) const;
+  std::unique_ptr<CRegistryValue> RegistryValue(const JsonValue& value) const;
+  std::unique_ptr<CNode> TreeRoot(const JsonValue& value, const CShortCutTable*) const {
+    return ShortcutNode(value, 0);
+  }
+  std::unique_ptr<CNode> TreeRoot(const JsonValue& value, const CExtractFileList*) const { return FileNode(value, 0); }
   void FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObject* item) const;
   std::unique_ptr<CZipFileIndexObject> Picture(const JsonValue& value) const;
   std::unique_ptr<CNode> FileNode(const JsonValue& value, int depth) const;
@@ -67,48 +82,152 @@ std::unique_ptr<CStreamObject> Reader::Step(const JsonValue& value, int depth) c
   const CRuntimeClass* cls = StepKindClass(kind);
   if (!cls) kindValue.Fail("unknown step kind " + Quoted(kind) + " (one of " + StepKindList() + ")");
   std::unique_ptr<CStreamObject> step(static_cast<CStreamObject*>(cls->CreateObject()));
-  StepFields(o, step.get(), depth);
+  WithStepClass(*step, [&](auto& record) { ReadMembers(o, record, depth); });
   o.Finish(WithArticle(kind) + " step");
   return step;
 }
 
-// The members of a step of any kind, the kind itself excepted; also those of
-// a component.
-void Reader::StepFields(JsonObject& o, CStreamObject* step, int depth) const {
-  if (auto v = o.Get("name")) step->SetName(v->String());
-  if (auto v = o.Get("enabled")) step->SetEnabled(v->Flag());
-  if (auto v = o.Get("type")) step->SetType(v->Int32());
+// What a description calls each record, for messages.
+const char* What(const CInsallProjectInfo*) { return "the project information"; }
+const char* What(const CInstallAuthorInfo*) { return "the author information"; }
+const char* What(const CInstallProductInfo*) { return "the product information"; }
+const char* What(const CInstallCompent*) { return "a component"; }
+const char* What(const CInstallCondition*) { return "a condition"; }
+const char* What(const CStringTable*) { return "a string table"; }
+const char* What(const CIDString*) { return "a string"; }
+const char* What(const CBitmapTable*) { return "a bitmap table"; }
+const char* What(const CIDBitmap*) { return "a bitmap"; }
+const char* What(const CRegistryTable*) { return "a registry table"; }
+const char* What(const CShortCutTable*) { return "a shortcut table"; }
+const char* What(const CExtractFileList*) { return "a file group"; }
 
-  if (auto* admin = DynamicDowncast<CAdminSelect>(step)) {
-    if (auto v = o.Get("check")) admin->SetCheckEnabled(v->Flag());
-    if (auto v = o.Get("message")) admin->SetMessageText(v->String());
-    if (auto v = o.Get("caption")) admin->SetCaption(v->String());
-  } else if (auto* os = DynamicDowncast<COSSelect>(step)) {
-    if (auto v = o.Get("message")) os->SetMessageText(v->String());
-    if (auto v = o.Get("caption")) os->SetCaption(v->String());
-    if (auto v = o.Get("codes"))
-      for (const JsonValue& code : v->Elements()) os->AddCode(code.Uint32());
-  } else if (auto* lang = DynamicDowncast<CLangSelect>(step)) {
-    if (auto v = o.Get("languages"))
-      for (const JsonValue& id : v->Elements()) lang->AddLang(id.Uint32());
-  } else if (auto* autoSel = DynamicDowncast<CAutoSelect>(step)) {
-    if (auto v = o.Get("conditions")) {
-      for (const JsonValue& item : v->Elements()) {
-        JsonObject c(item);
-        auto condition = std::make_unique<CInstallCondition>();
-        if (auto t = c.Get("text")) condition->SetText(t->String());
-        if (auto t = c.Get("osCode")) condition->SetOsCode(t->Uint32());
-        if (auto t = c.Get("language")) condition->SetLanguage(LanguageFromJson(*t));
-        c.Finish("a condition");
-        autoSel->AddCondition(condition.release());
+// The description's side of a member list (see model/members.h).
+template <class R>
+class MemberReader {
+ public:
+  MemberReader(const Reader& r, JsonObject& o, R& record, int depth)
+      : m_r(r), m_o(o), m_record(record), m_depth(depth) {}
+
+  template <class C, class M>
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
+    m_actions.Add(key, [=] {
+      std::optional<JsonValue> v = m_o.Get(key);
+      if (!v) return;
+      M& target = m_record.*member;
+      if constexpr (std::is_same_v<M, CObTree>) {
+        if (!v->IsNull()) target.SetRoot(m_r.TreeRoot(*v, &m_record).release());
+      } else if constexpr (std::is_same_v<M, std::wstring>) {
+        target = form == Form::path ? m_r.Path(*v) : v->String();
+      } else if constexpr (std::is_same_v<M, int32_t>) {
+        target = form == Form::flag ? v->Flag() : v->Int32();
+      } else {
+        m_r.Fill(*v, target, m_depth);
       }
+    });
+  }
+  template <class C, class M>
+  void Inline(M C::*member) {
+    m_actions.Add("", [=] { m_r.ReadMembers(m_o, m_record.*member, m_depth); });
+  }
+  void DisplayOrder(std::initializer_list<const char*> keys) { m_actions.SetOrder(keys); }
+
+  void Finish() { m_actions.Run(); }
+
+ private:
+  const Reader& m_r;
+  JsonObject& m_o;
+  R& m_record;
+  int m_depth;
+  MemberActions m_actions;
+};
+
+template <class R>
+void Reader::ReadMembers(JsonObject& o, R& record, int depth) const {
+  MemberReader<R> visitor(*this, o, record, depth);
+  R::Members(visitor);
+  visitor.Finish();
+}
+
+template <class M>
+void Reader::Fill(const JsonValue& value, M& target, int depth) const {
+  if constexpr (std::is_same_v<M, CPreDefineFolder>) {
+    target = FolderFromJson(value);
+  } else if constexpr (std::is_same_v<M, CPreLang>) {
+    target = LanguageFromJson(value);
+  } else if constexpr (std::is_same_v<M, CZipFileIndexObject>) {
+    target = *Picture(value);
+  } else if constexpr (std::is_same_v<M, uint32_t>) {
+    target = value.Uint32();
+  } else if constexpr (std::is_same_v<M, std::vector<uint32_t>>) {
+    for (const JsonValue& item : value.Elements()) target.push_back(item.Uint32());
+  } else if constexpr (IsPtrList<M>::value) {
+    using T = std::remove_pointer_t<decltype(*target.begin())>;
+    // Entries of tables are taken as written: the validated adds would
+    // refuse the tag word 0 that every string read from an initialization
+    // file has.
+    for (const JsonValue& item : value.Elements()) target.AddTail(Element<T>(item, depth + 1).release());
+  } else {
+    JsonObject o(value);
+    ReadMembers(o, target, depth);
+    o.Finish(What(&target));
+  }
+}
+
+template <class T>
+std::unique_ptr<T> Reader::Element(const JsonValue& value, int depth) const {
+  if constexpr (std::is_same_v<T, CStreamObject>) {
+    return Step(value, depth);
+  } else if constexpr (std::is_same_v<T, CRegistryValue>) {
+    return RegistryValue(value);
+  } else if constexpr (std::is_same_v<T, CPreLang>) {
+    CPreLang lang = LanguageFromJson(value);
+    return std::make_unique<CPreLang>(lang.GetName(), lang.GetLangId());
+  } else {
+    auto element = std::make_unique<T>();
+    Fill(value, *element, depth);
+    return element;
+  }
+}
+
+std::unique_ptr<CRegistryValue> Reader::RegistryValue(const JsonValue& item) const {
+  JsonObject e(item);
+  auto value = std::make_unique<CRegistryValue>();
+  if (auto f = e.Get("key")) value->SetKeyPath(f->String());
+  if (auto f = e.Get("name")) value->SetValueName(f->String());
+  if (auto f = e.Get("type")) value->SetValueType(RegistryTypeFromJson(*f));
+  auto data = e.Get("data");
+  auto hex = e.Get("hex");
+  if (data && hex) hex->Fail("give either \"data\" or \"hex\", not both");
+  if (data) value->SetData(RegistryDataFromJson(value->GetValueType(), *data));
+  if (hex) {
+    auto bytes = ParseHexBytes(hex->Utf8());
+    if (!bytes) hex->Fail("expected pairs of hex digits, such as \"01 ff 3c\"");
+    value->SetData(std::move(*bytes));
+  }
+  if (auto f = e.Get("delete")) value->SetDeleteFlag(f->Flag());
+  if (auto f = e.Get("secondFlag")) value->SetSecondFlag(f->Int32());
+  e.Finish("a registry value");
+  return value;
+}
+
+// "folderFlag" and "predefinedFlag" of a tree node, whose kind has set both
+// already; `plain` is the kind that has neither.
+template <class Item>
+void KindFlags(JsonObject& o, const std::string& kind, const char* plain, Item* item) {
+  if (kind != plain) {
+    if (auto v = o.Get("folderFlag")) {
+      item->SetFolderFlag(v->Flag());
+      if (kind == "folder" && item->GetFolderFlag() == 0)
+        v->Fail(std::string("a \"folder\" node has a folder flag; use kind \"") + plain + "\"");
     }
-  } else if (auto* component = DynamicDowncast<CInstallCompent>(step)) {
-    if (auto v = o.Get("firstText")) component->SetFirstText(v->String());
-    if (auto v = o.Get("secondText")) component->SetSecondText(v->String());
-    if (auto v = o.Get("extraWord")) component->SetExtraWord(v->Int32());
-    if (auto v = o.Get("steps"))
-      for (const JsonValue& item : v->Elements()) component->AddStep(Step(item, depth + 1).release());
+  }
+  if (kind == "predefined") {
+    if (auto v = o.Get("predefinedFlag")) {
+      int32_t folderFlag = item->GetFolderFlag();
+      item->SetPredefinedFlag(v->Flag());
+      item->SetFolderFlag(folderFlag);  // a shortcut's flag setter would make it 1
+      if (item->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
+    }
   }
 }
 
@@ -133,18 +252,7 @@ void Reader::FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObje
     item->SetName(LastComponent(source->String()));
   }
   if (auto v = o.Get("name")) item->SetName(v->String());
-  if (kind != "file") {
-    if (auto v = o.Get("folderFlag")) {
-      item->SetFolderFlag(v->Flag());
-      if (kind == "folder" && item->GetFolderFlag() == 0) v->Fail("a \"folder\" node has a folder flag; use kind \"file\"");
-    }
-  }
-  if (kind == "predefined") {
-    if (auto v = o.Get("predefinedFlag")) {
-      item->SetPredefinedFlag(v->Flag());
-      if (item->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
-    }
-  }
+  KindFlags(o, kind, "file", item);
   if (auto v = o.Get("destination")) item->SetDestinationFlag(v->Flag());
   if (auto v = o.Get("reserved")) item->SetReservedField(v->Int32());
   // Written by the package builder; whatever a description says is ignored.
@@ -189,7 +297,8 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
       if (!problem.empty()) pattern.Fail("cannot be used as a pattern: " + problem);
     }
   if (auto v = o.Get("fromFolder")) {
-    if (kind != "folder" && kind != "predefined") v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
+    if (kind != "folder" && kind != "predefined")
+      v->Fail("only a \"folder\" or \"predefined\" node can be filled from a folder");
     const std::wstring folder = Path(*v);
     if (m_sourceFolders) m_sourceFolders->push_back(folder);
     FillFromFolder(folder, std::string(), node.get(), depth, *v, excludes);
@@ -263,32 +372,13 @@ std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) c
     if (auto v = o.Get("fourthText")) s->SetFourthText(v->String());
     if (auto v = o.Get("page")) s->SetPage(v->String());
     if (auto v = o.Get("thirdFlag")) s->SetThirdFlag(v->Uint32());
-    if (kind != "shortcut") {
-      if (auto v = o.Get("folderFlag")) {
-        s->SetFolderFlag(v->Flag());
-        if (kind == "folder" && s->GetFolderFlag() == 0) v->Fail("a \"folder\" node has a folder flag; use kind \"shortcut\"");
-      }
-    }
-    if (kind == "predefined") {
-      if (auto v = o.Get("predefinedFlag")) {
-        int32_t folderFlag = s->GetFolderFlag();
-        s->SetPredefinedFlag(v->Flag());
-        s->SetFolderFlag(folderFlag);  // the flag setter would make it 1
-        if (s->GetPredefinedFlag() == 0) v->Fail("a \"predefined\" node has a predefined flag; use another kind");
-      }
-    }
+    KindFlags(o, kind, "shortcut", s.get());
     node->SetData(s.release());
   }
   if (auto v = o.Get("children"))
     for (const JsonValue& child : v->Elements()) node->AddChild(ShortcutNode(child, depth + 1).release());
   o.Finish(WithArticle(kind) + " node of a shortcut tree");
   return node;
-}
-
-template <class F>
-void ForEachIn(JsonObject& o, const char* key, F f) {
-  if (auto v = o.Get(key))
-    for (const JsonValue& item : v->Elements()) f(item);
 }
 
 }  // namespace
@@ -301,171 +391,20 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
   JsonValue rootValue(description);
   JsonObject root(rootValue);
   if (auto v = root.Get("formatVersion"))
-    if (v->Int32() != 1) v->Fail("unknown format version " + std::to_string(v->Int32()) + " (this tool reads version 1)");
+    if (v->Int32() != 1)
+      v->Fail("unknown format version " + std::to_string(v->Int32()) + " (this tool reads version 1)");
 
   // Records are made in a project of their own first, and the whole project
   // is then stored and loaded into `out`: a project takes its own steps only
   // from an archive, and `out` stays empty when the description is refused.
   CInstallProject made;
-  CTypedPtrList<CStreamObject> steps;
-  if (auto v = root.Get("note")) made.SetNote(v->String());
-
-  if (auto v = root.Get("project")) {
-    JsonObject o(*v);
-    CInsallProjectInfo* info = made.GetProjectInfo();
-    if (auto f = o.Get("name")) info->SetProjectName(f->String());
-    if (auto f = o.Get("author")) info->SetAuthor(f->String());
-    if (auto f = o.Get("basePath")) info->SetBasePath(f->String());
-    if (auto f = o.Get("buildLog")) info->SetBuildLogPath(r.Path(*f));
-    ForEachIn(o, "languages", [&](const JsonValue& item) { info->AddLanguage(LanguageFromJson(item)); });
-    o.Finish("the project information");
-  }
-
-  if (auto v = root.Get("author")) {
-    JsonObject o(*v);
-    CInstallAuthorInfo* info = made.GetAuthorInfo();
-    if (auto f = o.Get("name")) info->SetName(f->String());
-    if (auto f = o.Get("webSite")) info->SetWebSite(f->String());
-    if (auto f = o.Get("address")) info->SetAddress(f->String());
-    if (auto f = o.Get("telephone")) info->SetTelephone(f->String());
-    if (auto f = o.Get("email")) info->SetEmail(f->String());
-    o.Finish("the author information");
-  }
-
-  if (auto v = root.Get("product")) {
-    JsonObject o(*v);
-    CInstallProductInfo* info = made.GetProductInfo();
-    if (auto f = o.Get("name")) info->SetProductName(f->String());
-    if (auto f = o.Get("version")) info->SetVersion(f->String());
-    if (auto f = o.Get("company")) info->SetCompany(f->String());
-    if (auto f = o.Get("webSite")) info->SetWebSite(f->String());
-    if (auto f = o.Get("email")) info->SetEmail(f->String());
-    if (auto f = o.Get("telephone")) info->SetTelephone(f->String());
-    if (auto f = o.Get("defaultInstallFolder")) info->SetDefaultInstallFolder(f->String());
-    if (auto f = o.Get("installRoot")) info->SetInstallRoot(FolderFromJson(*f));
-    if (auto f = o.Get("optionWord")) info->SetOptionWord(f->Int32());
-    if (auto f = o.Get("engine")) info->SetEnginePath(r.Path(*f));
-    if (auto f = o.Get("secondExecutable")) info->SetSecondExePath(f->String());
-    o.Finish("the product information");
-  }
-
-  ForEachIn(root, "steps", [&](const JsonValue& item) { steps.AddTail(r.Step(item, 0).release()); });
-
-  ForEachIn(root, "components", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto component = std::make_unique<CInstallCompent>();
-    r.StepFields(o, component.get(), 0);
-    o.Finish("a component");
-    made.AddComponent(component.release());
-  });
-
-  ForEachIn(root, "stringTables", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto table = std::make_unique<CStringTable>();
-    if (auto f = o.Get("name")) table->SetName(f->String());
-    if (auto f = o.Get("language")) table->SetLanguage(f->Uint32());
-    if (auto f = o.Get("storedCount")) table->SetCachedCount(f->Int32());
-    ForEachIn(o, "strings", [&](const JsonValue& entryValue) {
-      JsonObject e(entryValue);
-      auto entry = std::make_unique<CIDString>();
-      if (auto f = e.Get("id")) entry->SetId(f->Int32());
-      if (auto f = e.Get("tag")) entry->SetTag(f->Int32());
-      if (auto f = e.Get("text")) entry->SetText(f->String());
-      e.Finish("a string");
-      // Taken as written: the validated add would refuse the tag word 0 that
-      // every entry read from an initialization file has.
-      table->GetEntries().AddTail(entry.release());
-    });
-    o.Finish("a string table");
-    made.AddStringTable(table.release());
-  });
-
-  ForEachIn(root, "bitmapTables", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto table = std::make_unique<CBitmapTable>();
-    if (auto f = o.Get("name")) table->SetName(f->String());
-    if (auto f = o.Get("storedCount")) table->SetCachedCount(f->Int32());
-    ForEachIn(o, "bitmaps", [&](const JsonValue& entryValue) {
-      JsonObject e(entryValue);
-      auto entry = std::make_unique<CIDBitmap>();
-      if (auto f = e.Get("id")) entry->SetId(f->Int32());
-      if (auto f = e.Get("picture")) entry->GetPicture() = *r.Picture(*f);
-      e.Finish("a bitmap");
-      table->GetEntries().AddTail(entry.release());
-    });
-    o.Finish("a bitmap table");
-    made.AddBitmapTable(table.release());
-  });
-
-  ForEachIn(root, "registryTables", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto table = std::make_unique<CRegistryTable>();
-    if (auto f = o.Get("name")) table->SetName(f->String());
-    ForEachIn(o, "values", [&](const JsonValue& valueValue) {
-      JsonObject e(valueValue);
-      auto value = std::make_unique<CRegistryValue>();
-      if (auto f = e.Get("key")) value->SetKeyPath(f->String());
-      if (auto f = e.Get("name")) value->SetValueName(f->String());
-      if (auto f = e.Get("type")) value->SetValueType(RegistryTypeFromJson(*f));
-      auto data = e.Get("data");
-      auto hex = e.Get("hex");
-      if (data && hex) hex->Fail("give either \"data\" or \"hex\", not both");
-      if (data) value->SetData(RegistryDataFromJson(value->GetValueType(), *data));
-      if (hex) {
-        auto bytes = ParseHexBytes(hex->Utf8());
-        if (!bytes) hex->Fail("expected pairs of hex digits, such as \"01 ff 3c\"");
-        value->SetData(std::move(*bytes));
-      }
-      if (auto f = e.Get("delete")) value->SetDeleteFlag(f->Flag());
-      if (auto f = e.Get("secondFlag")) value->SetSecondFlag(f->Int32());
-      e.Finish("a registry value");
-      table->AddValue(value.release());
-    });
-    o.Finish("a registry table");
-    made.AddRegistryTable(table.release());
-  });
-
-  ForEachIn(root, "shortcutTables", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto table = std::make_unique<CShortCutTable>();
-    if (auto f = o.Get("name")) table->SetName(f->String());
-    if (auto f = o.Get("reserved")) table->SetReservedField(f->Int32());
-    if (auto f = o.Get("tree"))
-      if (!f->IsNull()) table->GetTree().SetRoot(r.ShortcutNode(*f, 0).release());
-    o.Finish("a shortcut table");
-    made.AddShortCutTable(table.release());
-  });
-
-  ForEachIn(root, "fileGroups", [&](const JsonValue& item) {
-    JsonObject o(item);
-    auto group = std::make_unique<CExtractFileList>();
-    if (auto f = o.Get("name")) group->SetName(f->String());
-    if (auto f = o.Get("reserved")) group->SetReservedField(f->Int32());
-    if (auto f = o.Get("tree"))
-      if (!f->IsNull()) group->GetTree().SetRoot(r.FileNode(*f, 0).release());
-    o.Finish("a file group");
-    made.AddFileGroup(group.release());
-  });
-
+  r.ReadMembers(root, made, -1);  // the project's lists hold steps at depth 0
   root.Finish("a project");
 
-  // The project's own stored order; the round-trip tests hold it to
-  // CInstallProject::Serialize.
   MemoryStream bytes;
   {
     CArchive ar(&bytes, CArchive::store);
-    std::wstring note = made.GetNote();
-    ar.Exchange(note);
-    made.GetProjectInfo()->Serialize(ar);
-    made.GetAuthorInfo()->Serialize(ar);
-    made.GetProductInfo()->Serialize(ar);
-    steps.Serialize(ar);
-    const_cast<CTypedPtrList<CInstallCompent>&>(made.GetComponents()).Serialize(ar);
-    const_cast<CTypedPtrList<CStringTable>&>(made.GetStringTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CBitmapTable>&>(made.GetBitmapTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CRegistryTable>&>(made.GetRegistryTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CShortCutTable>&>(made.GetShortCutTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CExtractFileList>&>(made.GetFileGroups()).Serialize(ar);
+    made.Serialize(ar);
     ar.Close();
   }
   MemoryStream in(bytes.Bytes().data(), bytes.Bytes().size());

@@ -21,6 +21,12 @@ using namespace project_json;
 
 namespace {
 
+template <class R>
+const R& Default() {
+  static const R record;
+  return record;
+}
+
 // Adds members, leaving out those at their defaults unless every field is
 // asked for.
 class Writer {
@@ -43,14 +49,118 @@ class Writer {
   bool All() const { return m_options.allFields; }
   bool BuildOutputs() const { return m_options.buildOutputs; }
 
+  // The listed members of `record`, added to `out`. `depth` is that of the
+  // record among nested steps.
+  template <class R>
+  void AddMembers(Json& out, const R& record, int depth) const;
+  // The description form of what a member holds.
+  template <class M>
+  Json Value(const M& value, int depth) const;
+
   Json Step(const CStreamObject& step, bool withKind, int depth) const;
   Json FileNode(const CNode* node, int depth) const;
   Json FileEntry(const CZipFileIndexObject& item) const;
   Json ShortcutNode(const CNode* node, int depth) const;
+  Json RegistryValue(const CRegistryValue& value) const;
+  Json Tree(const CObTree& tree, const CShortCutTable*) const {
+    return tree.GetRoot() ? ShortcutNode(tree.GetRoot(), 0) : Json(nullptr);
+  }
+  Json Tree(const CObTree& tree, const CExtractFileList*) const {
+    return tree.GetRoot() ? FileNode(tree.GetRoot(), 0) : Json(nullptr);
+  }
 
  private:
   const ProjectJsonOptions& m_options;
 };
+
+// Whether a member holds something other than its record's default.
+template <class M>
+bool IsSet(const M& value, const M& def) {
+  if constexpr (std::is_same_v<M, CPreDefineFolder>)
+    return !IsDefaultFolder(value);
+  else if constexpr (std::is_same_v<M, CPreLang>)
+    return !IsDefaultLanguage(value);
+  else if constexpr (IsPtrList<M>::value)
+    return !value.IsEmpty();
+  else if constexpr (std::is_same_v<M, std::vector<uint32_t>>)
+    return !value.empty();
+  else if constexpr (std::is_same_v<M, std::wstring> || std::is_arithmetic_v<M>)
+    return value != def;
+  else
+    return true;
+}
+
+// The description's side of a member list (see model/members.h).
+template <class R>
+class MemberWriter {
+ public:
+  MemberWriter(const Writer& w, const R& record, Json& out, int depth)
+      : m_w(w), m_record(record), m_out(out), m_depth(depth) {}
+
+  template <class C, class M>
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
+    m_actions.Add(key, [=] {
+      const M& value = m_record.*member;
+      if (form != Form::always && !m_w.All() && !IsSet(value, Default<R>().*member)) return;
+      if constexpr (std::is_same_v<M, CObTree>)
+        m_out[key] = m_w.Tree(value, &m_record);
+      else if constexpr (std::is_same_v<M, int32_t>)
+        m_out[key] = form == Form::flag ? FlagToJson(value) : Json(value);
+      else
+        m_out[key] = m_w.Value(value, m_depth);
+    });
+  }
+  template <class C, class M>
+  void Inline(M C::*member) {
+    m_actions.Add("", [=] { m_w.AddMembers(m_out, m_record.*member, m_depth); });
+  }
+  void DisplayOrder(std::initializer_list<const char*> keys) { m_actions.SetOrder(keys); }
+
+  void Finish() { m_actions.Run(); }
+
+ private:
+  const Writer& m_w;
+  const R& m_record;
+  Json& m_out;
+  int m_depth;
+  MemberActions m_actions;
+};
+
+template <class R>
+void Writer::AddMembers(Json& out, const R& record, int depth) const {
+  MemberWriter<R> visitor(*this, record, out, depth);
+  R::Members(visitor);
+  visitor.Finish();
+}
+
+template <class M>
+Json Writer::Value(const M& value, int depth) const {
+  if constexpr (std::is_same_v<M, std::wstring>) {
+    return TextToJson(value);
+  } else if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::vector<uint32_t>>) {
+    return value;
+  } else if constexpr (std::is_same_v<M, CPreDefineFolder>) {
+    return FolderToJson(value);
+  } else if constexpr (std::is_same_v<M, CPreLang>) {
+    return LanguageToJson(value);
+  } else if constexpr (std::is_same_v<M, CZipFileIndexObject>) {
+    return FileEntry(value);
+  } else if constexpr (std::is_same_v<M, CRegistryValue>) {
+    return RegistryValue(value);
+  } else if constexpr (std::is_same_v<M, CStreamObject>) {
+    return Step(value, true, depth);
+  } else if constexpr (std::is_same_v<M, CInstallCompent>) {
+    return Step(value, false, depth);
+  } else if constexpr (IsPtrList<M>::value) {
+    Json out = Json::array();
+    for (const auto* element : value) out.push_back(Value(*element, depth + 1));
+    return out;
+  } else {
+    Json out = Json::object();
+    AddMembers(out, value, depth);
+    return out;
+  }
+}
 
 void CheckDepth(int depth) {
   // Loaded projects stay within the bound (the archive refuses deeper
@@ -63,44 +173,12 @@ Json Writer::Step(const CStreamObject& step, bool withKind, int depth) const {
   Json out = Json::object();
   if (withKind) {
     const char* kind = StepKindName(step.GetRuntimeClass());
-    if (!kind) throw std::logic_error(std::string("no description form for steps of class ") +
-                                      step.GetRuntimeClass()->m_lpszClassName);
+    if (!kind)
+      throw std::logic_error(std::string("no description form for steps of class ") +
+                             step.GetRuntimeClass()->m_lpszClassName);
     out["kind"] = kind;
   }
-  Text(out, "name", step.GetName());
-  Flag(out, "enabled", step.GetEnabled(), 1);
-  Number(out, "type", step.GetType(), 0);
-
-  if (auto* admin = DynamicDowncast<CAdminSelect>(const_cast<CStreamObject*>(&step))) {
-    CAdminSelect def;
-    Flag(out, "check", admin->GetCheckEnabled(), def.GetCheckEnabled());
-    Text(out, "message", admin->GetMessageText(), def.GetMessageText());
-    Text(out, "caption", admin->GetCaption(), def.GetCaption());
-  } else if (auto* os = DynamicDowncast<COSSelect>(const_cast<CStreamObject*>(&step))) {
-    COSSelect def;
-    Text(out, "message", os->GetMessageText(), def.GetMessageText());
-    Text(out, "caption", os->GetCaption(), def.GetCaption());
-    if (All() || !os->GetCodes().empty()) out["codes"] = os->GetCodes();
-  } else if (auto* lang = DynamicDowncast<CLangSelect>(const_cast<CStreamObject*>(&step))) {
-    if (All() || !lang->GetLangs().empty()) out["languages"] = lang->GetLangs();
-  } else if (auto* autoSel = DynamicDowncast<CAutoSelect>(const_cast<CStreamObject*>(&step))) {
-    Json conditions = Json::array();
-    for (const CInstallCondition* c : autoSel->GetTable().GetConditions()) {
-      Json jc = Json::object();
-      Text(jc, "text", c->GetText());
-      Number(jc, "osCode", c->GetOsCode(), 0u);
-      if (All() || !IsDefaultLanguage(c->GetLanguage())) jc["language"] = LanguageToJson(c->GetLanguage());
-      conditions.push_back(std::move(jc));
-    }
-    if (All() || !conditions.empty()) out["conditions"] = std::move(conditions);
-  } else if (auto* component = DynamicDowncast<CInstallCompent>(const_cast<CStreamObject*>(&step))) {
-    Text(out, "firstText", component->GetFirstText());
-    Text(out, "secondText", component->GetSecondText());
-    Number(out, "extraWord", component->GetExtraWord(), 0);
-    Json steps = Json::array();
-    for (const CStreamObject* s : component->GetSteps()) steps.push_back(Step(*s, true, depth + 1));
-    if (All() || !steps.empty()) out["steps"] = std::move(steps);
-  }
+  WithStepClass(step, [&](const auto& record) { AddMembers(out, record, depth); });
   return out;
 }
 
@@ -139,7 +217,8 @@ Json Writer::FileNode(const CNode* node, int depth) const {
     out = Json::object();
     out["kind"] = "empty";
   } else {
-    throw std::logic_error(std::string("a file group node holds a ") + node->GetData()->GetRuntimeClass()->m_lpszClassName);
+    throw std::logic_error(std::string("a file group node holds a ") +
+                           node->GetData()->GetRuntimeClass()->m_lpszClassName);
   }
   Json children = Json::array();
   for (int i = 0; i < node->GetChildCount(); ++i) children.push_back(FileNode(node->GetChild(i), depth + 1));
@@ -171,7 +250,8 @@ Json Writer::ShortcutNode(const CNode* node, int depth) const {
   } else if (!node->GetData()) {
     out["kind"] = "empty";
   } else {
-    throw std::logic_error(std::string("a shortcut node holds a ") + node->GetData()->GetRuntimeClass()->m_lpszClassName);
+    throw std::logic_error(std::string("a shortcut node holds a ") +
+                           node->GetData()->GetRuntimeClass()->m_lpszClassName);
   }
   Json children = Json::array();
   for (int i = 0; i < node->GetChildCount(); ++i) children.push_back(ShortcutNode(node->GetChild(i), depth + 1));
@@ -179,147 +259,34 @@ Json Writer::ShortcutNode(const CNode* node, int depth) const {
   return out;
 }
 
+Json Writer::RegistryValue(const CRegistryValue& v) const {
+  Json out = Json::object();
+  Text(out, "key", v.GetKeyPath());
+  Text(out, "name", v.GetValueName());
+  Number(out, "type", v.GetValueType(), 0u);
+  if (out.contains("type")) out["type"] = RegistryTypeToJson(v.GetValueType());
+  uint32_t size = 0;
+  const uint8_t* bytes = v.GetData(&size);
+  std::vector<uint8_t> data(bytes, bytes + size);
+  if (All() || !data.empty()) {
+    std::optional<Json> natural = data.empty() ? std::nullopt : RegistryDataToJson(v.GetValueType(), data);
+    if (natural)
+      out["data"] = std::move(*natural);
+    else
+      out["hex"] = ToHexBytes(data);
+  }
+  Flag(out, "delete", v.GetDeleteFlag(), 0);
+  Number(out, "secondFlag", v.GetSecondFlag(), 0);
+  return out;
+}
+
 }  // namespace
 
-Json ProjectToJson(const CInstallProject& constProject, const ProjectJsonOptions& options) {
-  // The information records have no const accessors; nothing here changes
-  // them.
-  CInstallProject& project = const_cast<CInstallProject&>(constProject);
-  Writer w(options);
+Json ProjectToJson(const CInstallProject& project, const ProjectJsonOptions& options) {
   Json out = Json::object();
   out["formatVersion"] = 1;
-  w.Text(out, "note", project.GetNote());
-
-  const CInsallProjectInfo& pi = *project.GetProjectInfo();
-  Json jp = Json::object();
-  w.Text(jp, "name", pi.GetProjectName());
-  w.Text(jp, "author", pi.GetAuthor());
-  w.Text(jp, "basePath", pi.GetBasePath());
-  w.Text(jp, "buildLog", pi.GetBuildLogPath());
-  Json languages = Json::array();
-  for (const CPreLang* lang : pi.GetLanguages()) languages.push_back(LanguageToJson(*lang));
-  if (w.All() || !languages.empty()) jp["languages"] = std::move(languages);
-  out["project"] = std::move(jp);
-
-  const CInstallAuthorInfo& ai = *project.GetAuthorInfo();
-  Json ja = Json::object();
-  w.Text(ja, "name", ai.GetName());
-  w.Text(ja, "webSite", ai.GetWebSite());
-  w.Text(ja, "address", ai.GetAddress());
-  w.Text(ja, "telephone", ai.GetTelephone());
-  w.Text(ja, "email", ai.GetEmail());
-  out["author"] = std::move(ja);
-
-  const CInstallProductInfo& prod = *project.GetProductInfo();
-  Json jr = Json::object();
-  w.Text(jr, "name", prod.GetProductName());
-  w.Text(jr, "version", prod.GetVersion());
-  w.Text(jr, "company", prod.GetCompany());
-  w.Text(jr, "webSite", prod.GetWebSite());
-  w.Text(jr, "email", prod.GetEmail());
-  w.Text(jr, "telephone", prod.GetTelephone());
-  w.Text(jr, "defaultInstallFolder", prod.GetDefaultInstallFolder());
-  w.Folder(jr, "installRoot", prod.GetInstallRoot());
-  w.Number(jr, "optionWord", prod.GetOptionWord(), 0);
-  w.Text(jr, "engine", prod.GetEnginePath());
-  w.Text(jr, "secondExecutable", prod.GetSecondExePath());
-  out["product"] = std::move(jr);
-
-  Json steps = Json::array();
-  for (const CStreamObject* s : project.GetSteps()) steps.push_back(w.Step(*s, true, 0));
-  if (w.All() || !steps.empty()) out["steps"] = std::move(steps);
-
-  Json components = Json::array();
-  for (const CInstallCompent* c : project.GetComponents()) components.push_back(w.Step(*c, false, 0));
-  out["components"] = std::move(components);
-
-  Json stringTables = Json::array();
-  for (const CStringTable* t : project.GetStringTables()) {
-    Json jt = Json::object();
-    w.Text(jt, "name", t->GetName());
-    w.Number(jt, "language", t->GetLanguage(), 0u);
-    w.Number(jt, "storedCount", t->GetCachedCount(), 0);
-    Json strings = Json::array();
-    for (const CIDString* s : t->GetEntries()) {
-      Json js = Json::object();
-      js["id"] = s->GetId();
-      w.Number(js, "tag", s->GetTag(), 0);
-      js["text"] = TextToJson(s->GetText());
-      strings.push_back(std::move(js));
-    }
-    jt["strings"] = std::move(strings);
-    stringTables.push_back(std::move(jt));
-  }
-  out["stringTables"] = std::move(stringTables);
-
-  Json bitmapTables = Json::array();
-  for (const CBitmapTable* t : project.GetBitmapTables()) {
-    Json jt = Json::object();
-    w.Text(jt, "name", t->GetName());
-    w.Number(jt, "storedCount", t->GetCachedCount(), 0);
-    Json bitmaps = Json::array();
-    for (const CIDBitmap* b : t->GetEntries()) {
-      Json jb = Json::object();
-      jb["id"] = b->GetId();
-      jb["picture"] = w.FileEntry(b->GetPicture());
-      bitmaps.push_back(std::move(jb));
-    }
-    jt["bitmaps"] = std::move(bitmaps);
-    bitmapTables.push_back(std::move(jt));
-  }
-  out["bitmapTables"] = std::move(bitmapTables);
-
-  Json registryTables = Json::array();
-  for (const CRegistryTable* t : project.GetRegistryTables()) {
-    Json jt = Json::object();
-    w.Text(jt, "name", t->GetName());
-    Json values = Json::array();
-    for (const CRegistryValue* v : t->GetValues()) {
-      Json jv = Json::object();
-      w.Text(jv, "key", v->GetKeyPath());
-      w.Text(jv, "name", v->GetValueName());
-      w.Number(jv, "type", v->GetValueType(), 0u);
-      if (jv.contains("type")) jv["type"] = RegistryTypeToJson(v->GetValueType());
-      uint32_t size = 0;
-      const uint8_t* bytes = v->GetData(&size);
-      std::vector<uint8_t> data(bytes, bytes + size);
-      if (w.All() || !data.empty()) {
-        std::optional<Json> natural = data.empty() ? std::nullopt : RegistryDataToJson(v->GetValueType(), data);
-        if (natural)
-          jv["data"] = std::move(*natural);
-        else
-          jv["hex"] = ToHexBytes(data);
-      }
-      w.Flag(jv, "delete", v->GetDeleteFlag(), 0);
-      w.Number(jv, "secondFlag", v->GetSecondFlag(), 0);
-      values.push_back(std::move(jv));
-    }
-    jt["values"] = std::move(values);
-    registryTables.push_back(std::move(jt));
-  }
-  out["registryTables"] = std::move(registryTables);
-
-  Json shortcutTables = Json::array();
-  for (const CShortCutTable* t : project.GetShortCutTables()) {
-    Json jt = Json::object();
-    w.Text(jt, "name", t->GetName());
-    w.Number(jt, "reserved", t->GetReservedField(), 0);
-    const CNode* root = t->GetTree().GetRoot();
-    jt["tree"] = root ? w.ShortcutNode(root, 0) : Json(nullptr);
-    shortcutTables.push_back(std::move(jt));
-  }
-  out["shortcutTables"] = std::move(shortcutTables);
-
-  Json fileGroups = Json::array();
-  for (const CExtractFileList* g : project.GetFileGroups()) {
-    Json jg = Json::object();
-    w.Text(jg, "name", g->GetName());
-    w.Number(jg, "reserved", g->GetReservedField(), 0);
-    const CNode* root = g->GetTree().GetRoot();
-    jg["tree"] = root ? w.FileNode(root, 0) : Json(nullptr);
-    fileGroups.push_back(std::move(jg));
-  }
-  out["fileGroups"] = std::move(fileGroups);
+  // The project's lists hold steps at depth 0.
+  Writer(options).AddMembers(out, project, -1);
   // Read back, "${" would name a variable.
   EscapeVariables(out);
   return out;

@@ -225,27 +225,35 @@ inline void FillEveryRecord(CInstallProject& project) {
   project.AddFileGroup(second);  // no root at all
 }
 
+// The project's member list stored as it is, but with other project-level
+// steps.
+class WithOtherSteps : public ArchiveMembers<CInstallProject> {
+ public:
+  WithOtherSteps(CArchive& ar, CInstallProject& project, CTypedPtrList<CStreamObject>& steps)
+      : ArchiveMembers(ar, project), m_ar(ar), m_steps(steps) {}
+  template <class C, class M>
+  void Member(const char* key, M C::*member, Form form = Form::plain) {
+    if (std::string(key) == "steps")
+      m_steps.Serialize(m_ar);
+    else
+      ArchiveMembers::Member(key, member, form);
+  }
+
+ private:
+  CArchive& m_ar;
+  CTypedPtrList<CStreamObject>& m_steps;
+};
+
 // `project` stored with `steps` as its project-level steps, and loaded into
-// `out`: a project takes such steps only from an archive. Written in the
-// project's stored order.
+// `out`: a project takes such steps only from an archive.
 inline void WithProjectSteps(const CInstallProject& project, std::vector<std::unique_ptr<CStreamObject>> steps,
                              CInstallProject* out) {
   CInstallProject& p = const_cast<CInstallProject&>(project);
   CTypedPtrList<CStreamObject> list;
   for (auto& s : steps) list.AddTail(s.release());
   Bytes bytes = Store([&](CArchive& ar) {
-    std::wstring note = p.GetNote();
-    ar.Exchange(note);
-    p.GetProjectInfo()->Serialize(ar);
-    p.GetAuthorInfo()->Serialize(ar);
-    p.GetProductInfo()->Serialize(ar);
-    list.Serialize(ar);
-    const_cast<CTypedPtrList<CInstallCompent>&>(p.GetComponents()).Serialize(ar);
-    const_cast<CTypedPtrList<CStringTable>&>(p.GetStringTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CBitmapTable>&>(p.GetBitmapTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CRegistryTable>&>(p.GetRegistryTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CShortCutTable>&>(p.GetShortCutTables()).Serialize(ar);
-    const_cast<CTypedPtrList<CExtractFileList>&>(p.GetFileGroups()).Serialize(ar);
+    WithOtherSteps visitor(ar, p, list);
+    CInstallProject::Members(visitor);
   });
   MemoryStream in(bytes.data(), bytes.size());
   CArchive ar(&in, CArchive::load);
