@@ -328,10 +328,5 @@ std::wstring ResolvePath(const std::wstring& base, const std::wstring& path) {
   return JoinPath(base, path);
 }
 
-std::wstring LastComponent(const std::wstring& path) {
-  size_t pos = path.find_last_of(L"/\\");
-  return pos == std::wstring::npos ? path : path.substr(pos + 1);
-}
-
 }  // namespace project_json
 }  // namespace zor

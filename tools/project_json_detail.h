@@ -106,8 +106,6 @@ bool IsAbsolutePath(const std::wstring& path);
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
 // `name` appended to the folder `folder`, whatever `name` looks like.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
-// The last component of a path ("a/b\\c.txt" gives "c.txt").
-std::wstring LastComponent(const std::wstring& path);
 
 }  // namespace project_json
 }  // namespace zor

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/wstr.h"
+#include "engine/paths.h"
 #include "model/bitmap_table.h"
 #include "model/component.h"
 #include "model/condition.h"
@@ -249,7 +250,7 @@ void Reader::FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObje
     item->SetFolderFlag(1);
   } else if (source) {
     // A file is installed under its own name unless told otherwise.
-    item->SetName(LastComponent(source->String()));
+    item->SetName(FileNameOf(source->String()));
   }
   if (auto v = o.Get("name")) item->SetName(v->String());
   KindFlags(o, kind, "file", item);

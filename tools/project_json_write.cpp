@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "common/wstr.h"
+#include "engine/paths.h"
 #include "model/bitmap_table.h"
 #include "model/component.h"
 #include "model/condition.h"
@@ -193,7 +194,7 @@ Json Writer::FileEntry(const CZipFileIndexObject& item) const {
     Folder(out, "systemFolder", item.GetPredefinedFolder());
     defaultName = item.GetPredefinedFolder().GetName();
   } else if (!folder) {
-    defaultName = LastComponent(item.GetSourcePath());
+    defaultName = FileNameOf(item.GetSourcePath());
   }
   Text(out, "name", item.GetName(), defaultName);
   Text(out, "source", item.GetSourcePath());
