@@ -5,11 +5,12 @@
 #include "platform/host.h"
 
 namespace zor {
-namespace {
 
 bool HasDrive(const std::wstring& p) {
   return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'a' && p[0] <= L'z') || (p[0] >= L'A' && p[0] <= L'Z'));
 }
+
+namespace {
 
 // The length of the root of an absolute path ("C:\", "\\server\share\",
 // "/"), 0 when the path is not absolute.

@@ -10,6 +10,9 @@ namespace zor {
 
 inline bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// Whether `path` begins with a drive letter and its colon ("C:").
+bool HasDrive(const std::wstring& path);
+
 // `path` with a backslash appended unless it already ends in a separator.
 std::wstring WithSeparator(const std::wstring& path);
 

@@ -4,6 +4,7 @@
 
 #include "common/wstr.h"
 #include "engine/paths.h"
+#include "platform/absolute_path.h"
 #include "platform/host.h"
 #include "setup/install_actions.h"
 
@@ -17,13 +18,11 @@ std::wstring WithBackslashes(std::wstring path) {
   return path;
 }
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
 // The root `path` (backslashes only) begins with, "X:\" or
 // "\\server\share\"; empty when it has none. A share's server and name are
 // checked as names, so "\\?\" and "\\.\" device paths have no root here.
 std::wstring RootOf(const std::wstring& path, size_t* rest) {
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == L':' && path[2] == L'\\') {
+  if (path.size() >= 3 && HasDrive(path) && path[2] == L'\\') {
     *rest = 3;
     return path.substr(0, 3);
   }
