@@ -2,22 +2,12 @@
 
 #include <commctrl.h>
 
-#include "setup/win32/dialog_repair.h"
-#include "setup/win32/dialog_wizard.h"
 #include "setup/win32/orbit_rotator_adapter.h"
+#include "ui/framework/dpi_scale.h"
+#include "ui/pages/dialog_repair.h"
+#include "ui/pages/dialog_wizard.h"
 
 namespace zor {
-
-double g_dDpiScaleX = 1.0;
-double g_dDpiScaleY = 1.0;
-
-void ComputeDpiScale() {
-  HDC screen = ::GetDC(nullptr);
-  if (!screen) return;
-  g_dDpiScaleX = ::GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
-  g_dDpiScaleY = ::GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
-  ::ReleaseDC(nullptr, screen);
-}
 
 CLumaglimpseInstallApp::CLumaglimpseInstallApp() { ComputeDpiScale(); }
 

@@ -4,14 +4,9 @@
 #pragma once
 
 #include "setup/startup.h"
-#include "setup/win32/win_app.h"
+#include "ui/framework/win_app.h"
 
 namespace zor {
-
-// Screen DPI divided by 96, for dialogs that place windows in pixels.
-extern double g_dDpiScaleX;
-extern double g_dDpiScaleY;
-void ComputeDpiScale();
 
 class CLumaglimpseInstallApp : public CWinApp, public CSetupStartup, private ISetupWindows {
  public:

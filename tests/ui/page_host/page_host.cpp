@@ -37,9 +37,9 @@
 #include "common/wstr.h"
 #include "resource_ids.h"
 #include "setup/setup_globals.h"
-#include "setup/win32/agreement_print.h"
-#include "setup/win32/dialog_second.h"
-#include "setup/win32/dialog_sel_lang.h"
+#include "ui/pages/agreement_print.h"
+#include "ui/pages/dialog_second.h"
+#include "ui/pages/dialog_sel_lang.h"
 
 namespace {
 
