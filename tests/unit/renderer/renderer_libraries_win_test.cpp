@@ -214,6 +214,29 @@ TEST_F(SupportingLibraries, PictureOfAWindowOffTheScreen) {
   destroy(fitted);
 }
 
+TEST_F(SupportingLibraries, PictureOfAFramedWindowKeepsItsClientInPlace) {
+  // Off the screen, as the wizard is when its end picture is taken.
+  HWND window = MakeColourWindow(0x3060A0, 3000, 0, 200, 150, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  if (!window) GTEST_SKIP() << "no display to create windows on";
+  RECT rect, client;
+  GetWindowRect(window, &rect);
+  GetClientRect(window, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  const int left = origin.x - rect.left, top = origin.y - rect.top;
+  OrbImage* picture = capture(window, 0, 0);
+  DestroyWindow(window);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GT(top, 0);
+  auto at = [&](int x, int y) { return pixels(picture)[y * (rect.right - rect.left) + x] & 0xFFFFFF; };
+  // The client area's corners where the window has them, and a title bar
+  // above it rather than the client drawn over it.
+  EXPECT_TRUE(Near(at(left, top), 0x3060A0));
+  EXPECT_TRUE(Near(at(left + client.right - 1, top + client.bottom - 1), 0x3060A0));
+  EXPECT_FALSE(Near(at((rect.right - rect.left) / 2, top / 2), 0x3060A0));
+  destroy(picture);
+}
+
 TEST_F(SupportingLibraries, GeometryMatchesThePortableBuild) {
   // The library and the static library the native tests use are one source;
   // a half-turned sheet shows every layer in both.

@@ -39,7 +39,7 @@ LRESULT CALLBACK ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-HWND MakeColourWindow(uint32_t rgb, int x, int y, int width, int height) {
+HWND MakeColourWindow(uint32_t rgb, int x, int y, int width, int height, DWORD style) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXW wc = {};
@@ -50,7 +50,7 @@ HWND MakeColourWindow(uint32_t rgb, int x, int y, int width, int height) {
     registered = RegisterClassExW(&wc) != 0;
     if (!registered) return nullptr;
   }
-  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kColourClass, L"", WS_POPUP, x, y, width, height, nullptr,
+  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kColourClass, L"Colour", style, x, y, width, height, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;
   SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(rgb));

@@ -40,9 +40,10 @@ class RendererLibrary {
   HMODULE handle_;
 };
 
-// A borderless window filled with one colour (0x00RRGGBB), whether it is
-// painted on screen or asked to print itself. Null without a display.
-HWND MakeColourWindow(uint32_t rgb, int x, int y, int width, int height);
+// A window whose client area is filled with one colour (0x00RRGGBB), whether
+// it is painted on screen or asked to print itself; borderless unless
+// `style` asks for a frame. Null without a display.
+HWND MakeColourWindow(uint32_t rgb, int x, int y, int width, int height, DWORD style = WS_POPUP);
 // The colour (0x00RRGGBB) at x, y of the picture that `window` prints of
 // itself; 0xFFFFFFFF when it cannot be printed.
 uint32_t PrintedColourAt(HWND window, int x, int y);
