@@ -223,12 +223,30 @@ void CMyExtract::AddRoom(CNode* node, DestinationRoom* room) {
   for (int i = 0; i < node->GetChildCount(); ++i) AddRoom(node->GetChild(i), room);
 }
 
+bool CMyExtract::OnlyLeadsToDestination(CNode* node) {
+  auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
+  if (item && item->GetDestinationFlag()) return true;
+  if (item && !item->GetFolderFlag()) return false;
+  bool leads = false;
+  for (int i = 0; i < node->GetChildCount(); ++i) {
+    CNode* child = node->GetChild(i);
+    auto* childItem = DynamicDowncast<CZipFileIndexObject>(child->GetData());
+    // A system folder below is a place of its own, which needs nothing here.
+    if (childItem && childItem->GetPredefinedFlag()) continue;
+    if (!OnlyLeadsToDestination(child)) return false;
+    leads = true;
+  }
+  return leads;
+}
+
 int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) {
   if (!node) return kResultOk;
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
   if (item && !item->GetPredefinedFlag()) {
     Place place = PlaceOf(node);
-    if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
+    if (item->GetFolderFlag() && OnlyLeadsToDestination(node)) {
+      Trace(L"Skip " + item->GetName());
+    } else if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
       // Relative to nothing we know: written here it would land in the
       // current folder, so it is not written at all.
       Trace(L"Skip " + item->GetName());

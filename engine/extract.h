@@ -165,6 +165,11 @@ class CMyExtract : public CAbstractExtract {
     std::vector<std::wstring> names;
   };
   static Route RouteOf(CNode* node);
+  // A folder node that stands for the destination, or that holds nothing but
+  // the way to one. The destination's own folder chain is made before any
+  // group is extracted; made again at its place in the tree, such a folder
+  // would stay behind empty wherever the user chose not to install.
+  static bool OnlyLeadsToDestination(CNode* node);
   // Where a node's children go: the folder path, and the folder it was
   // anchored to (the destination or a system folder); empty when the walk
   // reached neither.

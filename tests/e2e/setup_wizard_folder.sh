@@ -82,15 +82,15 @@ made=$(added "$before" "$(snapshot)" | grep -v '^f Lumaglimpse.log$')
 [[ -z $made ]] && pass "the refused folders made nothing" || fail "made for refused folders: $made"
 
 # --- a folder with forward slashes ---------------------------------------------------------
-# The extractor still makes the folders the package's tree leads through to
-# its destination folder, in their own place (left empty).
+# Nothing is made at the package tree's own place for the destination folder:
+# the folders that only lead there would be left empty.
 install_win='C:\Games\Luma\' install=$drive/Games/Luma
-install_parents=(Games 'Program Files/Tarvex' 'Program Files/Tarvex/Lumaglimpse')
+install_parents=(Games)
 expect "C:/Games/Luma is typed" set-text "$short" "$W" 1005@1000 'C:/Games/Luma'
 shot 3-typed-$lang
 expect "Next starts the installation" click "$short" "$W" 1 + wait "$long" "$W" 1000 hidden
 install_to_end
-for nowhere in Lumaglimpse Games/Luma/Lumaglimpse; do
+for nowhere in Lumaglimpse Games/Luma/Lumaglimpse 'Program Files/Tarvex'; do
   [[ ! -e $drive/$nowhere ]] && pass "no folder C:\\${nowhere//\//\\}" || fail "C:\\${nowhere//\//\\} was made"
 done
 echo "screenshots: $shots"

@@ -116,7 +116,7 @@ TEST_F(Extract, RoundTripPutsEveryFileInItsPlace) {
   auto& lines = bench.host.debugLines;
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"create directory1" + kDest), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"Create 3" + kDest + L"gui\\main.ini"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), L"Create 4C:\\Program Files\\Tarvex"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), L"Create 4" + kDest + L"gui"), lines.end());
 }
 
 TEST_F(Extract, LargeFilesReportEveryChunk) {
@@ -292,7 +292,8 @@ TEST_F(Extract, NodesAnchoredToNothingAreSkipped) {
   // and a destination folder while no destination is set.
   project.AddFileGroup(Group(L"Top", FolderNode(L"Top", {FileNode(L"loose.txt", bench.Src(L"loose.txt")),
                                                          FolderNode(L"Sub")})));
-  project.AddFileGroup(Group(L"Unknown", SystemNode(L"[Nowhere]", 99, {FileNode(L"loose.txt", bench.Src(L"loose.txt"))})));
+  project.AddFileGroup(
+      Group(L"Unknown", SystemNode(L"[Nowhere]", 99, {FileNode(L"loose.txt", bench.Src(L"loose.txt"))})));
   project.AddFileGroup(Group(L"Dest", FolderNode(L"D", {FileNode(L"loose.txt", bench.Src(L"loose.txt"))}, true)));
   ASSERT_EQ(bench.Build(project, kPackage), zor::kResultOk);
   ASSERT_EQ(reader.Open(kPackage), zor::kResultOk);
@@ -303,23 +304,31 @@ TEST_F(Extract, NodesAnchoredToNothingAreSkipped) {
   for (const auto& d : bench.host.debugLines) EXPECT_EQ(d.find(L"Create"), std::wstring::npos) << zor::ToUtf8(d);
 }
 
-TEST_F(Extract, NestedDestinationFolders) {
+TEST_F(Extract, FoldersThatOnlyLeadToTheDestinationAreNotMadeAtTheirOwnPlace) {
+  // Installed elsewhere, the tree's default place for the destination must
+  // not be left behind as empty folders; an empty folder of its own on the
+  // way, and one below the destination, are still made.
   bench.AddSource(L"f.txt", "f");
   CInstallProject project;
   project.GetProductInfo()->SetEnginePath(L"C:\\Engine\\setup.exe");
   project.AddFileGroup(Group(
       L"G", SystemNode(L"[ProgramFilesFolder]", PackageBench::kProgramFiles,
-                       {FolderNode(L"Outer", {FolderNode(L"Inner", {FileNode(L"f.txt", bench.Src(L"f.txt"))}, true)},
-                                   true)})));
+                       {FolderNode(L"Vendor",
+                                   {FolderNode(L"Outer",
+                                               {FolderNode(L"Inner", {FileNode(L"f.txt", bench.Src(L"f.txt"))}, true),
+                                                FolderNode(L"Logs")},
+                                               true)}),
+                        FolderNode(L"Shared", {FolderNode(L"Tools"), FolderNode(L"App", {}, true)})})));
   ASSERT_EQ(bench.Build(project, kPackage), zor::kResultOk);
   const std::wstring dest = L"C:\\Chosen\\";
-  bench.host.AddDirectory(L"C:\\Chosen");
   ASSERT_EQ(reader.Open(kPackage), zor::kResultOk);
   reader.SetDestination(dest);
   EXPECT_EQ(reader.ExtractGroup(dest, L"G", nullptr, nullptr), zor::kResultOk);
-  EXPECT_TRUE(bench.host.HasDirectory(L"C:\\Program Files\\Outer"));  // from its own ancestors
-  EXPECT_TRUE(bench.host.HasDirectory(L"C:\\Chosen\\Inner"));          // an empty subfolder
-  EXPECT_EQ(bench.Bytes(L"C:\\Chosen\\f.txt"), "f");                  // relative to the destination
+  EXPECT_EQ(bench.Bytes(L"C:\\Chosen\\f.txt"), "f");  // relative to the innermost destination
+  EXPECT_TRUE(bench.host.HasDirectory(L"C:\\Chosen\\Logs"));
+  EXPECT_TRUE(bench.host.HasDirectory(L"C:\\Program Files\\Shared\\Tools"));
+  for (const wchar_t* never : {L"C:\\Program Files\\Vendor", L"C:\\Chosen\\Inner", L"C:\\Program Files\\Shared\\App"})
+    EXPECT_FALSE(bench.host.HasDirectory(never)) << zor::ToUtf8(never);
   EXPECT_FALSE(bench.host.HasFile(L"C:\\Chosen\\Inner\\f.txt"));
 }
 

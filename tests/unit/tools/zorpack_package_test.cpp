@@ -251,8 +251,8 @@ TEST_F(ZorpackPackageFiles, ExtractAllGroupsPutsEveryByteInPlace) {
   EXPECT_EQ(bench.Bytes(kDest + L"gui\\main.ini"), bench.sources[L"main.ini"]);
   EXPECT_EQ(bench.Bytes(L"C:\\Mapped\\Sys\\driver.sys"), bench.sources[L"driver.sys"]);
   EXPECT_EQ(Written().size(), 6u);
-  // The folders on the way to the destination node land in the mapped folder.
-  EXPECT_TRUE(bench.host.HasDirectory(L"C:\\Mapped\\PF\\Tarvex"));
+  // The folders that only lead to the destination node are made nowhere.
+  EXPECT_FALSE(bench.host.HasDirectory(L"C:\\Mapped\\PF\\Tarvex"));
   EXPECT_FALSE(bench.host.HasDirectory(L"C:\\Program Files\\Tarvex"));
   uint64_t bytes = 0;
   for (const auto& [name, content] : bench.sources) bytes += content.size();
