@@ -12,8 +12,8 @@
 # package's deepest file and the shortcuts' targets. Each gets message 123
 # and the wizard stays on the language page, nothing made. The folder
 # "C:/Games/Luma" is then taken as C:\Games\Luma\: made, installed into,
-# registered and pointed to by every shortcut, with no folder appended.
-# (The package's own tree still leaves its empty default folder behind.)
+# registered and pointed to by every shortcut, with no folder appended; the
+# package tree's default place for it (Program Files\Tarvex) is not made.
 # Screenshots: wine/e2e/shots/wizard_folder_<language>.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wizard_lib.sh"
