@@ -261,14 +261,25 @@ void Reader::FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObje
   o.Allow("packedSize");
 }
 
-const char* const kFileKinds = "\"folder\", \"file\", \"predefined\" or \"empty\"";
+// The object's "kind", one of `kinds`; anything else is refused with the
+// list, in that order.
+std::string KindOf(JsonObject& o, std::initializer_list<const char*> kinds, const char* what) {
+  JsonValue value = o.Require("kind");
+  std::string kind = value.Utf8();
+  std::string choices;
+  size_t i = 0;
+  for (const char* k : kinds) {
+    if (kind == k) return kind;
+    if (i > 0) choices += i + 1 == kinds.size() ? " or " : ", ";
+    choices += Quoted(k);
+    ++i;
+  }
+  value.Fail(std::string("unknown ") + what + " " + Quoted(kind) + " (" + choices + ")");
+}
 
 std::unique_ptr<CZipFileIndexObject> Reader::Picture(const JsonValue& value) const {
   JsonObject o(value);
-  JsonValue kindValue = o.Require("kind");
-  std::string kind = kindValue.Utf8();
-  if (kind != "file" && kind != "folder" && kind != "predefined")
-    kindValue.Fail("unknown kind " + Quoted(kind) + " (\"file\", \"folder\" or \"predefined\")");
+  std::string kind = KindOf(o, {"file", "folder", "predefined"}, "kind");
   auto item = std::make_unique<CZipFileIndexObject>();
   FileEntry(o, kind, item.get());
   o.Finish("a picture");
@@ -278,12 +289,9 @@ std::unique_ptr<CZipFileIndexObject> Reader::Picture(const JsonValue& value) con
 std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const {
   CheckDepth(value, depth);
   JsonObject o(value);
-  JsonValue kindValue = o.Require("kind");
-  std::string kind = kindValue.Utf8();
+  std::string kind = KindOf(o, {"folder", "file", "predefined", "empty"}, "node kind");
   auto node = std::make_unique<CNode>();
   if (kind != "empty") {
-    if (kind != "file" && kind != "folder" && kind != "predefined")
-      kindValue.Fail("unknown node kind " + Quoted(kind) + " (" + kFileKinds + ")");
     auto item = std::make_unique<CZipFileIndexObject>();
     FileEntry(o, kind, item.get());
     node->SetData(item.release());
@@ -350,12 +358,9 @@ void Reader::FillFromFolder(const std::wstring& folder, const std::string& below
 std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) const {
   CheckDepth(value, depth);
   JsonObject o(value);
-  JsonValue kindValue = o.Require("kind");
-  std::string kind = kindValue.Utf8();
+  std::string kind = KindOf(o, {"predefined", "folder", "shortcut", "empty"}, "node kind");
   auto node = std::make_unique<CNode>();
   if (kind != "empty") {
-    if (kind != "shortcut" && kind != "folder" && kind != "predefined")
-      kindValue.Fail("unknown node kind " + Quoted(kind) + " (\"predefined\", \"folder\", \"shortcut\" or \"empty\")");
     auto s = std::make_unique<CShortcut>();
     if (kind == "predefined") {
       s->SetPredefinedFlag(1);
