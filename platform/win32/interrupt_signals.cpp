@@ -18,6 +18,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      RemoveNamedTemporaries();
+      // The exit Windows' own handler gives an interrupted program. Wine's
+      // ends it with 0, which would tell a script the work was done.
+      ::ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
