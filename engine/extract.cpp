@@ -243,10 +243,12 @@ int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback cal
   if (!node) return kResultOk;
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
   if (item && !item->GetPredefinedFlag()) {
-    Place place = PlaceOf(node);
     if (item->GetFolderFlag() && OnlyLeadsToDestination(node)) {
       Trace(L"Skip " + item->GetName());
-    } else if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
+      return ExtractChildren(package, node, callback, userData);
+    }
+    Place place = PlaceOf(node);
+    if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
       // Relative to nothing we know: written here it would land in the
       // current folder, so it is not written at all.
       Trace(L"Skip " + item->GetName());
