@@ -251,8 +251,10 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
   if (parallel) {
     opened = m_pCompressor->OpenNext(&error);
   } else {
-    file = CurrentHost().OpenFile(source, FileAccess::kRead, kShareRead | kShareWrite, FileCreate::kOpenExisting,
-                                  &error);
+    // Delete sharing lets an interrupt remove the index's temporary while it
+    // is read here.
+    file = CurrentHost().OpenFile(source, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete,
+                                  FileCreate::kOpenExisting, &error);
     opened = file != nullptr;
   }
   if (!opened) {
@@ -380,7 +382,7 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
     host.RemoveFolder(folder);
   };
   std::unique_ptr<File> file =
-      host.OpenFile(path, FileAccess::kReadWrite, kShareRead, FileCreate::kCreateNew, &error);
+      host.OpenFile(path, FileAccess::kReadWrite, kShareRead | kShareDelete, FileCreate::kCreateNew, &error);
   bool stored = file && file->Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
   stored = stored && file->Flush();
   if (file && !stored) error = file->LastError();
@@ -411,8 +413,8 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
 int CMyBuild::AddFileTableEntry(const std::wstring& sourcePath, const std::wstring& baseFolder) {
   if (m_nCount >= kFileTableSlots) return 0;
   long error = 0;
-  std::unique_ptr<File> file = CurrentHost().OpenFile(sourcePath, FileAccess::kRead, kShareRead | kShareWrite,
-                                                      FileCreate::kOpenExisting, &error);
+  std::unique_ptr<File> file = CurrentHost().OpenFile(
+      sourcePath, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete, FileCreate::kOpenExisting, &error);
   if (!file) {
     SetLastSystemError(error);
     return 0;

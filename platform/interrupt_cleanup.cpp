@@ -50,10 +50,9 @@ void RemovedOnInterrupt::Set(const std::wstring& path) {
 }
 
 void RemoveTemporariesOnInterrupt() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  interrupt::InstallInterruptHandlers();
+  // Once, even when threads ask at the same time.
+  static const bool installed = (interrupt::InstallInterruptHandlers(), true);
+  (void)installed;
 }
 
 void RemovedOnInterrupt::Clear() {

@@ -56,7 +56,6 @@ const wchar_t* TargetFile(Target target) {
 }  // namespace
 
 bool CInstallActions::LinkTargetsFit(const std::wstring& installDir) {
-  if (installDir.size() > kMaxPathChars) return false;
   for (const LinkRow& row : kLinks)
     if (installDir.size() + std::wcslen(TargetFile(row.target)) > kMaxPathChars) return false;
   return true;

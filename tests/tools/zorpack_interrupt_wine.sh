@@ -32,7 +32,11 @@ printf 'the old package, which must survive' >out.exe
 old=$(sha256sum <out.exe)
 temps=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -iname temp -type d)
 
-wine "$zorpack" build p.json -o out.exe --engine engine.exe --threads 1 >run.log 2>&1 &
+# A description name of this run's own, so that only this run's process is
+# interrupted, whatever else builds beside it.
+description=p-$$.json
+mv p.json "$description"
+wine "$zorpack" build "$description" -o out.exe --engine engine.exe --threads 1 >run.log 2>&1 &
 launcher=$!
 midway=
 for ((n = 0; n < 600; n++)); do
@@ -42,7 +46,7 @@ for ((n = 0; n < 600; n++)); do
 done
 [[ -n $midway ]] || { kill "$launcher" 2>/dev/null; fail "the build never got half-way: $(cat run.log)"; }
 # The Windows process itself, as Ctrl-C in its terminal reaches it.
-pkill -INT -f "zorpack.exe build p.json -o out.exe" || fail "no zorpack.exe process to interrupt"
+pkill -INT -f "zorpack.exe build $description " || fail "no zorpack.exe process to interrupt"
 wait "$launcher"
 rc=$?
 wineserver -w

@@ -20,6 +20,9 @@ enum ExitCode : int {
   kExitUsage = 2,     // the command line itself is wrong
 };
 
+// "1 file", "2 files": a count and its noun, for the commands' summaries.
+std::string Plural(size_t n, const char* word);
+
 // Prints a loaded project: with `json` as complete JSON (every field and the
 // build outputs), otherwise as the readable summary. Shared by every command
 // that shows a project, whether it comes from a description or a package.

@@ -225,10 +225,6 @@ std::string GroupList(const CInstallProject& project) {
   return names.empty() ? "none" : names;
 }
 
-std::string Plural(size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 // Files the extractor never reached, counted by why.
 struct Unreached {
   // below a refused folder

@@ -15,6 +15,8 @@
 
 namespace zorpack {
 
+std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
 namespace {
 
 // Nodes the builder gave a stream.
@@ -178,7 +180,7 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
   int files = 0;
   for (const CExtractFileList* group : project.GetFileGroups()) files += PackedFiles(group->GetTree().GetRoot());
   if (options.console.verbosity != Verbosity::kQuiet)
-    out << "Built " << options.output << " with " << files << " packed file" << (files == 1 ? "" : "s") << "\n";
+    out << "Built " << options.output << " with " << Plural(files, "packed file") << "\n";
   return kExitOk;
 }
 

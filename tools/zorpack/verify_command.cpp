@@ -250,9 +250,7 @@ void VerifyRun::PrintJson(size_t damaged) const {
   zor::Json report = zor::Json::object();
   report["package"] = zor::TextToJson(m_path);
   zor::Json list = zor::Json::array();
-  // The file table's own streams first, as the package holds them.
-  for (size_t i = 1; i < m_tableStreams; ++i) list.push_back(CheckedToJson(m_files[i]));
-  for (size_t i = m_tableStreams; i < m_files.size(); ++i) list.push_back(CheckedToJson(m_files[i]));
+  for (size_t i = 1; i < m_files.size(); ++i) list.push_back(CheckedToJson(m_files[i]));
   for (const Checked& f : m_badNames) list.push_back(CheckedToJson(f));
   report["files"] = std::move(list);
   report["checked"] = m_files.size() - m_tableStreams;
@@ -281,11 +279,10 @@ int VerifyRun::Report() const {
   if (m_json) PrintJson(damaged);
   else PrintText();
   if (!m_json && m_console.verbosity != Verbosity::kQuiet)
-    m_out << "Checked " << checked << " file" << (checked == 1 ? "" : "s") << " in " << m_groups << " group"
-          << (m_groups == 1 ? "" : "s") << ": " << m_expanded << " bytes from " << m_packed << " packed bytes; "
-          << damaged << " damaged\n";
+    m_out << "Checked " << Plural(checked, "file") << " in " << Plural(m_groups, "group") << ": " << m_expanded
+          << " bytes from " << m_packed << " packed bytes; " << damaged << " damaged\n";
   if (damaged > 0) {
-    m_err << "zorpack: " << m_package << ": " << damaged << " damaged file" << (damaged == 1 ? "" : "s") << "\n";
+    m_err << "zorpack: " << m_package << ": " << Plural(damaged, "damaged file") << "\n";
     return kExitBadInput;
   }
   return kExitOk;
