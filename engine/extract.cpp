@@ -440,10 +440,17 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
                            const std::wstring& key, ProgressCallback callback, void* userData,
                            ExtractOutcome* outcome) {
   Host& host = CurrentHost();
-  const std::wstring& target = outcome->target;
-  // The entry of this run that wrote the place first, if any.
+  // The entry of this run that wrote the place first, if any (a file of an
+  // earlier group, which this one may replace).
   auto it = m_written.find(key);
   const Written* earlier = it == m_written.end() ? nullptr : &it->second;
+  // Windows finds that file under this name whatever its letter case; a
+  // file system that tells case apart would get a second file beside it
+  // instead, so the file is replaced under the name it was written with.
+  if (earlier && !earlier->folder && host.KindOf(outcome->target) == EntryKind::kNothing &&
+      host.KindOf(earlier->target) == EntryKind::kFile)
+    outcome->target = earlier->target;
+  const std::wstring& target = outcome->target;
   if (callback) {
     int32_t percent = m_pZip ? m_pZip->GetPercent() : 0;
     callback(kProgressFileBegin, &percent, userData);
