@@ -145,9 +145,12 @@ class CMyExtract : public CAbstractExtract {
   int32_t ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) override;
   int32_t ExtractChildren(File* package, CNode* node, ProgressCallback callback, void* userData) override;
   // Creates the folder or expands the file `item` into `folderPath`: 1002,
-  // or 1005 for a refused name, a target that cannot be written, or a
-  // stream that is missing, damaged, cut short or longer than the file
-  // limit.
+  // or 1005 for anything the observer hears as not arrived (a refused name,
+  // a clash, a link on the way, something other than a file at the place,
+  // the package itself there, a target that cannot be written, or a stream
+  // that is missing, damaged, cut short or longer than the file limit).
+  // The folders from the node's anchor down are walked without following
+  // links; called outside a walk, `folderPath` itself is the anchor.
   int32_t ExtractItem(File* package, CZipFileIndexObject* item, const std::wstring& folderPath,
                       ProgressCallback callback, void* userData) override;
 
