@@ -240,8 +240,15 @@ long Win32Host::OpenFolderChain(const std::wstring& base, const std::vector<std:
   *failed = -1;
   auto held = std::make_unique<HeldChain>();
   HANDLE top = OpenFolderHandle(base, true);
-  if (top == INVALID_HANDLE_VALUE) return static_cast<long>(::GetLastError());
+  if (top == INVALID_HANDLE_VALUE) {
+    DWORD e = ::GetLastError();
+    return e == ERROR_FILE_NOT_FOUND ? kErrPathNotFound : static_cast<long>(e);
+  }
   held->handles.push_back(top);
+  FILE_ATTRIBUTE_TAG_INFO baseInfo = {};
+  if (::GetFileInformationByHandleEx(top, FileAttributeTagInfo, &baseInfo, sizeof baseInfo) &&
+      !(baseInfo.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return kErrDirectory;
   std::wstring path = base;
   for (size_t i = 0; i < names.size(); ++i) {
     *failed = static_cast<int>(i);
