@@ -379,8 +379,7 @@ std::string ExtractRun::FailureReason(const zor::ExtractOutcome& o) const {
       const std::string earlier = zor::Printable(TreePath(o.earlier));
       // Names Windows keeps apart that reach one file here (names that are
       // no valid Unicode lose what tells them apart on this system).
-      if (o.earlier && zor::CurrentHost().KindOf(o.target) == zor::EntryKind::kFile &&
-          !zor::IsWithinFolder(o.target, o.earlierTarget))
+      if (o.earlier && !zor::IsWithinFolder(o.target, o.earlierTarget))
         return target + " is the file " + earlier + " went to: this system cannot keep the two names apart; refused";
       if (o.earlierGroup == o.group) return "its name is the one of " + earlier + " for Windows, letter case aside; refused";
       return "group \"" + zor::Printable(o.earlierGroup ? o.earlierGroup->GetName() : L"") + "\" writes " + earlier +
