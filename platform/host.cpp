@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/windows_1252.h"
+#include "platform/absolute_path.h"
 
 namespace zor {
 namespace {
@@ -61,6 +62,13 @@ bool Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring&
 }
 
 bool Host::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
+PathKind Host::KindOf(const std::wstring& path) {
+  if (DirectoryExists(path)) return PathKind::kFolder;
+  return FileExists(path) ? PathKind::kFile : PathKind::kNothing;
+}
+std::wstring Host::SystemPath(const std::wstring& path) { return AbsoluteOrAsGiven(path); }
+uint32_t Host::CurrentProcessId() { return 1; }
+bool Host::ProcessRunning(uint32_t /*id*/) { return true; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

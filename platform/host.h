@@ -123,6 +123,9 @@ struct FileId {
   bool operator!=(const FileId& o) const { return !(*this == o); }
 };
 
+// What a path reaches, links followed.
+enum class PathKind { kNothing, kFile, kFolder, kDevice, kPipe, kSocket, kOther };
+
 // One entry of a folder listing.
 struct DirEntry {
   std::wstring name;  // the entry's own name, without its folder
@@ -181,10 +184,31 @@ class Host {
   // The id of the file or folder `path` reaches, links followed; false when
   // nothing is there or the system cannot tell (the default).
   virtual bool GetFileId(const std::wstring& path, FileId* id);
+  // What `path` reaches, links followed: a tool that writes a file must
+  // not replace a device, pipe or socket with it, and says which it is.
+  // The default tells files and folders only (kOther for nothing else).
+  virtual PathKind KindOf(const std::wstring& path);
+  // The absolute path the system reaches by `path`: on POSIX symbolic
+  // links and ".." resolved as the kernel resolves them (".." of a link is
+  // the folder above its target), for the part that exists; on Windows the
+  // full path name (".." taken by text, as Windows takes it) with the links
+  // of the existing part resolved. Identity checks and the output's place
+  // use it so they reach what writing will reach. The default is
+  // AbsoluteOrAsGiven.
+  virtual std::wstring SystemPath(const std::wstring& path);
   // Full path of the running program.
   virtual std::wstring ModulePath() = 0;
   // Temporary folder, ending in a path separator.
   virtual std::wstring TempFolder() = 0;
+
+  // ---- Processes
+  // Temporaries carry the id of the process writing them, so a later run
+  // can tell the leftovers of a stopped one from those of one still going.
+  virtual uint32_t CurrentProcessId();
+  // False only when no process `id` exists; a process that cannot be
+  // asked about counts as running, so its files are left alone. The
+  // default says every process runs.
+  virtual bool ProcessRunning(uint32_t id);
 
   // ---- Initialization files
   // The lines of `section` of `file` as the system's profile-section reader

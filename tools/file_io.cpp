@@ -22,6 +22,25 @@ std::string HostErrorText(long error) {
   }
 }
 
+std::string KindText(PathKind kind) {
+  switch (kind) {
+    case PathKind::kNothing: return "nothing";
+    case PathKind::kFile: return "a file";
+    case PathKind::kFolder: return "a folder";
+    case PathKind::kDevice: return "a device";
+    case PathKind::kPipe: return "a pipe (FIFO)";
+    case PathKind::kSocket: return "a socket";
+    case PathKind::kOther: break;
+  }
+  return "no regular file";
+}
+
+std::string NotAFileProblem(const std::wstring& path) {
+  const PathKind kind = CurrentHost().KindOf(path);
+  if (kind == PathKind::kNothing || kind == PathKind::kFile) return std::string();
+  return "is " + KindText(kind) + ", not a file";
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::string* error) {
   long code = kErrSuccess;
   std::unique_ptr<File> file = CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &code);

@@ -3,6 +3,7 @@
 // no special folders unless mapped, no message boxes).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ long ErrnoToError(int e) {
     case EFBIG: return kErrFileTooLarge;
     case ENAMETOOLONG: return kErrFilenameTooLong;
     case EIO: return kErrIoDevice;
+    // A program running from the file (the tool writing over itself):
+    // what Windows reports for a file another program holds.
+    case ETXTBSY: return kErrSharingViolation;
     default: return kErrAccessDenied;
   }
 }
@@ -164,6 +168,52 @@ bool PosixHost::GetFileId(const std::wstring& path, FileId* id) {
   id->volume = static_cast<uint64_t>(st.st_dev);
   id->index = static_cast<uint64_t>(st.st_ino);
   return true;
+}
+
+PathKind PosixHost::KindOf(const std::wstring& path) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return PathKind::kNothing;
+  if (S_ISREG(st.st_mode)) return PathKind::kFile;
+  if (S_ISDIR(st.st_mode)) return PathKind::kFolder;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PathKind::kDevice;
+  if (S_ISFIFO(st.st_mode)) return PathKind::kPipe;
+  if (S_ISSOCK(st.st_mode)) return PathKind::kSocket;
+  return PathKind::kOther;
+}
+
+std::wstring PosixHost::SystemPath(const std::wstring& path) {
+  std::string native = NativePath(path);
+  if (native.empty() || native.find('\0') != std::string::npos) return path;
+  if (native[0] != '/') {
+    const std::string current = NativePath(CurrentFolder());
+    if (current.empty()) return path;
+    native = current + "/" + native;
+  }
+  // The kernel resolves each component in turn, a link's ".." above the
+  // link's target: realpath does the same for the part that exists, and
+  // what does not exist yet is taken as written below it.
+  std::string rest;
+  for (;;) {
+    if (char* resolved = ::realpath(native.c_str(), nullptr)) {
+      std::string found = resolved;
+      std::free(resolved);
+      if (!rest.empty() && found.back() == '/') found.pop_back();
+      return FromUtf8(found + rest);
+    }
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    const size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos || native.size() <= 1) return path;
+    rest = native.substr(slash) + rest;
+    native.erase(slash == 0 ? 1 : slash);
+  }
+}
+
+uint32_t PosixHost::CurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool PosixHost::ProcessRunning(uint32_t id) {
+  if (id == 0 || id > 0x7FFFFFFFu) return false;
+  // Signal 0 only asks: EPERM is a process of another user, still running.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
 bool PosixHost::FileExists(const std::wstring& path) {

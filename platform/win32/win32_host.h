@@ -21,6 +21,10 @@ class Win32Host : public Host {
   bool DeleteFile(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
+  PathKind KindOf(const std::wstring& path) override;
+  std::wstring SystemPath(const std::wstring& path) override;
+  uint32_t CurrentProcessId() override;
+  bool ProcessRunning(uint32_t id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;
