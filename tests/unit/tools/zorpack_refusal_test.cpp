@@ -272,6 +272,31 @@ TEST(ZorpackRefusals, AnOutputBeyondALinksParentGoesWhereTheSystemPutsIt) {
   EXPECT_FALSE(fs::exists(r / "x.exe"));
 }
 
+TEST(ZorpackRefusals, AMappedFolderThatIsALinkToTheDestinationIsTheDestination) {
+  zortest::ScratchDir dir;
+  const fs::path r = dir.Fs();
+  WriteProject(r);
+  // One name in the destination and in the system folder: mapped through a
+  // link to the destination, both are one file.
+  zortest::WriteAll((r / "p.json").wstring(), R"({"product": {"engine": "engine.exe"}, "fileGroups": [
+      {"name": "A", "tree": {"kind": "folder", "name": "App", "destination": true,
+                             "children": [{"kind": "file", "source": "a.bin", "name": "x.txt"}]}},
+      {"name": "B", "tree": {"kind": "predefined", "systemFolder": "[SystemFolder]",
+                             "children": [{"kind": "file", "source": "engine.exe", "name": "x.txt"}]}}]})");
+  std::ostringstream out, err;
+  ASSERT_EQ(zorpack::Run({"build", (r / "p.json").string(), "-o", (r / "x.exe").string()}, out, err), 0) << err.str();
+  fs::create_directories(r / "dest");
+  fs::create_directory_symlink(r / "dest", r / "L");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(zorpack::Run({"extract", (r / "x.exe").string(), "--dest", (r / "dest").string(), "--folder",
+                          "37=" + (r / "L").string(), "-q"},
+                         out2, err2),
+            1);
+  EXPECT_NE(err2.str().find("x.txt"), std::string::npos) << err2.str();
+  // The first group's file stays: the second did not silently replace it.
+  EXPECT_EQ(zortest::ReadAll((r / "dest" / "x.txt").wstring()), zortest::SampleBytes(1000, 1));
+}
+
 TEST(ZorpackRefusals, ReproducibleBuildsAreTheSameFromAnyWorkingFolder) {
   zortest::ScratchDir dir;
   const fs::path r = dir.Fs();
