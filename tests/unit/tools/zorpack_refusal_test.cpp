@@ -258,6 +258,22 @@ TEST(ZorpackRefusals, AnUnusableTemporaryFolderFailsBeforeAnyCompression) {
   EXPECT_FALSE(fs::exists(r / "x.exe"));
 }
 
+TEST(ZorpackRefusals, AnIndexOverWhatReadersAcceptIsRefusedBeforePacking) {
+  zortest::ScratchDir dir;
+  const fs::path r = dir.Fs();
+  WriteProject(r);
+  // 40 stored sources of a million UTF-16 units each: some 80 MB of index.
+  for (int i = 0; i < 40; ++i) zortest::WriteAll((r / "src" / ("f" + std::to_string(i))).wstring(), "x");
+  const std::string map = r.string() + "=" + std::string(1000000, 'p');
+  std::ostringstream out, err;
+  EXPECT_EQ(zorpack::Run({"build", (r / "p.json").string(), "-o", (r / "x.exe").string(), "--path-prefix-map", map},
+                         out, err),
+            1);
+  EXPECT_NE(err.str().find("the project index would hold"), std::string::npos) << err.str().substr(0, 300);
+  EXPECT_NE(err.str().find("more than the 67108864 any reader accepts"), std::string::npos);
+  EXPECT_FALSE(fs::exists(r / "x.exe"));
+}
+
 TEST(ZorpackRefusals, AnOutputBeyondALinksParentGoesWhereTheSystemPutsIt) {
   zortest::ScratchDir dir;
   const fs::path r = dir.Fs();
