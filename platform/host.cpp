@@ -61,6 +61,7 @@ bool Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring&
 }
 
 bool Host::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
+long Host::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }
