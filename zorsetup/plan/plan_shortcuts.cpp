@@ -8,15 +8,18 @@
 #include "model/shortcut.h"
 #include "platform/absolute_path.h"
 #include "zorsetup/plan/plan_parts.h"
+#include "zorsetup/plan/system_folders.h"
 
 namespace zor {
 
 namespace {
 
 // Where the nodes below a node go: nowhere yet above the first system
-// folder.
+// folder, nor below one this machine does not have (then `missing` says
+// so, for the shortcuts there).
 struct Place {
   std::optional<std::wstring> folder;
+  std::string missing;
 };
 
 // "C:\p\app.exe,2" -> path and index. The index is the digits after the
@@ -42,9 +45,10 @@ bool EndsWithLnk(const std::wstring& name) {
 
 void PlanLink(PlanContext& c, const CShortcut& s, const Place& place, const std::string& where) {
   if (!place.folder) {
-    c.Problem(where, "the shortcut \"" + ToUtf8(s.GetName()) +
-                         "\" is not below a system folder node ([CommonProgramsMenuFolder], "
-                         "[CommonDesktopFolder] ...), so it has no place");
+    c.Problem(where, "the shortcut \"" + ToUtf8(s.GetName()) + "\" " +
+                         (place.missing.empty() ? "is not below a system folder node ([CommonProgramsMenuFolder], "
+                                                  "[CommonDesktopFolder] ...), so it has no place"
+                                                : "has no place: " + place.missing));
     return;
   }
   std::string problem = NameProblem(s.GetName());
@@ -74,10 +78,14 @@ void PlanLink(PlanContext& c, const CShortcut& s, const Place& place, const std:
 void PlanShortcutNode(PlanContext& c, CNode* node, Place place, const std::string& where) {
   auto* s = DynamicDowncast<CShortcut>(node->GetData());
   if (s && s->GetPredefinedFlag()) {
+    // A system folder this machine lacks (or a node naming none, as the
+    // default project's root does) matters only to the shortcuts below it.
     const CPreDefineFolder& folder = s->GetPredefinedFolder();
-    place.folder = c.SystemFolder(folder.GetFolderId(), folder.GetName(), where);
-    // An unresolved folder is named once here; what lies below is left out.
-    if (!place.folder) return;
+    std::wstring path = ResolveSystemFolder(folder.GetFolderId(), c.options.engine64);
+    place.folder = path.empty() ? std::nullopt : std::optional<std::wstring>(path);
+    place.missing = folder.GetName().empty()
+                        ? "its system-folder node names no folder"
+                        : "the system folder " + ToUtf8(folder.GetName()) + " has no path on this machine";
   } else if (s && s->GetFolderFlag()) {
     // Folder nodes above the first system folder (the table's root) only
     // group the tree; below one they are folders of the machine.

@@ -212,13 +212,42 @@ TEST_F(PlanTest, ShortcutsWithoutAPlaceOrATargetAreProblems) {
                            t + ".children[1].children[1].arguments",
                            t + ".children[1].children[2]",
                            t + ".children[1].children[3]",
-                           t + ".children[2]",
+                           t + ".children[2].children[0]",
                        }))
       << ProblemText(r);
   EXPECT_NE(r.problems[0].message.find("is not below a system folder node"), std::string::npos);
   EXPECT_NE(r.problems[1].message.find("has no target"), std::string::npos);
   EXPECT_NE(r.problems[4].message.find("cannot hold other nodes"), std::string::npos);
-  EXPECT_NE(r.problems[5].message.find("[FontsFolder]"), std::string::npos);
+  EXPECT_NE(r.problems[5].message.find("\"In fonts\" has no place: the system folder [FontsFolder] has no path"),
+            std::string::npos);
+}
+
+// The default project's shortcut tree: a root that is a system-folder node
+// naming no folder, and system folders with nothing below them, one of
+// which (the control panel) no machine has a path for.
+TEST_F(PlanTest, SystemFolderNodesWithoutAPathMatterOnlyToShortcutsBelowThem) {
+  auto* root = new CShortcut;
+  root->SetName(L"Shortcuts");
+  root->SetPredefinedFlag(1);
+  project_->AddShortCutTable(ShortcutTable(
+      Node(root, {Node(ShortcutSystemFolder(L"[ControlPanelFolder]", 3)),
+                  Node(ShortcutSystemFolder(L"[CommonStartMenuFolder]", 22),
+                       {Node(ShortcutSystemFolder(L"[CommonProgramsMenuFolder]", 23),
+                             {Node(Link(L"Sketch", L"[InstallFolder]\\sketch.exe"))})})})));
+  PlanResult r = Plan();
+  ASSERT_TRUE(r.ok()) << ProblemText(r);
+  ASSERT_EQ(r.plan.shortcuts.size(), 1u);
+  EXPECT_EQ(ToUtf8(r.plan.shortcuts[0].link),
+            "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Sketch.lnk");
+
+  // A shortcut straight below the root that names no folder has no place.
+  project_->Clear();
+  auto* bare = new CShortcut;
+  bare->SetPredefinedFlag(1);
+  project_->AddShortCutTable(ShortcutTable(Node(bare, {Node(Link(L"Lost", L"x"))})));
+  r = Plan();
+  EXPECT_EQ(Wheres(r), std::vector<std::string>{"shortcutTables[0].tree.children[0]"});
+  EXPECT_NE(ProblemText(r).find("names no folder"), std::string::npos) << ProblemText(r);
 }
 
 template <class T>
