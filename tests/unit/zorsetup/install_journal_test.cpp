@@ -251,6 +251,23 @@ TEST(InstallJournal, AnInstallationThatEndsWithoutCommitIsUndone) {
   EXPECT_EQ(Snapshot(host), before);
 }
 
+// Removing a value that is not there changes nothing: in particular its
+// key is not made just to remove a value from it.
+TEST(InstallJournal, RemovingAValueThatIsNotThereIsNoChange) {
+  TestHost host;
+  Seed(host);
+  const std::vector<std::string> before = Snapshot(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  long error = kErrIoDevice;
+  EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyLocalMachine, L"Software\\Nowhere\\Deeper", L"X", &error));
+  EXPECT_EQ(error, kErrSuccess);
+  EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Absent", &error));
+  EXPECT_TRUE(journal.Changes().empty());
+  EXPECT_FALSE(host.HasRegKey(kHkeyLocalMachine, L"Software\\Nowhere"));
+  EXPECT_EQ(Snapshot(host), before);
+}
+
 TEST(InstallJournal, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
   TestHost host;
   Seed(host);
