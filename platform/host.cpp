@@ -96,6 +96,7 @@ void Host::ReleaseFolderChain(FolderChain /*chain*/) {}
 std::wstring Host::SystemPath(const std::wstring& path) { return AbsoluteOrAsGiven(path); }
 uint32_t Host::CurrentProcessId() { return 1; }
 bool Host::ProcessRunning(uint32_t /*id*/) { return true; }
+long Host::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

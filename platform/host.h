@@ -259,6 +259,11 @@ class Host {
                              std::vector<uint8_t>* data) = 0;
   virtual long RegDeleteValue(RegKey key, const std::wstring& name) = 0;
   virtual long RegCloseKey(RegKey key) = 0;
+  // RegDeleteKeyW: removes the key `path` below `root` with its values, in
+  // the same registry view the calls above use; a key that still has keys
+  // below it is refused. An installation that is undone removes the keys
+  // it created. The default removes nothing (kErrInvalidFunction).
+  virtual long RegDeleteKey(uint32_t root, const std::wstring& path);
 
   // ---- System information
   // The version as GetVersionEx reports it; `extended` asks for the

@@ -391,6 +391,19 @@ long TestHost::RegDeleteValue(RegKey key, const std::wstring& name) {
 
 long TestHost::RegCloseKey(RegKey key) { return openKeys_.erase(key) ? kErrSuccess : kErrInvalidHandle; }
 
+long TestHost::RegDeleteKey(uint32_t root, const std::wstring& path) {
+  if (failRegDeleteKey) return kErrAccessDenied;
+  std::wstring norm = Normalize(path);
+  auto it = registry.find({root, norm});
+  if (norm.empty() || it == registry.end()) return kErrFileNotFound;
+  for (const auto& entry : registry)
+    if (entry.first.first == root && entry.first.second.size() > norm.size() &&
+        entry.first.second.compare(0, norm.size() + 1, norm + L"\\") == 0)
+      return kErrAccessDenied;
+  registry.erase(it);
+  return kErrSuccess;
+}
+
 bool TestHost::GetVersionInfo(bool extended, OsVersion* out) {
   const std::optional<OsVersion>& v = extended ? versionEx : versionBasic;
   if (!v) return false;

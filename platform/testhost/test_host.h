@@ -74,6 +74,7 @@ class TestHost : public Host {
   bool failRegCreate = false;
   bool failRegSet = false;
   bool failRegDelete = false;
+  bool failRegDeleteKey = false;
   // Failures for single keys (by path under any root) and value names.
   std::set<std::wstring> failRegOpenKeys;
   std::set<std::wstring> failRegCreateKeys;
@@ -193,6 +194,8 @@ class TestHost : public Host {
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
+  // Refuses a key with keys below it, as the system does.
+  long RegDeleteKey(uint32_t root, const std::wstring& path) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;

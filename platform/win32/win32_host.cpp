@@ -506,6 +506,15 @@ long Win32Host::RegDeleteValue(RegKey key, const std::wstring& name) {
 
 long Win32Host::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key)); }
 
+long Win32Host::RegDeleteKey(uint32_t root, const std::wstring& path) {
+#ifdef _WIN64
+  // The 32-bit view, as RegOpenKey and RegCreateKey above use.
+  return ::RegDeleteKeyExW(RootKey(root), path.c_str(), KEY_WOW64_32KEY, 0);
+#else
+  return ::RegDeleteKeyW(RootKey(root), path.c_str());
+#endif
+}
+
 bool Win32Host::GetVersionInfo(bool extended, OsVersion* out) {
   *out = OsVersion{};
   if (extended) {

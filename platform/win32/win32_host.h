@@ -43,6 +43,7 @@ class Win32Host : public Host {
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
+  long RegDeleteKey(uint32_t root, const std::wstring& path) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;

@@ -17,3 +17,4 @@
 #undef RegSetValue
 #undef RegQueryValue
 #undef RegDeleteValue
+#undef RegDeleteKey

@@ -68,6 +68,7 @@ class CommandLine {
     AddBuild();
     AddInspecting();
     AddExtract();
+    AddPlan();
     AddWriting();
     for (CLI::App* command : m_app.get_subcommands([](CLI::App*) { return true; }))
       command->set_version_flag("--version", m_version, "Print the version of zorpack, of its zlib and the build id");
@@ -102,6 +103,7 @@ class CommandLine {
   void AddDefines(CLI::App* command);
   void AddInspecting();
   void AddExtract();
+  void AddPlan();
   void AddWriting();
   bool RejectUnknown(const std::vector<std::string>& args, std::ostream& err);
   int Dispatch(std::ostream& out, std::ostream& err, bool terminal);
@@ -119,6 +121,8 @@ class CommandLine {
   PathPrefixMap m_checkMaps;  // only checks the form; the command builds its own
   BuildOptions m_buildOptions;
   ExtractOptions m_extractOptions;
+  PlanCommandOptions m_planOptions;
+  CLI::App* m_plan = nullptr;
   Console m_buildConsole;
   Console m_verifyConsole;
   Console m_extractConsole;
@@ -199,6 +203,21 @@ void CommandLine::AddExtract() {
   m_extractConsole.Add(extract);
 }
 
+void CommandLine::AddPlan() {
+  CLI::App* plan = m_plan =
+      m_app.add_subcommand("plan", "Print what the generic engine will install from a package, and where.");
+  PlanCommandOptions& o = m_planOptions;
+  plan->add_option("PACKAGE", o.package, "The package")->required();
+  plan->add_flag("--json", o.json, "Print the plan as one JSON document");
+  plan->add_option("--lang", o.language, "The system language to plan for, a Windows language id (default 1033)");
+  plan->add_option("--folder", o.folders,
+                   "ID=PATH: a system folder (number or [Name]) and its path, instead of a default 64-bit "
+                   "Windows's (repeatable)");
+  CLI::Option* bits32 = plan->add_flag_callback("--32", [&o] { o.engine64 = false; },
+                                                "Plan for the 32-bit engine (the default)");
+  plan->add_flag_callback("--64", [&o] { o.engine64 = true; }, "Plan for the 64-bit engine")->excludes(bits32);
+}
+
 void CommandLine::AddWriting() {
   m_new = m_app.add_subcommand("new", "Write the default project of the template as a project description.");
   m_new->add_option("PROJECT.json", m_project, "The description file to write")->required();
@@ -224,7 +243,7 @@ bool CommandLine::RejectUnknown(const std::vector<std::string>& args, std::ostre
   for (const CLI::App* command : m_app.get_subcommands([](CLI::App*) { return true; }))
     known = known || (!args.empty() && command->get_name() == args[0]);
   if (args.empty() || args[0].empty() || args[0][0] == '-' || known) return false;
-  err << "zorpack: unknown command \"" << args[0] << "\" (build, list, verify, extract, new, describe, index)\n"
+  err << "zorpack: unknown command \"" << args[0] << "\" (build, list, verify, extract, plan, new, describe, index)\n"
       << "Run with --help for more information.\n";
   return true;
 }
@@ -246,6 +265,7 @@ int CommandLine::Dispatch(std::ostream& out, std::ostream& err, bool terminal) {
     m_extractOptions.console = m_extractConsole.Options(terminal);
     return ExtractPackage(m_extractOptions, out, err);
   }
+  if (m_plan->parsed()) return PlanPackage(m_planOptions, out, err);
   if (m_new->parsed()) return NewProject(m_project, m_force, out, err);
   if (m_describe->parsed()) return DescribeProject(m_project, m_json, variables, out, err);
   if (m_index->parsed()) return WriteIndex(m_project, m_output, variables, out, err);

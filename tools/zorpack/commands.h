@@ -3,6 +3,7 @@
 // to the given streams.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ struct ExtractOptions {
 // written; a damaged one is never left in place), 2 for an unknown group or
 // a bad mapping (also one of a system folder the package does not name).
 int ExtractPackage(const ExtractOptions& options, std::ostream& out, std::ostream& err);
+
+struct PlanCommandOptions {
+  std::string package;
+  bool json = false;
+  std::optional<int> language;       // --lang: instead of the system's (1033)
+  std::vector<std::string> folders;  // "ID=PATH" over a default 64-bit Windows's folders
+  bool engine64 = false;             // --64; the engine that ships is 32-bit
+};
+// Prints the generic engine's plan for the package (tools/plan_print.h);
+// 1 when the package cannot be read or the plan has problems, 2 for a bad
+// mapping or language.
+int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostream& err);
 
 // The builder compresses at most 64 files ahead of the one it writes, so
 // more threads than that would have nothing to do.

@@ -14,6 +14,7 @@
 #include "engine/system_error.h"
 #include "model/predefined_folder.h"
 #include "tools/printable.h"
+#include "tools/file_io.h"
 #include "tools/zorpack/build_output.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/folder_map_host.h"

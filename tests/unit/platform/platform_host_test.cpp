@@ -345,6 +345,21 @@ TEST_F(PlatformRegistry, RootKeysAndMissingKeys) {
   EXPECT_EQ(key, 0u);
 }
 
+// An installation that is undone removes the keys it made, deepest first;
+// a key with keys below it is refused, so nothing of anyone else's goes.
+TEST_F(PlatformRegistry, KeysAreRemovedOnlyWhenNothingIsBelowThem) {
+  zor::Host::RegKey key = 0;
+  ASSERT_EQ(host_.RegCreateKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrSuccess);
+  const std::vector<uint8_t> text = {'a', 0, 0, 0};
+  EXPECT_EQ(host_.RegSetValue(key, L"Text", zor::kRegSz, text.data(), 4), zor::kErrSuccess);
+  host_.RegCloseKey(key);
+  EXPECT_NE(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
+  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrSuccess) << "values go with it";
+  EXPECT_EQ(host_.RegOpenKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrFileNotFound);
+  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrFileNotFound);
+  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
+}
+
 #ifdef _WIN64
 // The 64-bit build shares the 32-bit program's keys under HKLM\Software.
 TEST_F(PlatformRegistry, SixtyFourBitBuildUsesTheThirtyTwoBitView) {

@@ -130,11 +130,11 @@ TEST_F(Zorpack, UsageErrorsExitWithTwoAndHelpWithZero) {
   EXPECT_FALSE(host.HasFile(L"a.json"));
 
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command : {"build", "list", "verify", "extract", "new", "describe", "index"})
+  for (const char* command : {"build", "list", "verify", "extract", "plan", "new", "describe", "index"})
     EXPECT_NE(out.str().find(std::string("\n  ") + command + " "), std::string::npos) << command << out.str();
   EXPECT_EQ(Run({"unpack"}), 2);
   EXPECT_EQ(err.str(),
-            "zorpack: unknown command \"unpack\" (build, list, verify, extract, new, describe, index)\n"
+            "zorpack: unknown command \"unpack\" (build, list, verify, extract, plan, new, describe, index)\n"
             "Run with --help for more information.\n");
   EXPECT_EQ(Run({"extract", "--help"}), 0);
   for (const char* option : {"PACKAGE", "--dest", "--group", "--folder"})

@@ -1,0 +1,115 @@
+// zorpack plan: a package built from a description, planned as the
+// generic engine would install it, on a default 64-bit Windows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/testhost/test_host.h"
+#include "tools/json_input.h"
+#include "tools/zorpack/cli.h"
+
+namespace {
+
+const char kAcme[] = R"({
+  "product": {"name": "Sketch", "company": "Acme", "version": "2.1", "engine": "engine.exe",
+              "defaultInstallFolder": "[ProgramFile]\\[Company]\\[ProductName]"},
+  "project": {"languages": [1031, 1033]},
+  "fileGroups": [
+    {"name": "Common", "tree": {"kind": "folder", "name": "Sketch", "destination": true, "children": [
+      {"kind": "file", "source": "app.exe", "name": "sketch.exe"},
+      {"kind": "predefined", "systemFolder": "[SystemFolder]", "children": [
+        {"kind": "file", "source": "app.exe", "name": "acmehook.dll"}]}]}},
+    {"name": "German", "tree": {"kind": "folder", "name": "Sketch", "destination": true, "children": [
+      {"kind": "file", "source": "readme.txt", "name": "liesmich.txt"}]}}],
+  "registryTables": [{"name": "Main", "values": [
+    {"key": "HKLM\\Software\\Acme\\Sketch", "name": "Path", "type": "REG_SZ", "data": "[InstallFolder]"}]}],
+  "shortcutTables": [{"name": "Links", "tree": {"kind": "folder", "name": "Shortcuts", "children": [
+    {"kind": "predefined", "systemFolder": "[CommonDesktopFolder]", "children": [
+      {"kind": "shortcut", "name": "Sketch", "firstText": "[InstallFolder]\\sketch.exe"}]}]}}]})";
+
+class ZorpackPlan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.AddDirectory(L"C:\\work");
+    host.AddDirectory(host.tempFolder);
+    host.AddFile(L"C:\\work\\engine.exe", std::string(3000, 'E'));
+    host.AddFile(L"C:\\work\\app.exe", std::string(500, 'a'));
+    host.AddFile(L"C:\\work\\readme.txt", "lies mich");
+    host.AddFile(L"C:\\work\\p.json", kAcme);
+    ASSERT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\acme.exe", "-q"}), 0) << err.str();
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return zorpack::Run(args, out, err);
+  }
+
+  zor::TestHost host;
+  zor::ScopedHost scope{&host};
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ZorpackPlan, PlansThePackageForTheShippingEngineOnADefault64BitWindows) {
+  ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe", "--json"}), 0) << err.str() << out.str();
+  zor::Json plan = zor::ParseDescription(out.str());
+  EXPECT_EQ(plan["engineBits"], 32);
+  EXPECT_EQ(plan["language"]["id"], 1033);
+  EXPECT_EQ(plan["installFolder"], "C:\\Program Files (x86)\\Acme\\Sketch");
+  ASSERT_EQ(plan["files"].size(), 2u);
+  EXPECT_EQ(plan["files"][0]["target"], "C:\\Program Files (x86)\\Acme\\Sketch\\sketch.exe");
+  EXPECT_EQ(plan["files"][1]["target"], "C:\\Windows\\SysWOW64\\acmehook.dll");
+  EXPECT_EQ(plan["registry"][0]["data"], "C:\\Program Files (x86)\\Acme\\Sketch");
+  EXPECT_EQ(plan["shortcuts"][0]["link"], "C:\\Users\\Public\\Desktop\\Sketch.lnk");
+  EXPECT_EQ(plan["problems"].size(), 0u);
+}
+
+TEST_F(ZorpackPlan, LanguageBitsAndFoldersFollowTheOptions) {
+  ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe", "--64", "--lang", "3079", "--folder", "38=D:\\Apps", "--folder",
+                 "[SystemFolder]=D:\\Sys"}),
+            0)
+      << err.str();
+  const std::string text = out.str();
+  // German (Austria) finds the project's German by its primary language.
+  EXPECT_NE(text.find("Language: 1031 \"German (Standard) \" (primary match for 3079)"), std::string::npos) << text;
+  EXPECT_NE(text.find("  D:\\Apps\\Acme\\Sketch\\liesmich.txt  (German)"), std::string::npos) << text;
+  EXPECT_NE(text.find("  D:\\Sys\\acmehook.dll  (Common)"), std::string::npos) << text;
+
+  // A mapping of Program Files is the 32-bit engine's too.
+  ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe", "--folder", "38=D:\\Apps"}), 0) << err.str();
+  EXPECT_NE(out.str().find("Install folder: D:\\Apps\\Acme\\Sketch\n"), std::string::npos) << out.str();
+}
+
+TEST_F(ZorpackPlan, BadOptionsAndUnreadablePackagesAreRefused) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"plan", "C:\\work\\acme.exe", "--folder", "38"}, 2, "--folder 38: expected ID=PATH"},
+      {{"plan", "C:\\work\\acme.exe", "--folder", "[Nowhere]=D:\\x"}, 2, "expected ID=PATH"},
+      {{"plan", "C:\\work\\acme.exe", "--lang", "0"}, 2, "--lang 0: expected a Windows language id"},
+      {{"plan", "C:\\work\\acme.exe", "--32", "--64"}, 2, "excludes"},
+      {{"plan", "C:\\work\\p.json"}, 1, "zorpack: C:\\work\\p.json "},
+      {{"plan"}, 2, "PACKAGE is required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Run(c.args), c.code);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(ZorpackPlan, APlanWithProblemsIsPrintedAndFails) {
+  std::string broken = kAcme;
+  broken.replace(broken.find("HKLM\\\\Software"), 6, "");  // the key loses its root
+  host.AddFile(L"C:\\work\\p.json", broken);
+  ASSERT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\broken.exe", "-q"}), 0) << err.str();
+  EXPECT_EQ(Run({"plan", "C:\\work\\broken.exe"}), 1);
+  EXPECT_NE(out.str().find("Problems (1):\n  registryTables[0].values[0].key: the key \"Software\\Acme\\Sketch\" does "
+                           "not start with its root"),
+            std::string::npos)
+      << out.str();
+}
+
+}  // namespace

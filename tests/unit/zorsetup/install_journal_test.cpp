@@ -1,0 +1,289 @@
+// The undo journal: an installation that fails at any system call, or is
+// cancelled, leaves the machine exactly as it found it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/wstr.h"
+#include "platform/testhost/test_host.h"
+#include "zorsetup/journal/install_journal.h"
+
+namespace zor::test {
+namespace {
+
+// A test host whose N-th call that changes the machine fails, once, the
+// way the system reports such a failure. Counting every call lets one test
+// reach every step of every operation.
+class FailingHost : public TestHost {
+ public:
+  int failAt = 0;  // 0: nothing fails
+  int calls = 0;
+
+  std::unique_ptr<File> OpenFile(const std::wstring& path, FileAccess access, uint32_t share, FileCreate create,
+                                 long* error = nullptr) override {
+    if (access != FileAccess::kRead && Fails()) return Refuse(error, kErrDiskFull), nullptr;
+    return TestHost::OpenFile(path, access, share, create, error);
+  }
+  bool CreateDirectory(const std::wstring& path, long* error = nullptr) override {
+    return Fails() ? Refuse(error, kErrAccessDenied) : TestHost::CreateDirectory(path, error);
+  }
+  bool DeleteFile(const std::wstring& path) override { return !Fails() && TestHost::DeleteFile(path); }
+  bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override {
+    return Fails() ? Refuse(error, kErrSharingViolation) : TestHost::MoveFile(from, to, error);
+  }
+  bool RemoveFolder(const std::wstring& path) override { return !Fails() && TestHost::RemoveFolder(path); }
+  long RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) override {
+    if (Fails()) return *key = 0, kErrAccessDenied;
+    return TestHost::RegCreateKey(root, path, key);
+  }
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
+                   uint32_t size) override {
+    return Fails() ? kErrAccessDenied : TestHost::RegSetValue(key, name, type, data, size);
+  }
+  long RegDeleteValue(RegKey key, const std::wstring& name) override {
+    return Fails() ? kErrAccessDenied : TestHost::RegDeleteValue(key, name);
+  }
+  long RegDeleteKey(uint32_t root, const std::wstring& path) override {
+    return Fails() ? kErrAccessDenied : TestHost::RegDeleteKey(root, path);
+  }
+  bool CreateShellLink(const ShellLink& link) override { return !Fails() && TestHost::CreateShellLink(link); }
+
+ private:
+  bool Fails() {
+    if (++calls != failAt) return false;
+    failAt = 0;  // once: undoing must find a working system
+    return true;
+  }
+  static bool Refuse(long* error, long code) {
+    if (error) *error = code;
+    return false;
+  }
+};
+
+// The machine the installation meets: a few folders, a file it replaces,
+// one it removes, a link it replaces, registry values it replaces and
+// removes.
+void Seed(TestHost& host) {
+  for (const wchar_t* folder : {L"C:\\Program Files", L"C:\\Windows", L"C:\\Windows\\system32", L"C:\\Users",
+                                L"C:\\Users\\Public", L"C:\\Users\\Public\\Desktop"})
+    host.AddDirectory(folder);
+  host.AddFile(L"C:\\Windows\\system32\\acme.dll", "old dll");
+  host.AddFile(L"C:\\Windows\\old.txt", "old text");
+  host.AddFile(L"C:\\Users\\Public\\Desktop\\Sketch.lnk", "old link");
+  // Every Windows has these keys; the test host makes only the keys it is given.
+  host.registry[{kHkeyCurrentUser, L"software"}];
+  host.SetRegValue(kHkeyLocalMachine, L"Software", L"Other", kRegSz, {'x', 0, 0, 0});
+  host.SetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode", kRegSz, {'a', 0, 0, 0});
+  host.SetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy", kRegDword, {1, 0, 0, 0});
+}
+
+JournalChange::Kind Kind(const InstallJournal& j, size_t i) { return j.Changes().at(i).kind; }
+
+InstallJournal::Writer Bytes(const std::string& bytes) {
+  return [bytes](File& file, long* error) {
+    if (file.Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size())) return true;
+    *error = file.LastError();
+    return false;
+  };
+}
+
+ShellLink LinkAt(const std::wstring& path) {
+  ShellLink link;
+  link.target = L"C:\\Program Files\\Acme\\Sketch\\sketch.exe";
+  link.linkPath = path;
+  return link;
+}
+
+// One installation of every kind of change; false at the first that fails.
+bool Install(InstallJournal& j) {
+  return j.CreateFolder(L"C:\\Program Files\\Acme\\Sketch") &&
+         j.PlaceFile(L"C:\\Program Files\\Acme\\Sketch\\sketch.exe", Bytes("new exe")) &&
+         j.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("new dll")) &&
+         j.RemoveFile(L"C:\\Windows\\old.txt") &&
+         j.SetRegistryValue(kHkeyLocalMachine, L"Software\\Acme\\Sketch", L"Path", kRegSz, {'C', 0, 0, 0}) &&
+         j.SetRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode", kRegSz, {'b', 0, 0, 0}) &&
+         j.RemoveRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy") &&
+         j.PlaceShortcut(LinkAt(L"C:\\Users\\Public\\Desktop\\Sketch.lnk")) &&
+         j.PlaceShortcut(LinkAt(L"C:\\Program Files\\Acme\\Sketch\\Help.lnk"));
+}
+
+// Everything a person could find: every folder and file with its bytes
+// below C:\, and every registry key with its values.
+std::vector<std::string> Snapshot(TestHost& host) {
+  std::vector<std::string> out;
+  std::function<void(const std::wstring&)> walk = [&](const std::wstring& folder) {
+    std::vector<DirEntry> entries;
+    host.ListDirectory(folder, &entries);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (const DirEntry& e : entries) {
+      std::wstring path = folder + L"\\" + e.name;
+      if (e.isDirectory) {
+        out.push_back("dir " + ToUtf8(path));
+        walk(path);
+      } else {
+        out.push_back("file " + ToUtf8(path) + " = " + host.FileBytes(path).value_or("?"));
+      }
+    }
+  };
+  walk(L"C:");
+  for (const auto& [where, key] : host.registry) {
+    out.push_back("key " + std::to_string(where.first) + " " + ToUtf8(where.second));
+    for (const auto& [name, value] : key.values)
+      out.push_back("  " + ToUtf8(name) + " " + std::to_string(value.type) + " " +
+                    std::string(value.data.begin(), value.data.end()));
+  }
+  return out;
+}
+
+TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
+  // How many calls that change the machine a whole installation makes.
+  int total = 0;
+  {
+    FailingHost host;
+    Seed(host);
+    ScopedHost scope(&host);
+    InstallJournal journal;
+    ASSERT_TRUE(Install(journal));
+    total = host.calls;
+    journal.Commit();
+  }
+  ASSERT_GT(total, 15);
+  for (int failAt = 1; failAt <= total; ++failAt) {
+    SCOPED_TRACE("failing call " + std::to_string(failAt));
+    FailingHost host;
+    Seed(host);
+    const std::vector<std::string> before = Snapshot(host);
+    ScopedHost scope(&host);
+    InstallJournal journal;
+    host.failAt = failAt;
+    host.calls = 0;
+    EXPECT_FALSE(Install(journal));
+    EXPECT_EQ(host.failAt, 0) << "the injected failure was never reached";
+    for (const std::wstring& line : journal.Rollback())
+      EXPECT_EQ(ToUtf8(line).find("could not"), std::string::npos) << ToUtf8(line);
+    EXPECT_EQ(Snapshot(host), before);
+    EXPECT_EQ(host.OpenRegKeyCount(), 0u);
+  }
+}
+
+TEST(InstallJournal, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) {
+  TestHost host;
+  Seed(host);
+  const std::vector<std::string> before = Snapshot(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  ASSERT_TRUE(Install(journal));
+  ASSERT_NE(Snapshot(host), before);
+  std::vector<std::string> lines;
+  for (const std::wstring& line : journal.Rollback()) lines.push_back(ToUtf8(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "removed C:\\Program Files\\Acme\\Sketch\\Help.lnk",
+                       "restored C:\\Users\\Public\\Desktop\\Sketch.lnk",
+                       "restored the registry value HKCU\\Software\\Shared \"Legacy\"",
+                       "restored the registry value HKCU\\Software\\Shared \"Mode\"",
+                       "removed the registry value HKLM\\Software\\Acme\\Sketch \"Path\"",
+                       "removed the registry key HKLM\\Software\\Acme\\Sketch",
+                       "removed the registry key HKLM\\Software\\Acme",
+                       "restored C:\\Windows\\old.txt",
+                       "restored C:\\Windows\\system32\\acme.dll",
+                       "removed C:\\Program Files\\Acme\\Sketch\\sketch.exe",
+                       "removed the folder C:\\Program Files\\Acme\\Sketch",
+                       "removed the folder C:\\Program Files\\Acme",
+                   }));
+  EXPECT_EQ(Snapshot(host), before);
+  EXPECT_TRUE(journal.Rollback().empty());  // nothing is undone twice
+}
+
+TEST(InstallJournal, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
+  TestHost host;
+  Seed(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  ASSERT_TRUE(Install(journal));
+  EXPECT_TRUE(journal.Commit().empty());
+  EXPECT_EQ(host.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\sketch.exe"), "new exe");
+  EXPECT_EQ(host.FileBytes(L"C:\\Windows\\system32\\acme.dll"), "new dll");
+  EXPECT_FALSE(host.HasFile(L"C:\\Windows\\old.txt"));
+  EXPECT_NE(host.FileBytes(L"C:\\Users\\Public\\Desktop\\Sketch.lnk"), "old link");
+  for (const std::wstring& path : host.FilePaths())
+    EXPECT_EQ(ToUtf8(path).find("~z"), std::string::npos) << ToUtf8(path);
+  EXPECT_EQ(host.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode")->data, (std::vector<uint8_t>{'b', 0, 0, 0}));
+  EXPECT_FALSE(host.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy"));
+
+  // What the uninstall log is made from: what was created and what replaced.
+  using K = JournalChange::Kind;
+  const std::vector<K> kinds = {K::kFolderCreated,      K::kFolderCreated,     K::kFilePlaced, K::kFilePlaced,
+                                K::kFileRemoved,        K::kRegistryKeyCreated, K::kRegistryKeyCreated,
+                                K::kRegistryValueSet,   K::kRegistryValueSet,  K::kRegistryValueRemoved,
+                                K::kFilePlaced,         K::kFilePlaced};
+  ASSERT_EQ(journal.Changes().size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(Kind(journal, i), kinds[i]) << i;
+  EXPECT_FALSE(journal.Changes()[2].replaced);
+  EXPECT_TRUE(journal.Changes()[3].replaced);
+  EXPECT_FALSE(journal.Changes()[7].replaced);
+  EXPECT_TRUE(journal.Changes()[8].replaced);
+  EXPECT_TRUE(journal.Changes()[10].link && journal.Changes()[10].replaced);
+}
+
+TEST(InstallJournal, ADiskThatFillsWhileWritingLeavesTheOldFileAndNoPartialOne) {
+  TestHost host;
+  Seed(host);
+  host.folderWriteFaults[L"C:\\Windows\\system32"] = 3;
+  const std::vector<std::string> before = Snapshot(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  long error = kErrSuccess;
+  EXPECT_FALSE(journal.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("a new and longer dll"), &error));
+  EXPECT_EQ(error, kErrDiskFull);
+  EXPECT_TRUE(journal.Changes().empty());
+  EXPECT_EQ(Snapshot(host), before);
+}
+
+TEST(InstallJournal, AnInstallationThatEndsWithoutCommitIsUndone) {
+  TestHost host;
+  Seed(host);
+  const std::vector<std::string> before = Snapshot(host);
+  ScopedHost scope(&host);
+  {
+    InstallJournal journal;
+    ASSERT_TRUE(Install(journal));
+  }
+  EXPECT_EQ(Snapshot(host), before);
+}
+
+// Removing a value that is not there changes nothing: in particular its
+// key is not made just to remove a value from it.
+TEST(InstallJournal, RemovingAValueThatIsNotThereIsNoChange) {
+  TestHost host;
+  Seed(host);
+  const std::vector<std::string> before = Snapshot(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  long error = kErrIoDevice;
+  EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyLocalMachine, L"Software\\Nowhere\\Deeper", L"X", &error));
+  EXPECT_EQ(error, kErrSuccess);
+  EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Absent", &error));
+  EXPECT_TRUE(journal.Changes().empty());
+  EXPECT_FALSE(host.HasRegKey(kHkeyLocalMachine, L"Software\\Nowhere"));
+  EXPECT_EQ(Snapshot(host), before);
+}
+
+TEST(InstallJournal, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
+  TestHost host;
+  Seed(host);
+  ScopedHost scope(&host);
+  InstallJournal journal;
+  ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme\\Sketch"));
+  host.AddFile(L"C:\\Program Files\\Acme\\Sketch\\notes.txt", "mine");
+  std::vector<std::string> lines;
+  for (const std::wstring& line : journal.Rollback()) lines.push_back(ToUtf8(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "kept the folder C:\\Program Files\\Acme\\Sketch: it holds files the installation did not "
+                       "put there",
+                       "kept the folder C:\\Program Files\\Acme: it holds files the installation did not put there",
+                   }));
+  EXPECT_EQ(host.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\notes.txt"), "mine");
+}
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,119 @@
+// The plan as `zorpack plan` prints it: every part, in the engine's order.
+#include <gtest/gtest.h>
+
+#include "model/selectors.h"
+#include "tests/unit/zorsetup/plan_fixture.h"
+#include "tools/plan_print.h"
+
+namespace zor::test {
+namespace {
+
+// A plan with a bit of everything and one problem.
+PlanResult SmallPlan() {
+  auto project = AcmeSketch();
+  project->AddFileGroup(GroupInInstallFolder(L"Common", {Node(FileItem(L"sketch.exe"))}));
+  project->AddFileGroup(GroupInInstallFolder(L"English", {Node(FileItem(L"en.txt"))}));
+  project->AddFileGroup(GroupInInstallFolder(L"German", {Node(FileItem(L"de.txt"))}));
+  auto* table = new CRegistryTable;
+  table->AddValue(RegValue(L"HKLM\\Software\\Acme\\Sketch", L"Path", kRegSz, Utf16Z(L"[InstallFolder]")));
+  table->AddValue(RegValue(L"HKCU\\Software\\Acme", L"Runs", kRegDword, {3, 1, 0, 0}));
+  table->AddValue(RegValue(L"HKCU\\Software\\Acme", L"Blob", kRegBinary, {0xde, 0xad}));
+  table->AddValue(RegValue(L"HKCU\\Software\\Acme", L"", kRegSz, {}, true));
+  table->AddValue(RegValue(L"Software\\Acme", L"Lost", kRegSz, Utf16Z(L"x")));
+  project->AddRegistryTable(table);
+  project->AddShortCutTable(ShortcutTable(
+      Node(ShortcutFolder(L"Shortcuts"),
+           {Node(ShortcutSystemFolder(L"[CommonDesktopFolder]", 25),
+                 {Node(Link(L"Sketch", L"[InstallFolder]\\sketch.exe", L"--new", L"[InstallFolder]",
+                            L"[InstallFolder]\\sketch.exe,1"))})})));
+  auto* component = new CInstallCompent;
+  auto* os = new COSSelect;
+  os->SetName(L"OS Verify");
+  os->SetType(11);
+  os->AddCode(0x15002);
+  component->AddStep(os);
+  auto* finish = new CFinishDlgObject;
+  finish->SetName(L"[Finish Dialog]");
+  finish->SetType(9);
+  component->AddStep(finish);
+  project->AddComponent(component);
+
+  TestHost host;
+  SetWindowsFolders(host, true);
+  ScopedHost scope(&host);
+  PlanOptions options;
+  options.engine64 = false;
+  options.language = 0x0809;
+  return ComputeInstallPlan(*project, options);
+}
+
+TEST(PlanPrint, TextListsEveryPartInTheEnginesOrder) {
+  const std::string expected = R"txt(Product: Sketch 1.0 by Acme
+Engine: 32-bit, registry view 32-bit
+Language: 1033 "English (United States)" (primary match for 2057)
+Install folder: C:\Program Files (x86)\Acme\Sketch
+File groups:
+  Common: installs (always)
+  English: installs (for "English (United States)")
+  German: not installed (for "German (Standard) ")
+Folders created:
+  C:\Program Files (x86)\Acme\Sketch  (install folder)
+Files (2):
+  C:\Program Files (x86)\Acme\Sketch\sketch.exe  (Common)
+  C:\Program Files (x86)\Acme\Sketch\en.txt  (English)
+Registry values:
+  set HKLM\Software\Acme\Sketch "Path" REG_SZ "C:\\Program Files (x86)\\Acme\\Sketch"
+  set HKCU\Software\Acme "Runs" REG_DWORD 259
+  set HKCU\Software\Acme "Blob" REG_BINARY {"hex":"de ad"}
+  remove HKCU\Software\Acme (default)
+Shortcuts:
+  C:\Users\Public\Desktop\Sketch.lnk -> C:\Program Files (x86)\Acme\Sketch\sketch.exe --new  in C:\Program Files (x86)\Acme\Sketch  icon C:\Program Files (x86)\Acme\Sketch\sketch.exe,1
+Steps:
+  systemSelector "OS Verify": accepts systems 0x15002, else says "Not support %s operating system"
+  finish "[Finish Dialog]"
+Uninstall entry: HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Sketch
+  DisplayName = "Sketch"
+  DisplayVersion = "1.0"
+  Publisher = "Acme"
+  InstallLocation = "C:\\Program Files (x86)\\Acme\\Sketch"
+  UninstallString = "\"C:\\Program Files (x86)\\Acme\\Sketch\\Uninstall.exe\" /UNINSTALL"
+  QuietUninstallString = "\"C:\\Program Files (x86)\\Acme\\Sketch\\Uninstall.exe\" /UNINSTALL /S"
+  URLInfoAbout = "https://acme.example/sketch"
+  HelpTelephone = "+1 555 0100"
+  DisplayIcon = "C:\\Program Files (x86)\\Acme\\Sketch\\sketch.exe,1"
+  EstimatedSize: written once the files are in place
+Problems (1):
+  registryTables[0].values[4].key: the key "Software\Acme" does not start with its root: HKLM\, HKCU\, HKCR\ or HKU\ (or HKEY_LOCAL_MACHINE\ ...)
+)txt";
+  EXPECT_EQ(PlanText(SmallPlan()), expected);
+}
+
+TEST(PlanPrint, JsonCarriesTheSameFactsAndIsStable) {
+  Json plan = PlanJson(SmallPlan());
+  EXPECT_EQ(plan.dump(), PlanJson(SmallPlan()).dump());
+  EXPECT_EQ(plan["engineBits"], 32);
+  EXPECT_EQ(plan["language"]["match"], "primary");
+  EXPECT_EQ(plan["installFolder"], "C:\\Program Files (x86)\\Acme\\Sketch");
+  ASSERT_EQ(plan["files"].size(), 2u);
+  EXPECT_EQ(plan["files"][1]["group"], "English");
+  EXPECT_EQ(plan["files"][1]["path"], "Destination Computer\\[ProgramFilesFolder]\\Acme\\Sketch\\en.txt");
+  EXPECT_EQ(plan["groups"][2]["installs"], false);
+  const Json& registry = plan["registry"];
+  ASSERT_EQ(registry.size(), 4u);
+  EXPECT_EQ(registry[0]["root"], "HKLM");
+  EXPECT_EQ(registry[0]["data"], "C:\\Program Files (x86)\\Acme\\Sketch");
+  EXPECT_EQ(registry[1]["data"], 259);
+  EXPECT_EQ(registry[2]["data"]["hex"], "de ad");
+  EXPECT_EQ(registry[3]["action"], "remove");
+  EXPECT_FALSE(registry[3].contains("data"));
+  EXPECT_EQ(plan["shortcuts"][0]["iconIndex"], 1);
+  EXPECT_EQ(plan["steps"][0]["selector"], true);
+  EXPECT_EQ(plan["steps"][0]["acceptsSystems"], Json::array({0x15002}));
+  EXPECT_FALSE(plan["steps"][1].contains("selector"));
+  EXPECT_EQ(plan["uninstall"]["values"][0]["name"], "DisplayName");
+  ASSERT_EQ(plan["problems"].size(), 1u);
+  EXPECT_EQ(plan["problems"][0]["where"], "registryTables[0].values[4].key");
+}
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,174 @@
+// The uninstall log: written from a committed installation, read back
+// exactly, and a damaged one refused with the line at fault.
+#include <gtest/gtest.h>
+
+#include "common/wstr.h"
+#include "platform/testhost/test_host.h"
+#include "zorsetup/journal/uninstall_log.h"
+
+namespace zor::test {
+namespace {
+
+using K = UninstallRecord::Kind;
+
+UninstallRecord PathRecord(K kind, const std::wstring& path) {
+  UninstallRecord r;
+  r.kind = kind;
+  r.path = path;
+  return r;
+}
+UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const std::wstring& name = L"",
+                          uint32_t type = 0, std::vector<uint8_t> data = {}) {
+  UninstallRecord r;
+  r.kind = kind;
+  r.root = root;
+  r.key = key;
+  r.name = name;
+  r.type = type;
+  r.data = std::move(data);
+  return r;
+}
+
+TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
+  UninstallLog log;
+  log.company = L"Acme\tGmbH 100%";
+  log.product = L"Sk\u00e4tch \u6f22";
+  log.version = L"2.1";
+  std::wstring lone(1, static_cast<wchar_t>(0xD800));
+  log.records = {
+      PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt"),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll"),
+      PathRecord(K::kLink, L"C:\\Users\\Public\\Desktop\\Sketch.lnk"),
+      PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk"),
+      RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
+      RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
+      RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
+      RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
+  };
+  std::string text = WriteUninstallLog(log);
+  // Each record on one line: names with line breaks must not make more.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+  UninstallLog read;
+  std::string problem;
+  ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
+  EXPECT_EQ(ToUtf8(read.company), ToUtf8(log.company));
+  EXPECT_EQ(ToUtf8(read.product), ToUtf8(log.product));
+  EXPECT_EQ(read.version, log.version);
+  ASSERT_EQ(read.records.size(), log.records.size());
+  for (size_t i = 0; i < log.records.size(); ++i) EXPECT_TRUE(read.records[i] == log.records[i]) << i;
+
+  // The form itself, as people and later engines read it.
+  UninstallLog small;
+  small.product = L"Sketch";
+  small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe"),
+                   RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
+  EXPECT_EQ(WriteUninstallLog(small),
+            "ZorSetup uninstall log 1\n"
+            "product\t\tSketch\t\n"
+            "file\tC:\\A b\\x.exe\n"
+            "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
+            "end\t2\n");
+}
+
+TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
+  const std::string head = "ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\n";
+  const std::string file = "file\tC:\\x\n";
+  const struct {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"", "line 0: the log is empty"},
+      {"MZ\x90\n", "line 1: this is no uninstall log"},
+      {"ZorSetup uninstall log 2\n", "line 1: the log is of version \"2\"; this engine reads version 1"},
+      {"ZorSetup uninstall log 1\n", "line 1: the log ends before its product line"},
+      {"ZorSetup uninstall log 1\nfile\tC:\\x\n", "line 2: expected the product line"},
+      {head + "file\tC:\\x", "line 3: the log ends in the middle of a line"},
+      {head + "files\tC:\\x\n", "line 3: unknown record \"files\""},
+      {head + "file\n", "line 3: \"file\" takes 1 fields, not 0"},
+      {head + "file\t\n", "line 3: an empty or damaged path"},
+      {head + "file\tC:\\100%\n", "line 3: an empty or damaged path"},
+      {head + "folder\tC:\\a\nkey\tHKEY_LOCAL_MACHINE\tSoftware\n", "line 4: unknown registry root"},
+      {head + "value\tHKLM\tSoftware\n", "line 3: \"value\" takes 3 fields, not 2"},
+      {head + "replaced-value\tHKLM\tSoftware\tA\t1x\t00\n", "line 3: the value type \"1x\" is no number"},
+      {head + "replaced-value\tHKLM\tSoftware\tA\t99999999999\t00\n", "is no number"},
+      {head + "removed-value\tHKLM\tSoftware\tA\t4\t0\n", "line 3: the old data is no even run"},
+      {head + "removed-value\tHKLM\tSoftware\tA\t4\tzz\n", "line 3: the old data is no even run"},
+      {head + file, "line 3: the log ends without its end line"},
+      {head + file + "end\t2\n", "line 4: the end line does not count the 1 records before it"},
+      {head + file + "end\t1\n" + file, "line 5: a line after the end line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    UninstallLog log;
+    std::string problem;
+    EXPECT_FALSE(ReadUninstallLog(c.text, &log, &problem));
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
+  // Lines a Windows editor ended with CR LF read as well.
+  UninstallLog log;
+  std::string problem;
+  EXPECT_TRUE(ReadUninstallLog("ZorSetup uninstall log 1\r\nproduct\tA\tB\tC\r\nfile\tC:\\x\r\nend\t1\r\n", &log,
+                               &problem))
+      << problem;
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(ToUtf8(log.records[0].path), "C:\\x");
+}
+
+TEST(UninstallLog, ALogCutShortAnywhereIsRefused) {
+  UninstallLog log;
+  log.product = L"Sketch";
+  log.records = {PathRecord(K::kFile, L"C:\\a.exe"),
+                 RegRecord(K::kReplacedValue, kHkeyLocalMachine, L"Software\\A", L"%x", kRegSz, {'a', 0, 0, 0})};
+  const std::string text = WriteUninstallLog(log);
+  for (size_t cut = 0; cut < text.size(); ++cut) {
+    UninstallLog read;
+    std::string problem;
+    // A cut at a line's end too: it would read as a smaller installation.
+    EXPECT_FALSE(ReadUninstallLog(std::string_view(text).substr(0, cut), &read, &problem)) << cut;
+    EXPECT_FALSE(problem.empty()) << cut;
+  }
+  UninstallLog read;
+  std::string problem;
+  EXPECT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem;
+}
+
+TEST(UninstallLog, RecordsOfAnInstallationAreWhatItCreatedAndReplaced) {
+  TestHost host;
+  host.AddDirectory(L"C:\\Program Files");
+  host.AddDirectory(L"C:\\Windows");
+  host.AddFile(L"C:\\Windows\\acme.dll", "old");
+  host.AddFile(L"C:\\Windows\\gone.txt", "upgrade drops me");
+  host.registry[{kHkeyLocalMachine, L"software"}];
+  host.SetRegValue(kHkeyCurrentUser, L"Software", L"Mode", kRegSz, {'a', 0, 0, 0});
+  ScopedHost scope(&host);
+  auto bytes = [](File& f, long*) { return f.Write("x", 1) == 1; };
+  InstallJournal journal;
+  ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme"));
+  ASSERT_TRUE(journal.PlaceFile(L"C:\\Program Files\\Acme\\a.exe", bytes));
+  ASSERT_TRUE(journal.PlaceFile(L"C:\\Windows\\acme.dll", bytes));
+  ASSERT_TRUE(journal.RemoveFile(L"C:\\Windows\\gone.txt"));
+  ASSERT_TRUE(journal.SetRegistryValue(kHkeyLocalMachine, L"Software\\Acme", L"Path", kRegSz, {'p', 0, 0, 0}));
+  ASSERT_TRUE(journal.SetRegistryValue(kHkeyCurrentUser, L"Software", L"Mode", kRegSz, {'b', 0, 0, 0}));
+  ShellLink link;
+  link.target = L"C:\\Program Files\\Acme\\a.exe";
+  link.linkPath = L"C:\\Program Files\\Acme\\A.lnk";
+  ASSERT_TRUE(journal.PlaceShortcut(link));
+  journal.Commit();
+
+  std::vector<UninstallRecord> records = UninstallRecordsOf(journal.Changes());
+  std::vector<UninstallRecord> expected = {
+      PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\a.exe"),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\acme.dll"),
+      RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
+      RegRecord(K::kValue, kHkeyLocalMachine, L"Software\\Acme", L"Path"),
+      RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software", L"Mode", kRegSz, {'a', 0, 0, 0}),
+      PathRecord(K::kLink, L"C:\\Program Files\\Acme\\A.lnk"),
+  };
+  ASSERT_EQ(records.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(records[i] == expected[i]) << i;
+}
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,225 @@
+#include "tools/plan_print.h"
+
+#include "common/wstr.h"
+#include "tools/project_json_detail.h"
+#include "zorsetup/plan/registry_key.h"
+
+namespace zor {
+
+namespace {
+
+using project_json::RegistryDataToJson;
+using project_json::RegistryTypeToJson;
+
+const char* MatchName(LanguageChoice::Match match) {
+  switch (match) {
+    case LanguageChoice::Match::kExact: return "exact";
+    case LanguageChoice::Match::kPrimary: return "primary";
+    case LanguageChoice::Match::kFirst: return "first";
+    case LanguageChoice::Match::kNone: break;
+  }
+  return "none";
+}
+
+std::string Hex(uint32_t value) { return "0x" + ToUtf8(ToHex(value, 4)); }
+
+std::string TypeName(uint32_t type) {
+  Json name = RegistryTypeToJson(type);
+  return name.is_string() ? name.get<std::string>() : name.dump();
+}
+
+// The data in its natural form where the type has one, else as hex bytes.
+Json DataJson(const PlannedRegistryValue& v) {
+  std::optional<Json> natural = v.data.empty() ? std::nullopt : RegistryDataToJson(v.type, v.data);
+  if (natural) return *natural;
+  Json hex = Json::object();
+  hex["hex"] = ToHexBytes(v.data);
+  return hex;
+}
+
+std::string RegistryPath(uint32_t root, const std::wstring& key, const std::wstring& name) {
+  return ToUtf8(RegistryRootName(root) + L"\\" + key) + " " + (name.empty() ? "(default)" : "\"" + ToUtf8(name) + "\"");
+}
+
+Json RegistryJson(const PlannedRegistryValue& v, bool withPlace) {
+  Json out = Json::object();
+  if (withPlace) out["where"] = v.where;
+  out["action"] = v.remove ? "remove" : "set";
+  out["root"] = ToUtf8(RegistryRootName(v.root));
+  out["key"] = ToUtf8(v.key);
+  out["name"] = ToUtf8(v.name);
+  out["type"] = RegistryTypeToJson(v.type);
+  if (!v.remove) out["data"] = DataJson(v);
+  return out;
+}
+
+Json StepJson(const PlannedStep& s) {
+  Json out = Json::object();
+  out["where"] = s.where;
+  out["name"] = ToUtf8(s.name);
+  out["kind"] = StepKindName(s.kind);
+  out["type"] = s.type;
+  if (!IsSelector(s.kind)) return out;
+  out["selector"] = true;
+  switch (s.kind) {
+    case StepKind::kAdminSelector: out["checksAdministrator"] = s.adminCheck; break;
+    case StepKind::kOsSelector: out["acceptsSystems"] = s.osCodes; break;
+    case StepKind::kLanguageSelector: out["languages"] = s.languageIds; break;
+    case StepKind::kAutoSelector: {
+      Json conditions = Json::array();
+      for (const PlannedCondition& c : s.conditions)
+        conditions.push_back({{"text", ToUtf8(c.text)}, {"system", c.osCode}, {"language", c.languageId}});
+      out["conditions"] = std::move(conditions);
+      break;
+    }
+    default: break;
+  }
+  if (s.kind == StepKind::kAdminSelector || s.kind == StepKind::kOsSelector) {
+    out["message"] = ToUtf8(s.message);
+    out["caption"] = ToUtf8(s.caption);
+  }
+  return out;
+}
+
+// What a selector tests, in words.
+std::string SelectorText(const PlannedStep& s) {
+  std::string out;
+  switch (s.kind) {
+    case StepKind::kAdminSelector:
+      return s.adminCheck ? "needs administrator rights, else says \"" + ToUtf8(s.message) + "\"" : "checks nothing";
+    case StepKind::kOsSelector:
+      out = "accepts systems";
+      for (uint32_t code : s.osCodes) out += " " + Hex(code);
+      if (s.osCodes.empty()) out = "accepts no system";
+      return out + ", else says \"" + ToUtf8(s.message) + "\"";
+    case StepKind::kLanguageSelector:
+      out = "offers languages";
+      for (uint32_t id : s.languageIds) out += " " + std::to_string(id);
+      return out;
+    case StepKind::kAutoSelector:
+      out = "goes on when one of " + std::to_string(s.conditions.size()) + " conditions fits:";
+      for (const PlannedCondition& c : s.conditions)
+        out += " \"" + ToUtf8(c.text) + "\" (system " + Hex(c.osCode) + ", language " + std::to_string(c.languageId) +
+               ")";
+      return out;
+    default: return out;
+  }
+}
+
+}  // namespace
+
+std::string PlanText(const PlanResult& result) {
+  const InstallPlan& p = result.plan;
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+  line("Product: " + ToUtf8(p.productName) + " " + ToUtf8(p.productVersion) +
+       (p.company.empty() ? "" : " by " + ToUtf8(p.company)));
+  line(std::string("Engine: ") + (p.engine64 ? "64-bit" : "32-bit") + ", registry view " +
+       (p.registryView64 ? "64-bit" : "32-bit"));
+  line("Language: " + std::to_string(p.language.id) +
+       (p.language.name.empty() ? "" : " \"" + ToUtf8(p.language.name) + "\"") + " (" +
+       MatchName(p.language.match) + " match for " + std::to_string(p.language.requested) + ")");
+  line("Install folder: " + ToUtf8(p.installFolder));
+  line("File groups:");
+  for (const PlannedGroup& g : p.groups) {
+    std::string why = "always";
+    if (!g.languages.empty()) {
+      why = "for";
+      for (const std::wstring& l : g.languages) why += " \"" + ToUtf8(l) + "\"";
+    }
+    line("  " + ToUtf8(g.name) + ": " + (g.installs ? "installs" : "not installed") + " (" + why + ")");
+  }
+  line("Folders created:");
+  for (const PlannedFolder& f : p.folders) line("  " + ToUtf8(f.path) + "  (" + ToUtf8(f.origin) + ")");
+  line("Files (" + std::to_string(p.files.size()) + "):");
+  for (const PlannedFile& f : p.files) line("  " + ToUtf8(f.target) + "  (" + ToUtf8(f.group) + ")");
+  line("Registry values:");
+  for (const PlannedRegistryValue& v : p.registry) {
+    std::string what = v.remove ? "remove " : "set ";
+    what += RegistryPath(v.root, v.key, v.name);
+    if (!v.remove) what += " " + TypeName(v.type) + " " + DataJson(v).dump();
+    line("  " + what);
+  }
+  line("Shortcuts:");
+  for (const PlannedShortcut& s : p.shortcuts) {
+    std::string text = "  " + ToUtf8(s.link) + " -> " + ToUtf8(s.target);
+    if (!s.arguments.empty()) text += " " + ToUtf8(s.arguments);
+    if (!s.workingFolder.empty()) text += "  in " + ToUtf8(s.workingFolder);
+    if (!s.iconPath.empty()) text += "  icon " + ToUtf8(s.iconPath) + "," + std::to_string(s.iconIndex);
+    line(text);
+  }
+  line("Steps:");
+  for (const PlannedStep& s : p.steps) {
+    std::string text = "  " + std::string(StepKindName(s.kind)) + " \"" + ToUtf8(s.name) + "\"";
+    if (IsSelector(s.kind)) text += ": " + SelectorText(s);
+    line(text);
+  }
+  line("Uninstall entry: " + ToUtf8(RegistryRootName(p.uninstall.root) + L"\\" + p.uninstall.key));
+  for (const PlannedRegistryValue& v : p.uninstall.values) line("  " + ToUtf8(v.name) + " = " + DataJson(v).dump());
+  if (!p.installFolder.empty()) line("  EstimatedSize: written once the files are in place");
+  if (!result.problems.empty()) {
+    line("Problems (" + std::to_string(result.problems.size()) + "):");
+    for (const PlanProblem& problem : result.problems) line("  " + problem.where + ": " + problem.message);
+  }
+  return out;
+}
+
+Json PlanJson(const PlanResult& result) {
+  const InstallPlan& p = result.plan;
+  Json out = Json::object();
+  out["product"] = {{"name", ToUtf8(p.productName)},
+                    {"version", ToUtf8(p.productVersion)},
+                    {"company", ToUtf8(p.company)},
+                    {"webSite", ToUtf8(p.webSite)},
+                    {"telephone", ToUtf8(p.telephone)}};
+  out["engineBits"] = p.engine64 ? 64 : 32;
+  out["registryViewBits"] = p.registryView64 ? 64 : 32;
+  out["language"] = {{"id", p.language.id},
+                     {"name", ToUtf8(p.language.name)},
+                     {"requested", p.language.requested},
+                     {"match", MatchName(p.language.match)}};
+  out["installFolder"] = ToUtf8(p.installFolder);
+  Json groups = Json::array();
+  for (const PlannedGroup& g : p.groups) {
+    Json languages = Json::array();
+    for (const std::wstring& l : g.languages) languages.push_back(ToUtf8(l));
+    groups.push_back({{"name", ToUtf8(g.name)}, {"installs", g.installs}, {"languages", std::move(languages)}});
+  }
+  out["groups"] = std::move(groups);
+  Json folders = Json::array();
+  for (const PlannedFolder& f : p.folders) folders.push_back({{"path", ToUtf8(f.path)}, {"origin", ToUtf8(f.origin)}});
+  out["folders"] = std::move(folders);
+  Json files = Json::array();
+  for (const PlannedFile& f : p.files)
+    files.push_back({{"group", ToUtf8(f.group)}, {"target", ToUtf8(f.target)}, {"path", ToUtf8(f.packedPath)}});
+  out["files"] = std::move(files);
+  Json registry = Json::array();
+  for (const PlannedRegistryValue& v : p.registry) registry.push_back(RegistryJson(v, true));
+  out["registry"] = std::move(registry);
+  Json shortcuts = Json::array();
+  for (const PlannedShortcut& s : p.shortcuts)
+    shortcuts.push_back({{"where", s.where},
+                         {"link", ToUtf8(s.link)},
+                         {"target", ToUtf8(s.target)},
+                         {"arguments", ToUtf8(s.arguments)},
+                         {"workingFolder", ToUtf8(s.workingFolder)},
+                         {"icon", ToUtf8(s.iconPath)},
+                         {"iconIndex", s.iconIndex}});
+  out["shortcuts"] = std::move(shortcuts);
+  Json steps = Json::array();
+  for (const PlannedStep& s : p.steps) steps.push_back(StepJson(s));
+  out["steps"] = std::move(steps);
+  Json values = Json::array();
+  for (const PlannedRegistryValue& v : p.uninstall.values) values.push_back(RegistryJson(v, false));
+  out["uninstall"] = {{"root", ToUtf8(RegistryRootName(p.uninstall.root))},
+                      {"key", ToUtf8(p.uninstall.key)},
+                      {"uninstaller", ToUtf8(p.uninstall.uninstaller)},
+                      {"values", std::move(values)}};
+  Json problems = Json::array();
+  for (const PlanProblem& problem : result.problems)
+    problems.push_back({{"where", problem.where}, {"message", problem.message}});
+  out["problems"] = std::move(problems);
+  return out;
+}
+
+}  // namespace zor

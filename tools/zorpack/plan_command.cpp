@@ -1,0 +1,124 @@
+// zorpack plan: what the generic engine will do with a package, computed
+// on this machine by the engine's own plan code. System folders are those
+// of a default 64-bit Windows, or where --folder maps them, so the plan
+// reads the same wherever the tool runs.
+#include <map>
+#include <memory>
+
+#include "common/wstr.h"
+#include "engine/extract.h"
+#include "tools/plan_print.h"
+#include "tools/zorpack/commands.h"
+#include "tools/zorpack/folder_map_host.h"
+#include "tools/zorpack/package_streams.h"
+#include "zorsetup/plan/system_folders.h"
+
+namespace zorpack {
+
+namespace {
+
+// A default 64-bit Windows (7 and later) for a user named "User".
+const std::map<int, std::wstring>& DefaultFolders() {
+  static const std::map<int, std::wstring> folders = {
+      {3, L""},  // the control panel is no folder of files
+      {6, L"C:\\Users\\User\\Favorites"},
+      {7, L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+      {9, L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
+      {11, L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+      {20, L"C:\\Windows\\Fonts"},
+      {21, L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Templates"},
+      {22, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+      {23, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {24, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+      {25, L"C:\\Users\\Public\\Desktop"},
+      {26, L"C:\\Users\\User\\AppData\\Roaming"},
+      {28, L"C:\\Users\\User\\AppData\\Local"},
+      {31, L"C:\\Users\\User\\Favorites"},
+      {33, L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Cookies"},
+      {34, L"C:\\Users\\User\\AppData\\Local\\Microsoft\\Windows\\History"},
+      {35, L"C:\\ProgramData"},
+      {36, L"C:\\Windows"},
+      {37, L"C:\\Windows\\system32"},
+      {38, L"C:\\Program Files"},
+      {39, L"C:\\Users\\User\\Pictures"},
+      {41, L"C:\\Windows\\SysWOW64"},
+      {42, L"C:\\Program Files (x86)"},
+      {43, L"C:\\Program Files\\Common Files"},
+      {44, L"C:\\Program Files (x86)\\Common Files"},
+      {45, L"C:\\ProgramData\\Microsoft\\Windows\\Templates"},
+      {46, L"C:\\Users\\Public\\Documents"},
+      {54, L"C:\\Users\\Public\\Pictures"},
+  };
+  return folders;
+}
+
+// The mapped folders on a 64-bit Windows whose language is `language`.
+class PlanHost : public FolderMapHost {
+ public:
+  PlanHost(zor::Host& inner, std::map<int, std::wstring> folders, uint16_t language)
+      : FolderMapHost(inner, std::move(folders)), language_(language) {}
+  bool Is64BitWindows() override { return true; }
+  uint16_t SystemDefaultLangId() override { return language_; }
+
+ private:
+  uint16_t language_;
+};
+
+// "38=D:\PF" or "[ProgramFilesFolder]=D:\PF".
+bool AddMapping(const std::string& text, std::map<int, std::wstring>* folders, std::ostream& err) {
+  size_t equals = text.find('=');
+  std::wstring name = zor::FromUtf8(text.substr(0, equals == std::string::npos ? 0 : equals));
+  int id = -1;
+  if (!name.empty() && name[0] == L'[') {
+    id = zor::SystemFolderIdOf(name);
+  } else if (!name.empty() && name.size() < 7 && name.find_first_not_of(L"0123456789") == std::wstring::npos) {
+    id = std::stoi(zor::ToUtf8(name));
+  }
+  if (equals == std::string::npos || id < 0 || equals + 1 == text.size()) {
+    err << "zorpack: --folder " << text
+        << ": expected ID=PATH, with a folder number (38) or keyword ([ProgramFilesFolder]) and a path\n";
+    return false;
+  }
+  (*folders)[id] = zor::FromUtf8(text.substr(equals + 1));
+  return true;
+}
+
+}  // namespace
+
+int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostream& err) {
+  std::map<int, std::wstring> folders = DefaultFolders();
+  std::map<int, std::wstring> mapped;
+  for (const std::string& mapping : options.folders)
+    if (!AddMapping(mapping, &mapped, err)) return kExitUsage;
+  // A 32-bit engine asks for its own Program Files, common files and
+  // system folder; a mapping of the plain one stands for it too unless it
+  // is mapped itself.
+  for (auto [plain, x86] : {std::pair{38, 42}, std::pair{43, 44}, std::pair{37, 41}})
+    if (mapped.count(plain) && !mapped.count(x86)) mapped[x86] = mapped[plain];
+  for (const auto& [id, path] : mapped) folders[id] = path;
+  if (options.language && (*options.language <= 0 || *options.language > 0xFFFF)) {
+    err << "zorpack: --lang " << *options.language << ": expected a Windows language id from 1 to 65535 (1033)\n";
+    return kExitUsage;
+  }
+
+  zor::CMyExtract extract;
+  int32_t result = extract.Open(zor::FromUtf8(options.package));
+  if (result != zor::kResultOk) {
+    err << "zorpack: " << options.package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
+    return kExitBadInput;
+  }
+  PlanHost host(zor::CurrentHost(), folders, static_cast<uint16_t>(options.language.value_or(0x0409)));
+  zor::ScopedHost scope(&host);
+  zor::PlanOptions planOptions;
+  planOptions.engine64 = options.engine64;
+  planOptions.language = options.language;
+  zor::PlanResult plan = zor::ComputeInstallPlan(*extract.GetProject(), planOptions);
+  if (options.json)
+    out << zor::PlanJson(plan).dump(2) << "\n";
+  else
+    out << zor::PlanText(plan);
+  // A plan the engine would refuse is a package that cannot be installed.
+  return plan.ok() ? kExitOk : kExitBadInput;
+}
+
+}  // namespace zorpack

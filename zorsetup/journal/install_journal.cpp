@@ -1,0 +1,364 @@
+#include "zorsetup/journal/install_journal.h"
+
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "engine/system_error.h"
+#include "platform/absolute_path.h"
+
+namespace zor {
+
+namespace {
+
+// Names of our own files beside a target: one being written, and the old
+// copy of what it replaces. Distinct from the reader's and the builder's
+// temporaries, whose sweeps must not take ours.
+const wchar_t kWritingPrefix[] = L"~zi";
+const wchar_t kKeptPrefix[] = L"~zk";
+
+bool Fail(long* error, long code) {
+  if (error) *error = code;
+  return false;
+}
+
+std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wstring& name) {
+  const wchar_t* rootName = root == kHkeyLocalMachine   ? L"HKLM"
+                            : root == kHkeyCurrentUser  ? L"HKCU"
+                            : root == kHkeyClassesRoot  ? L"HKCR"
+                            : root == kHkeyUsers        ? L"HKU"
+                                                        : L"?";
+  std::wstring text = std::wstring(rootName) + L"\\" + key;
+  return name.empty() ? text : text + L" \"" + name + L"\"";
+}
+
+std::wstring Reason(long code) { return SystemErrorText(code); }
+
+// The folders from the top of `path` down to it, without its root ("C:\",
+// "\\server\share\"), which is never made.
+std::vector<std::wstring> FolderChain(const std::wstring& path) {
+  std::vector<std::wstring> parts = PathComponents(path);
+  std::vector<std::wstring> chain;
+  size_t rootParts = HasDrive(path) ? 1 : (path.size() > 1 && path[0] == L'\\' && path[1] == L'\\') ? 2 : 0;
+  if (rootParts == 0 || parts.size() <= rootParts) return chain;
+  std::wstring current = HasDrive(path) ? parts[0] + L"\\" : L"\\\\" + parts[0] + L"\\" + parts[1] + L"\\";
+  for (size_t i = rootParts; i < parts.size(); ++i) {
+    current += parts[i];
+    chain.push_back(current);
+    current += L"\\";
+  }
+  return chain;
+}
+
+// An open key below `root`, closed when it goes.
+class OpenKey {
+ public:
+  ~OpenKey() {
+    if (key_) CurrentHost().RegCloseKey(key_);
+  }
+  long Open(uint32_t root, const std::wstring& path) { return CurrentHost().RegOpenKey(root, path, &key_); }
+  long Create(uint32_t root, const std::wstring& path) { return CurrentHost().RegCreateKey(root, path, &key_); }
+  Host::RegKey get() const { return key_; }
+
+ private:
+  Host::RegKey key_ = 0;
+};
+
+}  // namespace
+
+InstallJournal::~InstallJournal() {
+  if (!finished_ && !changes_.empty()) Rollback();
+}
+
+bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
+  Host& host = CurrentHost();
+  std::vector<std::wstring> chain = FolderChain(path);
+  if (chain.empty()) {
+    // A drive root, or no full path at all: nothing of ours to make.
+    if (!host.DirectoryExists(path)) return Fail(error, kErrInvalidName);
+    if (error) *error = kErrSuccess;
+    return true;
+  }
+  size_t mark = changes_.size();
+  for (const std::wstring& folder : chain) {
+    if (host.DirectoryExists(folder)) continue;
+    JournalChange change;
+    change.kind = JournalChange::Kind::kFolderCreated;
+    change.path = folder;
+    changes_.push_back(change);
+    long e = kErrSuccess;
+    if (host.CreateDirectory(folder, &e)) continue;
+    changes_.pop_back();
+    // Someone else made it in the meantime: not ours to remove later.
+    if (e == kErrAlreadyExists && host.DirectoryExists(folder)) continue;
+    UndoFrom(mark, nullptr);
+    return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::Place(
+    const std::wstring& target, bool link,
+    const std::function<bool(std::unique_ptr<File>& temp, const std::wstring& tempPath, long* error)>& produce,
+    long* error) {
+  Host& host = CurrentHost();
+  std::wstring folder = FolderOf(target);
+  if (folder.empty() || FileNameOf(target).empty()) return Fail(error, kErrInvalidName);
+  if (host.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
+  size_t mark = changes_.size();
+  long e = kErrSuccess;
+
+  JournalChange temporary;
+  temporary.kind = JournalChange::Kind::kTemporary;
+  std::unique_ptr<File> file = CreateUniqueFile(folder, kWritingPrefix, &temporary.path, &e);
+  if (!file) return Fail(error, e);
+  changes_.push_back(temporary);
+  const std::wstring tempPath = temporary.path;
+  if (!produce(file, tempPath, &e)) {
+    file.reset();
+    UndoFrom(mark, nullptr);
+    return Fail(error, e == kErrSuccess ? kErrIoDevice : e);
+  }
+  file.reset();
+
+  JournalChange placed;
+  placed.kind = JournalChange::Kind::kFilePlaced;
+  placed.path = target;
+  placed.link = link;
+  if (host.FileExists(target)) {
+    // The old file goes aside under a name of its own; renaming onto the
+    // empty placeholder replaces it, so no other program can take the name
+    // between the two.
+    std::unique_ptr<File> aside = CreateUniqueFile(folder, kKeptPrefix, &placed.keptAside, &e);
+    if (!aside) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
+    aside.reset();
+    placed.replaced = true;
+  }
+  changes_.push_back(placed);
+  JournalChange& entry = changes_.back();
+  if (entry.replaced) {
+    if (!host.MoveFile(target, entry.keptAside, &e)) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
+    entry.movedAside = true;
+  }
+  if (!host.MoveFile(tempPath, target, &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  changes_.back().placed = true;
+  // The temporary is the placed file now: nothing of it is left to undo.
+  changes_.erase(changes_.begin() + static_cast<std::ptrdiff_t>(mark));
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::PlaceFile(const std::wstring& target, const Writer& write, long* error) {
+  return Place(
+      target, false,
+      [&write](std::unique_ptr<File>& temp, const std::wstring&, long* e) {
+        if (!write(*temp, e)) return false;
+        if (!temp->Flush()) {
+          *e = temp->LastError() == kErrSuccess ? kErrIoDevice : temp->LastError();
+          return false;
+        }
+        return true;
+      },
+      error);
+}
+
+bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
+  return Place(
+      link.linkPath, true,
+      [&link](std::unique_ptr<File>& temp, const std::wstring& tempPath, long* e) {
+        // The shell link object saves to a path of its own: let go of ours.
+        temp.reset();
+        ShellLink beside = link;
+        beside.linkPath = tempPath;
+        if (CurrentHost().CreateShellLink(beside)) return true;
+        *e = kErrAccessDenied;
+        return false;
+      },
+      error);
+}
+
+bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
+  Host& host = CurrentHost();
+  if (!host.FileExists(path)) return Fail(error, kErrFileNotFound);
+  size_t mark = changes_.size();
+  JournalChange removed;
+  removed.kind = JournalChange::Kind::kFileRemoved;
+  removed.path = path;
+  removed.replaced = true;
+  long e = kErrSuccess;
+  std::unique_ptr<File> aside = CreateUniqueFile(FolderOf(path), kKeptPrefix, &removed.keptAside, &e);
+  if (!aside) return Fail(error, e);
+  aside.reset();
+  changes_.push_back(removed);
+  if (!host.MoveFile(path, removed.keptAside, &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  changes_.back().movedAside = true;
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
+                                      const std::vector<uint8_t>& data, long* error) {
+  Host& host = CurrentHost();
+  size_t mark = changes_.size();
+  // Every level the value's key lacks is made here, so each is recorded,
+  // top first, and removed again deepest first.
+  std::wstring level;
+  for (const std::wstring& part : PathComponents(key)) {
+    level += (level.empty() ? L"" : L"\\") + part;
+    OpenKey probe;
+    if (probe.Open(root, level) != kErrFileNotFound) continue;
+    JournalChange created;
+    created.kind = JournalChange::Kind::kRegistryKeyCreated;
+    created.root = root;
+    created.key = level;
+    changes_.push_back(created);
+  }
+  OpenKey k;
+  long e = k.Create(root, key);
+  if (e != kErrSuccess) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  JournalChange set;
+  set.kind = JournalChange::Kind::kRegistryValueSet;
+  set.root = root;
+  set.key = key;
+  set.valueName = name;
+  set.replaced = host.RegQueryValue(k.get(), name, &set.oldType, &set.oldData) == kErrSuccess;
+  changes_.push_back(set);
+  e = host.RegSetValue(k.get(), name, type, data.data(), static_cast<uint32_t>(data.size()));
+  if (e != kErrSuccess) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name,
+                                         long* error) {
+  Host& host = CurrentHost();
+  OpenKey k;
+  long e = k.Open(root, key);
+  if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
+  if (e != kErrSuccess) return Fail(error, e);
+  JournalChange removed;
+  removed.kind = JournalChange::Kind::kRegistryValueRemoved;
+  removed.root = root;
+  removed.key = key;
+  removed.valueName = name;
+  e = host.RegQueryValue(k.get(), name, &removed.oldType, &removed.oldData);
+  if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
+  if (e != kErrSuccess) return Fail(error, e);
+  removed.replaced = true;
+  changes_.push_back(removed);
+  e = host.RegDeleteValue(k.get(), name);
+  if (e != kErrSuccess) {
+    changes_.pop_back();
+    return Fail(error, e);
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lines) {
+  Host& host = CurrentHost();
+  auto say = [lines](const std::wstring& line) {
+    if (lines) lines->push_back(line);
+  };
+  long e = kErrSuccess;
+  switch (c.kind) {
+    case JournalChange::Kind::kTemporary:
+      host.DeleteFile(c.path);
+      break;
+    case JournalChange::Kind::kFolderCreated:
+      if (host.RemoveFolder(c.path))
+        say(L"removed the folder " + c.path);
+      else if (host.DirectoryExists(c.path))
+        say(L"kept the folder " + c.path + L": it holds files the installation did not put there");
+      break;
+    case JournalChange::Kind::kFilePlaced:
+    case JournalChange::Kind::kFileRemoved: {
+      bool placedHere = c.kind == JournalChange::Kind::kFilePlaced && c.placed;
+      if (placedHere && !c.movedAside && !host.DeleteFile(c.path)) {
+        say(L"could not remove " + c.path);
+        break;
+      }
+      if (c.movedAside) {
+        // Renaming the kept copy back replaces what the installation put
+        // there in one step.
+        if (!host.MoveFile(c.keptAside, c.path, &e)) {
+          say(L"could not restore " + c.path + L" from " + c.keptAside + L": " + Reason(e));
+          break;
+        }
+        say(L"restored " + c.path);
+      } else if (c.replaced) {
+        host.DeleteFile(c.keptAside);  // the empty name never used
+      } else if (placedHere) {
+        say(L"removed " + c.path);
+      }
+      break;
+    }
+    case JournalChange::Kind::kRegistryKeyCreated:
+      e = host.RegDeleteKey(c.root, c.key);
+      if (e == kErrSuccess)
+        say(L"removed the registry key " + RegistryName(c.root, c.key, L""));
+      else if (e != kErrFileNotFound)
+        say(L"could not remove the registry key " + RegistryName(c.root, c.key, L"") + L": " + Reason(e));
+      break;
+    case JournalChange::Kind::kRegistryValueSet:
+    case JournalChange::Kind::kRegistryValueRemoved: {
+      OpenKey k;
+      e = k.Open(c.root, c.key);
+      if (e == kErrSuccess) {
+        e = c.replaced ? host.RegSetValue(k.get(), c.valueName, c.oldType, c.oldData.data(),
+                                          static_cast<uint32_t>(c.oldData.size()))
+                       : host.RegDeleteValue(k.get(), c.valueName);
+        if (!c.replaced && e == kErrFileNotFound) e = kErrSuccess;
+      }
+      std::wstring what = RegistryName(c.root, c.key, c.valueName);
+      if (e != kErrSuccess)
+        say(L"could not restore the registry value " + what + L": " + Reason(e));
+      else
+        say((c.replaced ? L"restored the registry value " : L"removed the registry value ") + what);
+      break;
+    }
+  }
+}
+
+void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
+  while (changes_.size() > mark) {
+    Undo(changes_.back(), lines);
+    changes_.pop_back();
+  }
+}
+
+std::vector<std::wstring> InstallJournal::Commit() {
+  std::vector<std::wstring> lines;
+  Host& host = CurrentHost();
+  for (const JournalChange& c : changes_)
+    if (c.movedAside && !host.DeleteFile(c.keptAside))
+      lines.push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
+  finished_ = true;
+  return lines;
+}
+
+std::vector<std::wstring> InstallJournal::Rollback() {
+  std::vector<std::wstring> lines;
+  UndoFrom(0, &lines);
+  finished_ = true;
+  return lines;
+}
+
+}  // namespace zor

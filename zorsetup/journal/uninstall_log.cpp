@@ -1,0 +1,291 @@
+#include "zorsetup/journal/uninstall_log.h"
+
+#include "common/wstr.h"
+#include "platform/host.h"
+
+namespace zor {
+
+namespace {
+
+constexpr char kHeader[] = "ZorSetup uninstall log ";
+constexpr int kVersion = 1;
+
+struct KindName {
+  UninstallRecord::Kind kind;
+  const char* name;
+  size_t fields;  // after the kind
+};
+const KindName kKinds[] = {
+    {UninstallRecord::Kind::kFolder, "folder", 1},
+    {UninstallRecord::Kind::kFile, "file", 1},
+    {UninstallRecord::Kind::kReplacedFile, "replaced-file", 1},
+    {UninstallRecord::Kind::kLink, "link", 1},
+    {UninstallRecord::Kind::kReplacedLink, "replaced-link", 1},
+    {UninstallRecord::Kind::kKey, "key", 2},
+    {UninstallRecord::Kind::kValue, "value", 3},
+    {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5},
+    {UninstallRecord::Kind::kRemovedValue, "removed-value", 5},
+};
+
+const KindName& NameOf(UninstallRecord::Kind kind) {
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) return k;
+  return kKinds[0];
+}
+
+struct Root {
+  uint32_t root;
+  const char* name;
+};
+const Root kRoots[] = {{kHkeyLocalMachine, "HKLM"},
+                       {kHkeyCurrentUser, "HKCU"},
+                       {kHkeyClassesRoot, "HKCR"},
+                       {kHkeyUsers, "HKU"}};
+
+const char kHex[] = "0123456789abcdef";
+
+bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+std::string Escape(const std::wstring& text) {
+  std::string out;
+  std::wstring plain;
+  auto flush = [&] {
+    out += ToUtf8(plain);
+    plain.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t u = static_cast<uint32_t>(text[i]);
+    if (u < 0x20 || u == 0x7F || u == '%') {
+      flush();
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
+      // A pair (UTF-16 wide strings) is one character, which UTF-8 holds.
+      plain += text[i];
+      plain += text[++i];
+    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+      // A lone surrogate has no UTF-8 form.
+      flush();
+      out += "%u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+    } else {
+      plain += text[i];
+    }
+  }
+  flush();
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Unescape(std::string_view field, std::wstring* out) {
+  out->clear();
+  std::string plain;
+  auto flush = [&] {
+    *out += FromUtf8(plain);
+    plain.clear();
+  };
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      plain += field[i];
+      continue;
+    }
+    flush();
+    size_t digits = (i + 1 < field.size() && field[i + 1] == 'u') ? 4 : 2;
+    size_t start = i + 1 + (digits == 4 ? 1 : 0);
+    if (start + digits > field.size()) return false;
+    uint32_t value = 0;
+    for (size_t d = 0; d < digits; ++d) {
+      int h = HexDigit(field[start + d]);
+      if (h < 0) return false;
+      value = value << 4 | static_cast<uint32_t>(h);
+    }
+    *out += static_cast<wchar_t>(value);
+    i = start + digits - 1;
+  }
+  flush();
+  return true;
+}
+
+std::string HexOf(const std::vector<uint8_t>& data) {
+  std::string out;
+  for (uint8_t b : data) {
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  }
+  return out;
+}
+
+bool BytesOf(std::string_view hex, std::vector<uint8_t>* out) {
+  if (hex.size() % 2) return false;
+  out->clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out->push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return true;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i)
+    if (i == line.size() || line[i] == '\t') {
+      fields.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  return fields;
+}
+
+}  // namespace
+
+std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>& changes) {
+  using K = UninstallRecord::Kind;
+  std::vector<UninstallRecord> records;
+  for (const JournalChange& c : changes) {
+    UninstallRecord r;
+    switch (c.kind) {
+      case JournalChange::Kind::kFolderCreated:
+        r.kind = K::kFolder;
+        break;
+      case JournalChange::Kind::kFilePlaced:
+        r.kind = c.link ? (c.replaced ? K::kReplacedLink : K::kLink) : (c.replaced ? K::kReplacedFile : K::kFile);
+        break;
+      case JournalChange::Kind::kRegistryKeyCreated:
+        r.kind = K::kKey;
+        break;
+      case JournalChange::Kind::kRegistryValueSet:
+        r.kind = c.replaced ? K::kReplacedValue : K::kValue;
+        break;
+      case JournalChange::Kind::kRegistryValueRemoved:
+        r.kind = K::kRemovedValue;
+        break;
+      case JournalChange::Kind::kFileRemoved:
+      case JournalChange::Kind::kTemporary:
+        continue;
+    }
+    r.path = c.path;
+    r.root = c.root;
+    r.key = c.key;
+    r.name = c.valueName;
+    if (r.kind == K::kReplacedValue || r.kind == K::kRemovedValue) {
+      r.type = c.oldType;
+      r.data = c.oldData;
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+std::string WriteUninstallLog(const UninstallLog& log) {
+  std::string out = kHeader + std::to_string(kVersion) + "\n";
+  out += "product\t" + Escape(log.company) + "\t" + Escape(log.product) + "\t" + Escape(log.version) + "\n";
+  for (const UninstallRecord& r : log.records) {
+    const KindName& kind = NameOf(r.kind);
+    out += kind.name;
+    if (kind.fields == 1) {
+      out += "\t" + Escape(r.path);
+    } else {
+      std::string root = "?";
+      for (const Root& k : kRoots)
+        if (k.root == r.root) root = k.name;
+      out += "\t" + root + "\t" + Escape(r.key);
+      if (kind.fields >= 3) out += "\t" + Escape(r.name);
+      if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOf(r.data);
+    }
+    out += "\n";
+  }
+  // A log cut short at a line's end would otherwise read as a smaller
+  // installation, and the uninstaller would leave the rest behind.
+  out += "end\t" + std::to_string(log.records.size()) + "\n";
+  return out;
+}
+
+bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* problem) {
+  *log = UninstallLog();
+  size_t lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    *problem = "line " + std::to_string(lineNumber) + ": " + what;
+    return false;
+  };
+  bool sawProduct = false;
+  bool sawEnd = false;
+  while (!text.empty()) {
+    ++lineNumber;
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) return fail("the log ends in the middle of a line: it is cut short");
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited with a Windows editor
+    if (lineNumber == 1) {
+      if (line.substr(0, sizeof(kHeader) - 1) != kHeader) return fail("this is no uninstall log");
+      std::string_view version = line.substr(sizeof(kHeader) - 1);
+      if (version != std::to_string(kVersion))
+        return fail("the log is of version \"" + std::string(version) + "\"; this engine reads version " +
+                    std::to_string(kVersion));
+      continue;
+    }
+    std::vector<std::string_view> fields = Fields(line);
+    if (!sawProduct) {
+      if (fields.size() != 4 || fields[0] != "product") return fail("expected the product line");
+      if (!Unescape(fields[1], &log->company) || !Unescape(fields[2], &log->product) ||
+          !Unescape(fields[3], &log->version))
+        return fail("a \"%\" not followed by hexadecimal digits");
+      sawProduct = true;
+      continue;
+    }
+    if (sawEnd) return fail("a line after the end line");
+    if (fields[0] == "end") {
+      if (fields.size() != 2 || fields[1] != std::to_string(log->records.size()))
+        return fail("the end line does not count the " + std::to_string(log->records.size()) + " records before it");
+      sawEnd = true;
+      continue;
+    }
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds)
+      if (fields[0] == k.name) kind = &k;
+    if (!kind) return fail("unknown record \"" + std::string(fields[0]) + "\"");
+    size_t wanted = kind->fields == 1 ? 1 : kind->fields;
+    if (fields.size() != wanted + 1)
+      return fail("\"" + std::string(kind->name) + "\" takes " + std::to_string(wanted) + " fields, not " +
+                  std::to_string(fields.size() - 1));
+    UninstallRecord r;
+    r.kind = kind->kind;
+    if (kind->fields == 1) {
+      if (!Unescape(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
+    } else {
+      bool known = false;
+      for (const Root& k : kRoots)
+        if (fields[1] == k.name) {
+          r.root = k.root;
+          known = true;
+        }
+      if (!known) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
+      if (!Unescape(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
+      if (kind->fields >= 3 && !Unescape(fields[3], &r.name)) return fail("a damaged value name");
+      if (kind->fields == 5) {
+        std::string_view type = fields[4];
+        if (type.empty() || type.size() > 10 || type.find_first_not_of("0123456789") != std::string_view::npos ||
+            std::stoull(std::string(type)) > 0xFFFFFFFFull)
+          return fail("the value type \"" + std::string(type) + "\" is no number");
+        r.type = static_cast<uint32_t>(std::stoull(std::string(type)));
+        if (!BytesOf(fields[5], &r.data)) return fail("the old data is no even run of hexadecimal digits");
+      }
+    }
+    log->records.push_back(std::move(r));
+  }
+  if (lineNumber == 0) return fail("the log is empty");
+  if (!sawProduct) return fail("the log ends before its product line");
+  if (!sawEnd) return fail("the log ends without its end line: it is cut short");
+  return true;
+}
+
+}  // namespace zor

@@ -1,0 +1,67 @@
+// The uninstall log: what an installation created and what it replaced,
+// kept in the install folder so the uninstaller removes exactly that and
+// gives back the registry values the installation changed.
+//
+// It is UTF-8 text, one record a line, fields separated by tabs, so a
+// person can read it and a damaged one is found out line by line:
+//
+//   ZorSetup uninstall log 1
+//   product  <company>  <product>  <version>
+//   folder   <path>                    a folder the installation made
+//   file     <path>                    a file it put where there was none
+//   replaced-file  <path>              a file it put in place of another
+//   link     <path>                    a shortcut (a replaced one: replaced-link)
+//   key      <root>  <key>             a registry key it made
+//   value    <root>  <key>  <name>     a value it wrote where there was none
+//   replaced-value <root> <key> <name> <type> <hex>   the value it replaced
+//   removed-value  <root> <key> <name> <type> <hex>   a value it removed
+//   end      <number of records>       so a log cut short is found out
+//
+// A field's tab, line break, other control character and "%" are written
+// as "%" and two hexadecimal digits, and a lone UTF-16 surrogate as
+// "%u" and four, so every name Windows allows comes back as it was.
+// Records are in the order of the installation; undoing goes backwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zorsetup/journal/install_journal.h"
+
+namespace zor {
+
+struct UninstallRecord {
+  enum class Kind { kFolder, kFile, kReplacedFile, kLink, kReplacedLink, kKey, kValue, kReplacedValue, kRemovedValue };
+  Kind kind = Kind::kFile;
+  std::wstring path;  // files, links and folders
+  uint32_t root = 0;  // registry records
+  std::wstring key;
+  std::wstring name;
+  uint32_t type = 0;          // replaced and removed values: the old value
+  std::vector<uint8_t> data;
+  bool operator==(const UninstallRecord& o) const {
+    return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
+           data == o.data;
+  }
+};
+
+struct UninstallLog {
+  std::wstring company;
+  std::wstring product;
+  std::wstring version;
+  std::vector<UninstallRecord> records;
+};
+
+// The records of a committed installation's changes. Files an upgrade took
+// away are no longer the product's, and temporaries never outlive their
+// change, so neither is recorded.
+std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>& changes);
+
+std::string WriteUninstallLog(const UninstallLog& log);
+// False, with `problem` naming the line and what is wrong with it, for a
+// log that is not one, was written by a newer engine, or is damaged.
+bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* problem);
+
+}  // namespace zor

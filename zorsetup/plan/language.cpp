@@ -1,0 +1,48 @@
+#include "zorsetup/plan/language.h"
+
+#include "common/wstr.h"
+
+namespace zor {
+
+namespace {
+constexpr int kPrimaryLanguageMask = 0x3FF;
+
+std::wstring TrimBlanks(const std::wstring& text) {
+  size_t first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return std::wstring();
+  size_t last = text.find_last_not_of(L' ');
+  return text.substr(first, last - first + 1);
+}
+}  // namespace
+
+LanguageChoice ChooseLanguage(const CTypedPtrList<CPreLang>& languages, int requested) {
+  LanguageChoice choice;
+  choice.requested = requested;
+  choice.id = requested;
+  auto take = [&](const CPreLang* lang, LanguageChoice::Match match) {
+    choice.id = lang->GetLangId();
+    choice.name = lang->GetName();
+    choice.match = match;
+    return choice;
+  };
+  for (const CPreLang* lang : languages)
+    if (lang->GetLangId() == requested) return take(lang, LanguageChoice::Match::kExact);
+  for (const CPreLang* lang : languages)
+    if (lang->GetLangId() >= 0 && (lang->GetLangId() & kPrimaryLanguageMask) == (requested & kPrimaryLanguageMask))
+      return take(lang, LanguageChoice::Match::kPrimary);
+  if (languages.GetCount() > 0) return take(languages.GetAt(0), LanguageChoice::Match::kFirst);
+  return choice;
+}
+
+std::wstring LanguageGroupName(const std::wstring& languageName) {
+  size_t open = languageName.find(L'(');
+  return TrimBlanks(open == std::wstring::npos ? languageName : languageName.substr(0, open));
+}
+
+bool IsGroupNamedFor(const std::wstring& group, const CPreLang& language) {
+  if (group.empty()) return false;
+  if (language.GetLangId() >= 0 && group == ToWString(language.GetLangId())) return true;
+  return group == LanguageGroupName(language.GetName());
+}
+
+}  // namespace zor

@@ -1,0 +1,39 @@
+// Which of the project's languages an installation speaks, and which file
+// groups that language brings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/archive.h"
+#include "model/prelang.h"
+
+namespace zor {
+
+struct LanguageChoice {
+  enum class Match {
+    kExact,    // the language asked for (or the system's) is one of the project's
+    kPrimary,  // a language of the project with the same primary language
+    kFirst,    // none fits: the project's first language
+    kNone,     // the project declares no language; `id` is the one asked for
+  };
+  int requested = 0;  // /LANG= or the system's language
+  int id = 0;
+  std::wstring name;  // as the project stores it
+  Match match = Match::kNone;
+};
+
+// Exact identifier first, then the first language with the same primary
+// language (the low 10 bits), then the project's first language.
+LanguageChoice ChooseLanguage(const CTypedPtrList<CPreLang>& languages, int requested);
+
+// The name a file group has when it is meant for `languageName` alone: the
+// name without its region in parentheses and without the blanks around it
+// ("German" for "German (Standard) ").
+std::wstring LanguageGroupName(const std::wstring& languageName);
+
+// True when `group` is named for `language`: by LanguageGroupName or by the
+// identifier in decimal ("1031").
+bool IsGroupNamedFor(const std::wstring& group, const CPreLang& language);
+
+}  // namespace zor

@@ -1,0 +1,154 @@
+// The installation plan: everything the generic engine will do on this
+// machine, computed from the project in its package before anything is
+// changed. The engine carries out exactly this plan, the package tool
+// prints it, and the rules that make a project unusable here (an unknown
+// placeholder, a registry key without a root ...) are problems named by
+// where they stand in the project, so the tool can give them as build
+// errors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorsetup/plan/language.h"
+
+class CInstallProject;
+class CZipFileIndexObject;
+
+namespace zor {
+
+struct PlanOptions {
+  std::optional<std::wstring> folder;  // /D=: the install folder as given
+  std::optional<int> language;         // /LANG=: a language identifier
+  bool engine64 = sizeof(void*) == 8;  // the bitness of the engine that installs
+};
+
+// Something in the project this machine cannot install as it stands.
+// `where` is its place in the project, in the package tool's key paths
+// ("registryTables[0].values[2]", "product.defaultInstallFolder").
+struct PlanProblem {
+  std::string where;
+  std::string message;
+};
+
+struct PlannedGroup {
+  std::wstring name;
+  bool installs = false;
+  // The languages of the project it is named for; empty: always installs.
+  std::vector<std::wstring> languages;
+};
+
+struct PlannedFile {
+  std::wstring group;
+  std::wstring target;      // full path
+  std::wstring packedPath;  // its place in the group's tree, for people
+  const CZipFileIndexObject* item = nullptr;  // in the project the plan was made from
+};
+
+struct PlannedFolder {
+  std::wstring path;
+  std::wstring origin;  // "install folder", the group, or "shortcuts"
+};
+
+struct PlannedRegistryValue {
+  std::string where;
+  uint32_t root = 0;
+  std::wstring key;  // below the root
+  std::wstring name;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;  // placeholders resolved
+  bool remove = false;
+};
+
+struct PlannedShortcut {
+  std::string where;
+  std::wstring link;  // the .lnk file
+  std::wstring target;
+  std::wstring arguments;
+  std::wstring workingFolder;
+  std::wstring iconPath;  // empty: the target's own icon
+  int iconIndex = 0;
+};
+
+enum class StepKind {
+  kSplash,
+  kIntroduction,
+  kInformation,
+  kLicense,
+  kRegistrationLong,
+  kRegistrationShort,
+  kFolder,
+  kProgress,
+  kFinish,
+  kFinishRestart,
+  kLibrary,
+  kProgram,
+  kAdminSelector,
+  kOsSelector,
+  kLanguageSelector,
+  kAutoSelector,
+  kOther,
+};
+bool IsSelector(StepKind kind);
+const char* StepKindName(StepKind kind);
+
+struct PlannedCondition {
+  std::wstring text;
+  uint32_t osCode = 0;
+  int languageId = -1;
+};
+
+struct PlannedStep {
+  std::string where;
+  std::wstring name;
+  StepKind kind = StepKind::kOther;
+  int type = 0;
+  // Selectors: what they test and what they say when the test fails.
+  bool adminCheck = false;
+  std::vector<uint32_t> osCodes;
+  std::vector<uint32_t> languageIds;
+  std::vector<PlannedCondition> conditions;
+  std::wstring message;
+  std::wstring caption;
+};
+
+// The name of the engine's own copy in the install folder, which uninstalls.
+constexpr wchar_t kUninstallerName[] = L"Uninstall.exe";
+
+struct UninstallEntry {
+  uint32_t root = 0;
+  std::wstring key;        // below the root
+  std::wstring uninstaller;  // the engine's copy in the install folder
+  // DisplayName ... DisplayIcon, in the order they are written; values the
+  // product does not have (no web site) are left out.
+  std::vector<PlannedRegistryValue> values;
+};
+
+struct InstallPlan {
+  std::wstring productName, productVersion, company, webSite, telephone;
+  bool engine64 = false;
+  bool registryView64 = false;
+  LanguageChoice language;
+  std::wstring installFolder;  // absolute, without a trailing separator
+  std::vector<PlannedGroup> groups;
+  std::vector<PlannedFolder> folders;  // top down: each after the folder it lies in
+  std::vector<PlannedFile> files;
+  std::vector<PlannedRegistryValue> registry;
+  std::vector<PlannedShortcut> shortcuts;
+  std::vector<PlannedStep> steps;
+  UninstallEntry uninstall;
+};
+
+struct PlanResult {
+  InstallPlan plan;
+  std::vector<PlanProblem> problems;  // empty: the plan can be carried out
+  bool ok() const { return problems.empty(); }
+};
+
+// Reads the machine through the current host (its special folders, its
+// language, whether Windows is 64-bit).
+PlanResult ComputeInstallPlan(const CInstallProject& project, const PlanOptions& options);
+
+}  // namespace zor

@@ -1,0 +1,112 @@
+// The flow: the project's steps, then the steps of its first enabled
+// component, each enabled one in order, with the selectors among them told
+// apart by what they test.
+#include "model/component.h"
+#include "model/condition.h"
+#include "model/install_project.h"
+#include "model/selectors.h"
+#include "model/stream_object.h"
+#include "zorsetup/plan/plan_parts.h"
+
+namespace zor {
+
+namespace {
+
+// Plain stream objects are told apart by their step type; the marker
+// classes by their class.
+StepKind KindOf(CStreamObject* step) {
+  if (DynamicDowncast<CAdminSelect>(step)) return StepKind::kAdminSelector;
+  if (DynamicDowncast<COSSelect>(step)) return StepKind::kOsSelector;
+  if (DynamicDowncast<CLangSelect>(step)) return StepKind::kLanguageSelector;
+  if (DynamicDowncast<CAutoSelect>(step)) return StepKind::kAutoSelector;
+  if (DynamicDowncast<CSplashDlgObject>(step)) return StepKind::kSplash;
+  if (DynamicDowncast<CIntroDLgObject>(step)) return StepKind::kIntroduction;
+  if (DynamicDowncast<CDirSelectDlgObject>(step)) return StepKind::kFolder;
+  if (DynamicDowncast<CExtractDlgObject>(step)) return StepKind::kProgress;
+  if (DynamicDowncast<CFinishDlgObject>(step))
+    return step->GetType() == 10 ? StepKind::kFinishRestart : StepKind::kFinish;
+  if (DynamicDowncast<CDllObject>(step)) return StepKind::kLibrary;
+  if (DynamicDowncast<CExeObject>(step)) return StepKind::kProgram;
+  switch (step->GetType()) {
+    case 2: return StepKind::kInformation;
+    case 4: return StepKind::kLicense;
+    case 5: return StepKind::kRegistrationLong;
+    case 6: return StepKind::kRegistrationShort;
+    default: return StepKind::kOther;
+  }
+}
+
+PlannedStep PlanStep(CStreamObject* step, const std::string& where) {
+  PlannedStep planned;
+  planned.where = where;
+  planned.name = step->GetName();
+  planned.type = step->GetType();
+  planned.kind = KindOf(step);
+  if (auto* admin = DynamicDowncast<CAdminSelect>(step)) {
+    planned.adminCheck = admin->GetCheckEnabled() != 0;
+    planned.message = admin->GetMessageText();
+    planned.caption = admin->GetCaption();
+  } else if (auto* os = DynamicDowncast<COSSelect>(step)) {
+    planned.osCodes = os->GetCodes();
+    planned.message = os->GetMessageText();
+    planned.caption = os->GetCaption();
+  } else if (auto* lang = DynamicDowncast<CLangSelect>(step)) {
+    planned.languageIds = lang->GetLangs();
+  } else if (auto* automatic = DynamicDowncast<CAutoSelect>(step)) {
+    for (const CInstallCondition* condition : automatic->GetTable().GetConditions())
+      planned.conditions.push_back(
+          {condition->GetText(), condition->GetOsCode(), condition->GetLanguage().GetLangId()});
+  }
+  return planned;
+}
+
+void AddSteps(PlanContext& c, const CTypedPtrList<CStreamObject>& steps, const std::string& where) {
+  int index = 0;
+  for (CStreamObject* step : steps) {
+    std::string here = where + "[" + std::to_string(index++) + "]";
+    if (step && step->GetEnabled()) c.plan().steps.push_back(PlanStep(step, here));
+  }
+}
+
+}  // namespace
+
+bool IsSelector(StepKind kind) {
+  return kind == StepKind::kAdminSelector || kind == StepKind::kOsSelector || kind == StepKind::kLanguageSelector ||
+         kind == StepKind::kAutoSelector;
+}
+
+const char* StepKindName(StepKind kind) {
+  switch (kind) {
+    case StepKind::kSplash: return "splash";
+    case StepKind::kIntroduction: return "introduction";
+    case StepKind::kInformation: return "information";
+    case StepKind::kLicense: return "license";
+    case StepKind::kRegistrationLong: return "registrationLong";
+    case StepKind::kRegistrationShort: return "registrationShort";
+    case StepKind::kFolder: return "folder";
+    case StepKind::kProgress: return "progress";
+    case StepKind::kFinish: return "finish";
+    case StepKind::kFinishRestart: return "finishRestart";
+    case StepKind::kLibrary: return "library";
+    case StepKind::kProgram: return "program";
+    case StepKind::kAdminSelector: return "administratorSelector";
+    case StepKind::kOsSelector: return "systemSelector";
+    case StepKind::kLanguageSelector: return "languageSelector";
+    case StepKind::kAutoSelector: return "automaticSelector";
+    case StepKind::kOther: break;
+  }
+  return "other";
+}
+
+void PlanSteps(PlanContext& c) {
+  AddSteps(c, c.project.GetSteps(), "steps");
+  int index = 0;
+  for (CInstallCompent* component : c.project.GetComponents()) {
+    std::string where = "components[" + std::to_string(index++) + "]";
+    if (!component->GetEnabled()) continue;
+    AddSteps(c, component->GetSteps(), where + ".steps");
+    break;
+  }
+}
+
+}  // namespace zor
