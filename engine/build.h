@@ -46,6 +46,7 @@ struct BuildFault {
     kSource,     // a source file cannot be opened or read
     kTemporary,  // the project index's temporary file (the path is its folder)
     kTooLarge,   // the package would pass 2,147,483,647 bytes
+    kChanged,    // a source's size or write time changed while it was read
   };
   Kind kind = kNone;
   std::wstring path;
@@ -132,8 +133,6 @@ class CMyBuild : public CAbstractBuild {
   void Fault(BuildFault::Kind kind, const std::wstring& path, long error);
   void OutputFault(File* output);
   void StartParallel();
-  int32_t CompressInline(File* output, File* source, ProgressCallback callback, void* userData, int32_t* length,
-                         bool* readFailed);
 
   CInstallProject* m_pProject = nullptr;  // not owned
   std::unique_ptr<CAbstractZip> m_pZip;
