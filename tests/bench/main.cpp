@@ -312,7 +312,7 @@ std::vector<Row> ManyFilesRows(const fs::path& work, int runs) {
     // Paths in the description are relative to its folder.
     std::ofstream(description) << Description(folder, "many.log");
     const fs::path all = work / (name + "-all.pkg"), one = work / (name + "-one.pkg");
-    double bestAll = 1e9, bestOne = 1e9;
+    double bestAll = 1e9, bestOne = 1e9, cpuAll = 1e9, cpuOne = 1e9;
     for (int i = 1; i <= runs; ++i) {
       Remove(all);
       Remove(one);
@@ -321,6 +321,8 @@ std::vector<Row> ManyFilesRows(const fs::path& work, int runs) {
                            "/dev/null");
       bestAll = std::min(bestAll, a.seconds);
       bestOne = std::min(bestOne, o.seconds);
+      cpuAll = std::min(cpuAll, a.cpuSeconds);
+      cpuOne = std::min(cpuOne, o.cpuSeconds);
       std::cout << "run " << i << ", " << count << " small files: all processors " << Seconds(a.seconds)
                 << ", one thread " << Seconds(o.seconds) << std::endl;
     }
@@ -328,7 +330,9 @@ std::vector<Row> ManyFilesRows(const fs::path& work, int runs) {
     const bool same = SamePackage(all, one, &why);
     const double ratio = bestAll / bestOne;
     rows.push_back({"build " + std::to_string(count) + " small files, all processors (" + std::to_string(cores) + ")",
-                    Seconds(bestAll), "one thread: " + Seconds(bestOne), Fixed(ratio, 2) + "x the time", "<= 1.20x",
+                    Seconds(bestAll) + ", cpu " + Seconds(cpuAll),
+                    "one thread: " + Seconds(bestOne) + ", cpu " + Seconds(cpuOne),
+                    Fixed(ratio, 2) + "x the time, " + Fixed(cpuAll / cpuOne, 2) + "x cpu", "<= 1.20x",
                     Verdict(ratio <= 1.2)});
     rows.push_back({"  its package, all processors vs one thread", same ? "identical" : "DIFFERENT: " + why, "-", "-",
                     "identical", Verdict(same)});
