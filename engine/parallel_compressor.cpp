@@ -7,16 +7,17 @@
 namespace zor {
 
 // The worker's side of a file's output: writes and progress reports are
-// kept here and handed to the builder in batches (at every read, and when
-// the file is done), so a small file costs the lock a few times only.
+// kept here and handed to the builder in batches (before the worker waits
+// for input, once they are worth a few chunks, and when the file is done),
+// so a small file costs the lock a few times only.
 class CParallelCompressor::JobSink : public File {
  public:
   static constexpr size_t kPublishBytes = 4 * CMyZip::kBufferSize;
   int64_t Read(void*, size_t) override { return -1; }
   int64_t Write(const void* buffer, size_t size) override {
     Event e;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    e.bytes.assign(bytes, bytes + size);
+    const auto* data = static_cast<const uint8_t*>(buffer);
+    e.bytes.assign(data, data + size);
     e.size = static_cast<int32_t>(size);
     events.push_back(std::move(e));
     bytes += size;
