@@ -7,6 +7,7 @@
 #include "common/sha256.h"
 #include "common/wstr.h"
 #include "engine/deflate_file.h"
+#include "engine/extract.h"
 #include "engine/parallel_compressor.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
@@ -104,13 +105,10 @@ int32_t CMyBuild::Build(const std::wstring& outputPath, ProgressCallback callbac
   m_outputPath = outputPath;
   Log().WriteText(StartLine(), outputPath);
   long error = 0;
+  // Open refuses a target it may not replace (read-only, a folder, a
+  // device ...) now, not after the whole build.
   ReplacingFile output(outputPath);
-  // A file there must be one we may replace (Windows renames nothing over
-  // a read-only file): found out now, not after the whole build.
-  bool replaceable = !CurrentHost().FileExists(outputPath) ||
-                     CurrentHost().OpenFile(outputPath, FileAccess::kWrite, kShareRead | kShareWrite | kShareDelete,
-                                            FileCreate::kOpenExisting, &error);
-  if (!replaceable || !output.Open(&error)) {
+  if (!output.Open(&error)) {
     SetLastSystemError(error);
     Log().WriteLastError(L"Error:Can not open file,Error is %s");
     Fault(BuildFault::kOutput, outputPath, error);
@@ -339,6 +337,12 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
     return kResultIndexFailed;
   }
   const std::string bytes(index.Bytes().begin(), index.Bytes().end());
+  // Every reader refuses a larger index as damaged: such a package would
+  // build and then never open.
+  if (bytes.size() > static_cast<size_t>(kMaxIndexBytes)) {
+    Fault(BuildFault::kIndexTooLarge, m_outputPath, kErrSuccess);
+    return kResultIndexFailed;
+  }
 
   // A folder of this build's own: the name is fixed by the content, so a
   // shared folder could hold a file of that name, or someone could put one
@@ -346,7 +350,9 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   Host& host = CurrentHost();
   long error = 0;
   const std::wstring tempFolder = host.TempFolder();
-  const std::wstring folder = CreateUniqueFolder(tempFolder, L"ZorBuild", &error);
+  const std::wstring folder = CreateTemporaryFolder(tempFolder, L"ZorBuild", &error);
+  // Named before the file in it, so an interrupt removes the file first.
+  RemovedOnInterrupt folderOnInterrupt(folder);
   if (folder.empty()) {
     SetLastSystemError(error);
     Fault(BuildFault::kTemporary, tempFolder, error);

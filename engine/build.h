@@ -46,6 +46,7 @@ struct BuildFault {
     kSource,     // a source file cannot be opened or read
     kTemporary,  // the project index's temporary file (the path is its folder)
     kTooLarge,   // the package would pass 2,147,483,647 bytes
+    kIndexTooLarge,  // the project index would pass what readers accept (kMaxIndexBytes)
     kChanged,    // a source's size or write time changed while it was read
   };
   Kind kind = kNone;

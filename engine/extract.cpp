@@ -6,6 +6,7 @@
 
 #include "engine/expand_stream.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "engine/system_error.h"
 #include "platform/interrupt_cleanup.h"
 #include "model/archive.h"
@@ -236,7 +237,7 @@ void CMyExtract::AddRoom(CNode* node, DestinationRoom* room) {
       if (item->GetFolderFlag()) {
         room->folder = std::max(room->folder, base + item->GetName().size());
       } else {
-        size_t name = std::max(item->GetName().size(), UniqueFileNameLength(std::size(kPartialPrefix) - 1));
+        size_t name = std::max(item->GetName().size(), TemporaryNameLength(std::size(kPartialPrefix) - 1));
         room->file = std::max(room->file, base + name);
       }
     }
@@ -503,7 +504,7 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
   }
 
   std::wstring partialPath;
-  std::unique_ptr<File> partial = CreateUniqueFile(folder, kPartialPrefix, &partialPath, &error);
+  std::unique_ptr<File> partial = CreateTemporaryFile(folder, kPartialPrefix, &partialPath, &error);
   if (!partial) {
     outcome->result = ExtractResult::kCannotWrite;
     outcome->error = error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 
 namespace zor {
 
@@ -254,7 +255,7 @@ bool CParallelCompressor::Pump() {
       if (i != next_) {
         if (job.spilling || held_ + static_cast<size_t>(e.size) > limits_.heldBytes) {
           if (!job.spill) {
-            job.spill = CreateUniqueFile(CurrentHost().TempFolder(), L"Zsp", &job.spillPath);
+            job.spill = CreateTemporaryFile(CurrentHost().TempFolder(), L"Zsp", &job.spillPath);
             if (job.spill) job.spillInterrupt.Set(job.spillPath);
           }
           // Without a spill file the output stays in memory: slower to

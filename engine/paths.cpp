@@ -27,6 +27,11 @@ bool IsDeviceName(std::wstring_view name) {
 
 std::string NameProblem(std::wstring_view name) {
   if (name.empty()) return "is empty";
+  // No Windows file system holds a longer name: such a file would pack and
+  // verify, then fail on every machine that installs it.
+  if (name.size() > kMaxNameUnits)
+    return "is " + std::to_string(name.size()) + " UTF-16 units long, longer than the " + std::to_string(kMaxNameUnits) +
+           " Windows allows in a name";
   bool onlyDotsAndSpaces = true;
   for (wchar_t c : name) {
     if (IsSeparator(c)) return "contains a path separator";

@@ -24,6 +24,8 @@ namespace zor {
 // character, and a device name that Windows would open instead of a file
 // ("CON", "LPT1.txt", "COM" followed by a superscript digit ...).
 std::string NameProblem(std::wstring_view name);
+// The longest name (one component, in UTF-16 units) Windows file systems hold.
+constexpr size_t kMaxNameUnits = 255;
 inline bool IsPlainName(std::wstring_view name) { return NameProblem(name).empty(); }
 
 // The form under which Windows finds `name` among its folder's entries:

@@ -90,4 +90,20 @@ std::wstring AbsoluteOrAsGiven(const std::wstring& path) {
   return absolute.empty() ? path : absolute;
 }
 
+std::wstring SystemPlace(const std::wstring& path) {
+  size_t cut = path.size();
+  while (cut > 0 && IsSeparator(path[cut - 1])) --cut;
+  const size_t slash = path.find_last_of(L"\\/", cut == 0 ? 0 : cut - 1);
+  const std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1, cut - (slash == std::wstring::npos ? 0 : slash + 1));
+  // A root, a drive ("C:") or a name that is no file's ("..", "."): the
+  // system's whole path is the place.
+  if (name.empty() || name == L"." || name == L".." || (slash == std::wstring::npos && HasDrive(path)))
+    return CurrentHost().SystemPath(path);
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+  std::wstring place = CurrentHost().SystemPath(folder);
+  if (place.empty()) return AbsoluteOrAsGiven(path);
+  if (!IsSeparator(place.back())) place += place[0] == L'/' ? L'/' : L'\\';
+  return place + name;
+}
+
 }  // namespace zor

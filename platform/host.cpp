@@ -63,7 +63,7 @@ bool Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring&
 
 bool Host::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
 
-EntryKind Host::KindOf(const std::wstring& path) {
+EntryKind Host::KindOf(const std::wstring& path, Links /*links*/) {
   if (DirectoryExists(path)) return EntryKind::kFolder;
   return FileExists(path) ? EntryKind::kFile : EntryKind::kNothing;
 }
@@ -93,6 +93,9 @@ long Host::OpenFolderChain(const std::wstring& base, const std::vector<std::wstr
 }
 
 void Host::ReleaseFolderChain(FolderChain /*chain*/) {}
+std::wstring Host::SystemPath(const std::wstring& path) { return AbsoluteOrAsGiven(path); }
+uint32_t Host::CurrentProcessId() { return 1; }
+bool Host::ProcessRunning(uint32_t /*id*/) { return true; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

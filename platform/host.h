@@ -126,8 +126,11 @@ struct FileId {
   bool operator!=(const FileId& o) const { return !(*this == o); }
 };
 
-// What a name is, itself: a link of that name is a link, not what it names.
-enum class EntryKind { kNothing, kFile, kFolder, kLink, kDevice, kPipe, kSocket };
+// What a name is. Asked without following links, a link of that name is a
+// link (kLink), not what it names; asked with links followed, never kLink.
+enum class EntryKind { kNothing, kFile, kFolder, kLink, kDevice, kPipe, kSocket, kOther };
+// Whether KindOf looks at a link of that name or at what it names.
+enum class Links { kNotFollowed, kFollowed };
 
 // One entry of a folder listing.
 struct DirEntry {
@@ -205,10 +208,13 @@ class Host {
   // The id of the file or folder `path` reaches, links followed; false when
   // nothing is there or the system cannot tell (the default).
   virtual bool GetFileId(const std::wstring& path, FileId* id);
-  // What `path` names without following a symbolic link, junction or other
-  // reparse point of that name. The default, for hosts that cannot tell
-  // links, answers from FileExists and DirectoryExists.
-  virtual EntryKind KindOf(const std::wstring& path);
+  // What `path` names. Not following links, a symbolic link, junction or
+  // other reparse point of that name is kLink: extraction walks folders by
+  // it. Following them, what writing would reach: a tool that writes a
+  // file must not replace a device, pipe or socket with it, and says which
+  // it is. The default, for hosts that cannot tell links or devices,
+  // answers from FileExists and DirectoryExists.
+  virtual EntryKind KindOf(const std::wstring& path, Links links = Links::kNotFollowed);
   // Folders opened one below the other by OpenFolderChain, held until
   // ReleaseFolderChain.
   using FolderChain = uintptr_t;
@@ -231,10 +237,27 @@ class Host {
   // where the backslashes the portable code joins names with would read as
   // part of a name.
   virtual std::wstring ShownPath(const std::wstring& path) { return path; }
+  // The absolute path the system reaches by `path`: on POSIX symbolic
+  // links and ".." resolved as the kernel resolves them (".." of a link is
+  // the folder above its target), for the part that exists; on Windows the
+  // full path name (".." taken by text, as Windows takes it) with the links
+  // of the existing part resolved. Identity checks and the output's place
+  // use it so they reach what writing will reach. The default is
+  // AbsoluteOrAsGiven.
+  virtual std::wstring SystemPath(const std::wstring& path);
   // Full path of the running program.
   virtual std::wstring ModulePath() = 0;
   // Temporary folder, ending in a path separator.
   virtual std::wstring TempFolder() = 0;
+
+  // ---- Processes
+  // Temporaries carry the id of the process writing them, so a later run
+  // can tell the leftovers of a stopped one from those of one still going.
+  virtual uint32_t CurrentProcessId();
+  // False only when no process `id` exists; a process that cannot be
+  // asked about counts as running, so its files are left alone. The
+  // default says every process runs.
+  virtual bool ProcessRunning(uint32_t id);
 
   // ---- Initialization files
   // The lines of `section` of `file` as the system's profile-section reader

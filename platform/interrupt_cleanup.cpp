@@ -25,10 +25,17 @@ Slot g_slots[kSlots];
 }  // namespace
 
 void RemoveNamedTemporaries() {
-  for (Slot& slot : g_slots) {
+  // A folder named here (a build's own) can only go once the files named
+  // inside it are gone, whichever slots they took: what failed in the first
+  // round is tried again in a second.
+  bool again[kSlots] = {};
+  for (int i = 0; i < kSlots; ++i) {
     int expected = kReady;
-    if (slot.state.compare_exchange_strong(expected, kRemoving, std::memory_order_acquire)) RemoveNative(slot.path);
+    if (g_slots[i].state.compare_exchange_strong(expected, kRemoving, std::memory_order_acquire))
+      again[i] = !RemoveNative(g_slots[i].path);
   }
+  for (int i = 0; i < kSlots; ++i)
+    if (again[i]) RemoveNative(g_slots[i].path);
 }
 
 }  // namespace interrupt
@@ -49,9 +56,9 @@ void RemovedOnInterrupt::Set(const std::wstring& path) {
   }
 }
 
-void RemoveTemporariesOnInterrupt() {
+void RemoveTemporariesOnInterrupt(const char* brokenPipeMessage, int brokenPipeExit) {
   // Once, even when threads ask at the same time.
-  static const bool installed = (interrupt::InstallInterruptHandlers(), true);
+  static const bool installed = (interrupt::InstallInterruptHandlers(brokenPipeMessage, brokenPipeExit), true);
   (void)installed;
 }
 

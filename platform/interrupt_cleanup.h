@@ -17,7 +17,8 @@
 
 namespace zor {
 
-// Names `path` as a temporary file for the lifetime of the object. Paths
+// Names `path` as a temporary file (or a temporary folder, removed once the
+// files named inside it are gone) for the lifetime of the object. Paths
 // longer than 4,095 units, or more than 256 files at once, are not
 // remembered (they stay behind on an interrupt, as without this).
 class RemovedOnInterrupt {
@@ -42,6 +43,12 @@ class RemovedOnInterrupt {
 // Windows) every named file is removed first. SIGXFSZ is ignored, so a
 // file size limit makes a write fail, to be reported like a full disk,
 // rather than killing the process with its temporaries in place.
-void RemoveTemporariesOnInterrupt();
+//
+// SIGPIPE (a reader of our output went away: `zorpack build -v | head`)
+// is an ordinary failure, not an interruption: every named file is
+// removed, `brokenPipeMessage` (when given) is written to standard error
+// and the process exits with `brokenPipeExit`. Windows has no such signal:
+// the write fails there and the program sees it as any other.
+void RemoveTemporariesOnInterrupt(const char* brokenPipeMessage = nullptr, int brokenPipeExit = 1);
 
 }  // namespace zor

@@ -15,8 +15,9 @@ using NativeChar = char;
 
 // The path as the system's own calls take it.
 std::basic_string<NativeChar> NativePathOf(const std::wstring& path);
-// Removes one file; must be safe inside a signal handler.
-void RemoveNative(const NativeChar* path);
+// Removes one file, or an empty folder; must be safe inside a signal
+// handler. False when nothing was removed.
+bool RemoveNative(const NativeChar* path);
 
 // Removes every file still named. Safe inside a signal handler and on any
 // thread: a slot is claimed with one atomic exchange, so a file is removed
@@ -24,6 +25,7 @@ void RemoveNative(const NativeChar* path);
 void RemoveNamedTemporaries();
 
 // Makes the platform's interrupts call RemoveNamedTemporaries; called once.
-void InstallInterruptHandlers();
+// See RemoveTemporariesOnInterrupt for the broken pipe's message and exit.
+void InstallInterruptHandlers(const char* brokenPipeMessage, int brokenPipeExit);
 
 }  // namespace zor::interrupt

@@ -58,6 +58,9 @@ void ExpandVariables(Json& document, const DescriptionVariables& variables) {
         if (end == std::string::npos)
           throw DescriptionError(path, "\"${\" without its \"}\" (write \"$${\" for a literal \"${\")");
         std::string name = text.substr(i + 2, end - i - 2);
+        if (name.find("${") != std::string::npos)
+          throw DescriptionError(path, "\"" + text + "\" puts a variable inside another's name; variables do not "
+                                           "nest (a name is letters, digits and _ alone)");
         auto found = variables.find(name);
         if (found == variables.end())
           throw DescriptionError(path, "the variable \"" + name + "\" is not defined (define it with -D " +

@@ -49,6 +49,23 @@ class Matcher {
 
 bool GlobMatches(std::string_view pattern, std::string_view path) { return Matcher(pattern, path).At(0, 0); }
 
+std::string NeverMatches(const std::string& pattern) {
+  std::string glob = pattern;
+  // As Add takes them: a trailing '/' marks folders, a leading one the top.
+  if (!glob.empty() && glob.back() == '/') glob.pop_back();
+  if (!glob.empty() && glob[0] == '/') glob.erase(0, 1);
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = glob.find('/', start);
+    const std::string component = glob.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (component.empty() && !glob.empty()) return "it has an empty component (\"//\"); paths below the folder have none";
+    if (component == "." || component == "..")
+      return "paths below the folder have no \"" + component + "\" component; patterns start at the folder's top";
+    if (slash == std::string::npos) return std::string();
+    start = slash + 1;
+  }
+}
+
 std::string ExcludePatterns::Add(const std::string& pattern) {
   Pattern p{pattern, false};
   if (!p.glob.empty() && p.glob.back() == '/') {

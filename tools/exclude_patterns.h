@@ -19,6 +19,11 @@ namespace zor {
 // True when `pattern` (without the trailing '/') matches all of `path`.
 bool GlobMatches(std::string_view pattern, std::string_view path);
 
+// Why `pattern` can never match any entry, or empty when it can: the paths
+// it is matched against are names joined with '/', so a component that is
+// empty ("a//b"), "." or ".." ("./a", "../x") is in none of them.
+std::string NeverMatches(const std::string& pattern);
+
 class ExcludePatterns {
  public:
   // Empty when taken; else why the pattern cannot be used.

@@ -22,6 +22,26 @@ std::string HostErrorText(long error) {
   }
 }
 
+std::string KindText(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kNothing: return "nothing";
+    case EntryKind::kFile: return "a file";
+    case EntryKind::kFolder: return "a folder";
+    case EntryKind::kLink: return "a symbolic link";
+    case EntryKind::kDevice: return "a device";
+    case EntryKind::kPipe: return "a pipe (FIFO)";
+    case EntryKind::kSocket: return "a socket";
+    case EntryKind::kOther: break;
+  }
+  return "no regular file";
+}
+
+std::string NotAFileProblem(const std::wstring& path) {
+  const EntryKind kind = CurrentHost().KindOf(path, Links::kFollowed);
+  if (kind == EntryKind::kNothing || kind == EntryKind::kFile) return std::string();
+  return "is " + KindText(kind) + ", not a file";
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::string* error) {
   long code = kErrSuccess;
   std::unique_ptr<File> file = CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &code);

@@ -4,7 +4,18 @@
 
 #include <string>
 
+#include "platform/host.h"
+
 namespace zor {
+
+// What a path reaches, worded to follow "is": "a folder", "a device",
+// "a pipe (FIFO)" ...
+std::string KindText(EntryKind kind);
+// "is a device, not a file" (and so on) when `path` reaches something that
+// is neither a regular file nor nothing; empty otherwise. Files the tools
+// read or write are regular files: a pipe or device would block, never
+// end, or be replaced.
+std::string NotAFileProblem(const std::wstring& path);
 
 // Why a host file operation failed, in words ("no such file" ...).
 std::string HostErrorText(long error);

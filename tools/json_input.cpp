@@ -94,6 +94,14 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool Open(Json&& v) {
+    // Everything after the parser walks the document level by level; a
+    // cap keeps a hostile one (100,000 brackets) from exhausting the stack.
+    if (m_stack.size() >= kMaxJsonNesting) {
+      const std::string path = OpenPath();
+      error = (path.empty() ? std::string() : path + ": ") + "nested deeper than " +
+              std::to_string(kMaxJsonNesting) + " levels, more than any description needs";
+      return false;
+    }
     m_stack.push_back(Place(std::move(v)));
     return true;
   }
@@ -138,6 +146,18 @@ std::optional<uint64_t> ParseHexNumber(const std::string& s) {
 }  // namespace
 
 Json ParseDescription(std::string_view text) {
+  // UTF-16 (as some editors and PowerShell's redirection save text) shows
+  // as a byte order mark or a zero byte beside each ASCII character.
+  const bool bom16 = text.size() >= 2 && ((static_cast<uint8_t>(text[0]) == 0xFF && static_cast<uint8_t>(text[1]) == 0xFE) ||
+                                          (static_cast<uint8_t>(text[0]) == 0xFE && static_cast<uint8_t>(text[1]) == 0xFF));
+  if (bom16 || (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
+    throw DescriptionError(std::string(), "the file is UTF-16 text; a description must be UTF-8 (save it as UTF-8)");
+  // The parser takes a zero byte for the end of the text, which would let
+  // anything after it pass unread.
+  const size_t zero = text.find('\0');
+  if (zero != std::string_view::npos)
+    throw DescriptionError(std::string(), "a zero byte at offset " + std::to_string(zero) +
+                                              "; a description is JSON text with nothing but white space after it");
   StrictBuilder builder;
   bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
                             /*strict=*/true, /*ignore_comments=*/true);

@@ -35,7 +35,12 @@ class DescriptionError : public std::runtime_error {
 std::string JsonChildPath(const std::string& path, std::string_view key);
 std::string JsonIndexPath(const std::string& path, size_t index);
 
-// Parses a whole document. Comments (// and /* */) are allowed; a key given
+// How deep arrays and objects may nest in a description: a file tree as
+// deep as a project may hold (1,000 folders) takes about twice that.
+constexpr size_t kMaxJsonNesting = 4096;
+
+// Parses a whole document: UTF-8 text (UTF-16 is refused as such), nothing
+// but white space after it, nesting at most kMaxJsonNesting levels. Comments (// and /* */) are allowed; a key given
 // twice in one object is an error, since the second would silently win.
 Json ParseDescription(std::string_view text);
 

@@ -43,11 +43,15 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // one, so a written description reads back to the same project.
 // `sourceFolders`, when given, receives every folder named by "fromFolder"
 // (full paths when the base is one), the folders a build packs from.
+// `warnings` (when given) receives one line per thing that is allowed but
+// surely not meant ("PATH: what"), such as an exclude pattern that can
+// never match.
 void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
-                     std::vector<std::wstring>* sourceFolders = nullptr, const DescriptionVariables& variables = {});
+                     std::vector<std::wstring>* sourceFolders = nullptr, const DescriptionVariables& variables = {},
+                     std::vector<std::string>* warnings = nullptr);
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
                          std::vector<std::wstring>* sourceFolders = nullptr,
-                         const DescriptionVariables& variables = {});
+                         const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr);
 
 // Reads the description file at `path` through the current host, with paths
 // relative to the file's folder, which is taken as a full path first (a
@@ -56,6 +60,6 @@ void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, 
 // to a message that starts with the file's name.
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
                             std::vector<std::wstring>* sourceFolders = nullptr,
-                            const DescriptionVariables& variables = {});
+                            const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace zor

@@ -36,8 +36,8 @@ std::string WithArticle(const std::string& kind) {
 
 class Reader {
  public:
-  Reader(std::wstring base, std::vector<std::wstring>* sourceFolders)
-      : m_base(std::move(base)), m_sourceFolders(sourceFolders) {}
+  Reader(std::wstring base, std::vector<std::wstring>* sourceFolders, std::vector<std::string>* warnings)
+      : m_base(std::move(base)), m_sourceFolders(sourceFolders), m_warnings(warnings) {}
 
   // A building-machine path, relative to the description's folder.
   std::wstring Path(const JsonValue& value) const { return ResolvePath(m_base, value.String()); }
@@ -69,6 +69,7 @@ class Reader {
  private:
   std::wstring m_base;
   std::vector<std::wstring>* m_sourceFolders;  // not owned; may be null
+  std::vector<std::string>* m_warnings;        // not owned; may be null
 };
 
 void CheckDepth(const JsonValue& at, int depth) {
@@ -304,6 +305,9 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
     for (const JsonValue& pattern : exclude->Elements()) {
       std::string problem = excludes.Add(pattern.Utf8());
       if (!problem.empty()) pattern.Fail("cannot be used as a pattern: " + problem);
+      const std::string dead = NeverMatches(pattern.Utf8());
+      if (!dead.empty() && m_warnings)
+        m_warnings->push_back(pattern.Path() + ": the pattern \"" + pattern.Utf8() + "\" can never match: " + dead);
     }
   if (auto v = o.Get("fromFolder")) {
     if (kind != "folder" && kind != "predefined")
@@ -339,6 +343,12 @@ void Reader::FillFromFolder(const std::wstring& folder, const std::string& below
               " levels (does a link loop back?)");
     const std::string relative = below.empty() ? ToUtf8(e.name) : below + "/" + ToUtf8(e.name);
     if (excludes.Excludes(relative, e.isDirectory)) continue;
+    // The system's listing gave bytes that are no UTF-8 text: the name
+    // came through with U+FFFD in their place, so it names no file and
+    // no package could carry it faithfully.
+    if (e.name.find(L'\uFFFD') != std::wstring::npos && CurrentHost().KindOf(JoinPath(folder, e.name), Links::kFollowed) == EntryKind::kNothing)
+      at.Fail("the name of an entry in " + ToUtf8(folder) + " is not valid UTF-8 (" + ToUtf8(e.name) +
+              "); rename it or leave it out with \"exclude\"");
     auto item = std::make_unique<CZipFileIndexObject>();
     item->SetName(e.name);
     auto node = std::make_unique<CNode>();
@@ -390,10 +400,11 @@ std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) c
 }  // namespace
 
 void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstallProject* out,
-                     std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
+                     std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
+                     std::vector<std::string>* warnings) {
   Json description = given;
   ExpandVariables(description, variables);
-  Reader r(baseFolder, sourceFolders);
+  Reader r(baseFolder, sourceFolders, warnings);
   JsonValue rootValue(description);
   JsonObject root(rootValue);
   if (auto v = root.Get("formatVersion"))
@@ -419,23 +430,32 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
 }
 
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
-                         std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
-  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables);
+                         std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
+                         std::vector<std::string>* warnings) {
+  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables, warnings);
 }
 
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
-                            std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables) {
+                            std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
+                            std::vector<std::string>* warnings) {
   // The file as a full path, so its folder is one: what is stored is then
   // the same from any working folder.
-  const std::wstring absolute = AbsoluteOrAsGiven(path);
+  // Placed as the system places it: "lnk/../p.json" is the file the
+  // system opens, whatever the text says.
+  const std::wstring absolute = SystemPlace(path);
   std::string text;
   std::string reason;
+  const std::string notFile = NotAFileProblem(absolute);
+  if (!notFile.empty()) {
+    *error = ToUtf8(path) + " " + notFile + "; a description is a JSON file";
+    return false;
+  }
   if (!ReadWholeFile(absolute, &text, &reason)) {
     *error = ToUtf8(path) + ": " + reason;
     return false;
   }
   try {
-    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables);
+    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables, warnings);
   } catch (const DescriptionError& e) {
     *error = ToUtf8(path) + ": " + e.what();
     return false;

@@ -16,7 +16,8 @@ std::string NativePathOf(const std::wstring& path) {
   return ToUtf8(p);
 }
 
-void RemoveNative(const char* path) { ::unlink(path); }
+// A build's own folder goes the same way once its files are gone.
+bool RemoveNative(const char* path) { return ::unlink(path) == 0 || ::rmdir(path) == 0; }
 
 namespace {
 
@@ -27,9 +28,27 @@ void OnSignal(int signal) {
   ::raise(signal);
 }
 
+const char* g_brokenPipeMessage = nullptr;
+int g_brokenPipeExit = 1;
+
+void OnBrokenPipe(int) {
+  RemoveNamedTemporaries();
+  if (g_brokenPipeMessage) {
+    // write() alone is safe here; what is left unwritten is lost with the
+    // process anyway.
+    size_t length = 0;
+    while (g_brokenPipeMessage[length]) ++length;
+    ssize_t written = ::write(STDERR_FILENO, g_brokenPipeMessage, length);
+    (void)written;
+  }
+  ::_exit(g_brokenPipeExit);
+}
+
 }  // namespace
 
-void InstallInterruptHandlers() {
+void InstallInterruptHandlers(const char* brokenPipeMessage, int brokenPipeExit) {
+  g_brokenPipeMessage = brokenPipeMessage;
+  g_brokenPipeExit = brokenPipeExit;
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -41,6 +60,10 @@ void InstallInterruptHandlers() {
     ::sigaction(signal, &action, nullptr);
   }
   ::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction pipe = {};
+  pipe.sa_handler = OnBrokenPipe;
+  sigemptyset(&pipe.sa_mask);
+  ::sigaction(SIGPIPE, &pipe, nullptr);
 }
 
 }  // namespace interrupt

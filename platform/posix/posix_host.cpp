@@ -3,6 +3,7 @@
 // no special folders unless mapped, no message boxes).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ long ErrnoToError(int e) {
     case EFBIG: return kErrFileTooLarge;
     case ENAMETOOLONG: return kErrFilenameTooLong;
     case EIO: return kErrIoDevice;
+    // A program running from the file (the tool writing over itself):
+    // what Windows reports for a file another program holds.
+    case ETXTBSY: return kErrSharingViolation;
     default: return kErrAccessDenied;
   }
 }
@@ -173,6 +177,41 @@ bool PosixHost::GetFileId(const std::wstring& path, FileId* id) {
   return true;
 }
 
+std::wstring PosixHost::SystemPath(const std::wstring& path) {
+  std::string native = NativePath(path);
+  if (native.empty() || native.find('\0') != std::string::npos) return path;
+  if (native[0] != '/') {
+    const std::string current = NativePath(CurrentFolder());
+    if (current.empty()) return path;
+    native = current + "/" + native;
+  }
+  // The kernel resolves each component in turn, a link's ".." above the
+  // link's target: realpath does the same for the part that exists, and
+  // what does not exist yet is taken as written below it.
+  std::string rest;
+  for (;;) {
+    if (char* resolved = ::realpath(native.c_str(), nullptr)) {
+      std::string found = resolved;
+      std::free(resolved);
+      if (!rest.empty() && found.back() == '/') found.pop_back();
+      return FromUtf8(found + rest);
+    }
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    const size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos || native.size() <= 1) return path;
+    rest = native.substr(slash) + rest;
+    native.erase(slash == 0 ? 1 : slash);
+  }
+}
+
+uint32_t PosixHost::CurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool PosixHost::ProcessRunning(uint32_t id) {
+  if (id == 0 || id > 0x7FFFFFFFu) return false;
+  // Signal 0 only asks: EPERM is a process of another user, still running.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
 bool PosixHost::FileExists(const std::wstring& path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -241,9 +280,11 @@ long NotAFolder(int dir, const std::string& name, int openError) {
 
 }  // namespace
 
-EntryKind PosixHost::KindOf(const std::wstring& path) {
+EntryKind PosixHost::KindOf(const std::wstring& path, Links links) {
   struct stat st;
-  if (::lstat(NativePath(path).c_str(), &st) != 0) return EntryKind::kNothing;
+  const std::string native = NativePath(path);
+  const int found = links == Links::kFollowed ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st);
+  if (found != 0) return EntryKind::kNothing;
   return KindOfMode(st.st_mode);
 }
 

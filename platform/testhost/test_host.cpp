@@ -301,9 +301,9 @@ bool TestHost::DirectoryExists(const std::wstring& path) {
   if (key.size() == 3 && key[1] == L':' && key[2] == L'\\') return missingDrives.find(key[0]) == std::wstring::npos;
   return dirs_.count(key) != 0;
 }
-EntryKind TestHost::KindOf(const std::wstring& path) {
-  if (reparsePoints.count(Normalize(Physical(path)))) return EntryKind::kLink;
-  return Host::KindOf(path);
+EntryKind TestHost::KindOf(const std::wstring& path, Links links) {
+  if (links == Links::kNotFollowed && reparsePoints.count(Normalize(Physical(path)))) return EntryKind::kLink;
+  return Host::KindOf(path, links);
 }
 bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();

@@ -188,7 +188,7 @@ class TestHost : public Host {
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;
   // A name in `reparsePoints` is a link; the rest as FileExists and
   // DirectoryExists find them (the default OpenFolderChain walks with it).
-  EntryKind KindOf(const std::wstring& path) override;
+  EntryKind KindOf(const std::wstring& path, Links links = Links::kNotFollowed) override;
   std::wstring ModulePath() override;
   std::wstring TempFolder() override;
   std::wstring CurrentFolder() override;

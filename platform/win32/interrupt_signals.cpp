@@ -10,7 +10,11 @@ std::wstring NativePathOf(const std::wstring& path) { return path; }
 
 // The writer may still hold the file open; it is opened with delete
 // sharing, so the name goes now and the file once the process has closed it.
-void RemoveNative(const wchar_t* path) { ::DeleteFileW(path); }
+// A build's own folder goes the same way once its files are gone.
+bool RemoveNative(const wchar_t* path) {
+  if (::DeleteFileW(path)) return true;
+  return ::RemoveDirectoryW(path) != 0;
+}
 
 namespace {
 
@@ -36,7 +40,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void InstallInterruptHandlers() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void InstallInterruptHandlers(const char* /*brokenPipeMessage*/, int /*brokenPipeExit*/) { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 }  // namespace interrupt
 }  // namespace zor

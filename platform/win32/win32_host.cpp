@@ -186,6 +186,83 @@ bool Win32Host::GetFileId(const std::wstring& path, FileId* id) {
   return true;
 }
 
+namespace {
+
+// Opens what `path` names without asking for access (backup semantics
+// reach folders too); INVALID_HANDLE_VALUE when nothing is there.
+HANDLE OpenForQuery(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// GetFinalPathNameByHandleW came with Vista; older systems have no links
+// to resolve in the first place.
+using FinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+FinalPathFn FinalPathEntry() {
+  HMODULE kernel = ::GetModuleHandleW(L"Kernel32.dll");
+  return kernel ? reinterpret_cast<FinalPathFn>(reinterpret_cast<void*>(::GetProcAddress(kernel, "GetFinalPathNameByHandleW")))
+                : nullptr;
+}
+
+// The path a handle reaches with its links resolved, in the ordinary
+// "C:\x" or "\\server\share\x" form; empty when the system cannot say.
+std::wstring FinalPathOf(HANDLE h) {
+  static const FinalPathFn finalPath = FinalPathEntry();
+  if (!finalPath) return std::wstring();
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD n = finalPath(h, &buffer[0], static_cast<DWORD>(buffer.size()), 0);
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = finalPath(h, &buffer[0], static_cast<DWORD>(buffer.size()), 0);
+  }
+  if (n == 0 || n >= buffer.size()) return std::wstring();
+  buffer.resize(n);
+  if (buffer.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + buffer.substr(7);
+  if (buffer.compare(0, 4, L"\\\\?\\") == 0) return buffer.substr(4);
+  return buffer;
+}
+
+}  // namespace
+
+std::wstring Win32Host::SystemPath(const std::wstring& path) {
+  // Windows takes ".." by text before any link is looked at.
+  DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = ::GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return path;
+  full.resize(n);
+  // The links of the part that exists, resolved; the rest as written.
+  std::wstring existing = full, rest;
+  for (;;) {
+    HANDLE h = OpenForQuery(existing);
+    if (h != INVALID_HANDLE_VALUE) {
+      std::wstring resolved = FinalPathOf(h);
+      ::CloseHandle(h);
+      if (resolved.empty()) return full;
+      if (!rest.empty() && (resolved.back() == L'\\' || resolved.back() == L'/')) resolved.pop_back();
+      return resolved + rest;
+    }
+    while (existing.size() > 3 && (existing.back() == L'\\' || existing.back() == L'/')) existing.pop_back();
+    const size_t slash = existing.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash + 1 >= existing.size() || existing.size() <= 3) return full;
+    rest = existing.substr(slash) + rest;
+    existing.erase(slash + (slash == 2 && existing[1] == L':' ? 1 : 0));
+  }
+}
+
+uint32_t Win32Host::CurrentProcessId() { return ::GetCurrentProcessId(); }
+
+bool Win32Host::ProcessRunning(uint32_t id) {
+  HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+  // No such process is an invalid parameter; any other refusal (access
+  // denied) is a process that exists.
+  if (!h) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(h);
+  return running;
+}
+
 bool Win32Host::FileExists(const std::wstring& path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -196,11 +273,23 @@ bool Win32Host::DirectoryExists(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-EntryKind Win32Host::KindOf(const std::wstring& path) {
+EntryKind Win32Host::KindOf(const std::wstring& path, Links links) {
   DWORD a = Attributes(path);
-  if (a == INVALID_FILE_ATTRIBUTES) return EntryKind::kNothing;
-  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
-  return (a & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kFile;
+  if (links == Links::kNotFollowed && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT))
+    return EntryKind::kLink;
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kFolder;
+  // Devices ("NUL", "\\.\COM1") and pipes have no attributes of their
+  // own on every system: the handle tells.
+  HANDLE h = OpenForQuery(path);
+  if (h == INVALID_HANDLE_VALUE) return a != INVALID_FILE_ATTRIBUTES ? EntryKind::kFile : EntryKind::kNothing;
+  const DWORD type = ::GetFileType(h);
+  ::CloseHandle(h);
+  switch (type) {
+    case FILE_TYPE_DISK: return EntryKind::kFile;
+    case FILE_TYPE_CHAR: return EntryKind::kDevice;
+    case FILE_TYPE_PIPE: return EntryKind::kPipe;
+    default: return EntryKind::kOther;
+  }
 }
 
 namespace {

@@ -21,10 +21,13 @@ class Win32Host : public Host {
   bool DeleteFile(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
+  std::wstring SystemPath(const std::wstring& path) override;
+  uint32_t CurrentProcessId() override;
+  bool ProcessRunning(uint32_t id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;
-  EntryKind KindOf(const std::wstring& path) override;
+  EntryKind KindOf(const std::wstring& path, Links links = Links::kNotFollowed) override;
   long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
                        FolderChain* chain) override;
   void ReleaseFolderChain(FolderChain chain) override;

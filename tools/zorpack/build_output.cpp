@@ -1,8 +1,11 @@
 #include "tools/zorpack/build_output.h"
 
 #include "common/wstr.h"
+#include "engine/extract.h"
 #include "engine/paths.h"
+#include "engine/replacing_file.h"
 #include "model/install_project.h"
+#include "platform/absolute_path.h"
 #include "platform/host.h"
 #include "tools/file_io.h"
 #include "tools/printable.h"
@@ -40,6 +43,7 @@ std::string Quoted(const std::wstring& name) { return "\"" + zor::Printable(name
 
 }  // namespace
 
+
 std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring& description,
                                     const std::wstring& log, const std::vector<std::wstring>& sourceFolders) {
   std::vector<BuildInput> inputs;
@@ -61,6 +65,11 @@ std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring
     }
   for (const std::wstring& folder : sourceFolders)
     inputs.push_back({folder, "a folder the description packs from (\"fromFolder\"): " + zor::Printable(folder), true});
+  // Not read, but no file to write over: the system refuses to write a
+  // running program ("text file busy"), which would otherwise be reported
+  // as a permission the user lacks.
+  const std::wstring self = host.ModulePath();
+  if (!self.empty()) inputs.push_back({self, "this running zorpack program (text file busy)"});
   return inputs;
 }
 
@@ -72,12 +81,15 @@ std::vector<std::string> SameFileProblems(const std::string& named, const std::w
   const bool exists = host.GetFileId(path, &id);
   for (const BuildInput& input : inputs) {
     if (input.folder) continue;
-    // A file not there yet (the build log, made by the build itself) can
-    // only be reached by its own path.
+    // A file not there yet (the build log, made by the build itself) is
+    // compared by where the system would put it: its folder resolved
+    // through links, so a log and an output that are one file through a
+    // folder link are told.
     zor::FileId other;
     const bool same = exists && host.GetFileId(input.path, &other)
                           ? other == id
-                          : zor::PathComponents(zor::AbsoluteOrAsGiven(input.path)) == zor::PathComponents(path);
+                          : zor::PathComponents(zor::SystemPlace(input.path)) ==
+                                zor::PathComponents(zor::SystemPlace(path));
     if (same) problems.push_back(named + " is " + input.role + "; " + consequence + ": write it elsewhere");
   }
   return problems;
@@ -88,6 +100,10 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
   zor::Host& host = zor::CurrentHost();
   const std::string o = "-o " + spelled;
   if (host.DirectoryExists(output)) return {o + " is a folder; name the package file inside it"};
+  // A package replaces what is at its name: never a device node (a CI job
+  // as root would lose /dev/null), a pipe or a socket.
+  const std::string notFile = zor::NotAFileProblem(output);
+  if (!notFile.empty()) return {o + " " + notFile + "; a package is written only as a regular file: name a file"};
   const std::wstring folder = ParentOf(output);
   if (!folder.empty() && !host.DirectoryExists(folder)) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
 
@@ -113,6 +129,20 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
 std::string WriteProblem(const std::wstring& path, long error) {
   zor::Host& host = zor::CurrentHost();
   if (host.DirectoryExists(path)) return "it is a folder; name a file inside it";
+  const std::string notFile = zor::NotAFileProblem(path);
+  if (!notFile.empty()) return "it " + notFile + "; name a regular file";
+  // A file that may not be written in a folder that takes new files: its
+  // own permissions refuse, and "choose another folder" would mislead.
+  if (error == zor::kErrAccessDenied && host.FileExists(path)) {
+    const std::wstring folder = zor::FolderOf(path);
+    std::wstring probe;
+    if (zor::CreateTemporaryFile(folder.empty() ? L".\\" : folder, L"~zp", &probe)) {
+      host.DeleteFile(probe);
+      return "the file is read-only (permission denied); make it writable or write elsewhere";
+    }
+  }
+  if (error == zor::kErrSharingViolation)
+    return "the file is in use (text file busy: a running program, or open in another one); write elsewhere";
   if (error == zor::kErrFileNotFound || error == zor::kErrPathNotFound) {
     // The nearest folder that is not there, or a file where one should be.
     std::wstring missing;
@@ -144,6 +174,9 @@ std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {
              ReasonWithAdvice(fault.error);
     case zor::BuildFault::kTooLarge:
       return "the package would pass 2147483647 bytes, the most a package can hold; pack fewer or smaller files";
+    case zor::BuildFault::kIndexTooLarge:
+      return "the project index would pass " + std::to_string(zor::kMaxIndexBytes) +
+             " bytes, the most any reader accepts; pack fewer files or shorter paths";
     case zor::BuildFault::kNone: break;
   }
   return "the build failed with engine result " + std::to_string(result);

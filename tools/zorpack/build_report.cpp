@@ -49,8 +49,10 @@ zor::StoredPathMap StoredPathsFor(const BuildOptions& options) {
   auto map = std::make_shared<PathPrefixMap>();
   for (const std::string& m : options.pathPrefixMaps) map->Add(m);  // checked on the command line
   if (options.reproducible) {
-    map->AddRelativeFolder(zor::FolderOf(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project))));
-    map->AddRelativeFolder(zor::CurrentHost().CurrentFolder());
+    // The description's folder alone, placed as the description was
+    // loaded: the working folder would make the stored paths depend on
+    // where the build was started.
+    map->AddRelativeFolder(zor::FolderOf(zor::SystemPlace(zor::FromUtf8(options.project))));
     map->SetBackslashes(true);
   }
   if (map->Empty()) return nullptr;

@@ -153,8 +153,8 @@ void CommandLine::AddBuild() {
       ->allow_extra_args(false)
       ->check(TakenBy([this](const std::string& value) { return m_checkMaps.Add(value); }));
   build->add_flag("--reproducible", m_buildOptions.reproducible,
-                  "Store paths below the description's folder and the working folder relative to them, with "
-                  "backslashes, so the package is the same from any folder (also when SOURCE_DATE_EPOCH is set)");
+                  "Store paths below the description's folder relative to it, with backslashes, so the package is "
+                  "the same from any working folder (also when SOURCE_DATE_EPOCH is set)");
   build->add_flag("--json", m_buildOptions.json, "Print what was packed as JSON: files, sizes and the package's SHA-256");
   m_buildConsole.Add(build);
 }

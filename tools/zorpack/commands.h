@@ -81,8 +81,8 @@ struct BuildOptions {
   // The packed streams and the index do not depend on it.
   int threads = 0;
   std::vector<std::string> pathPrefixMaps;  // "OLD=NEW" for the stored paths
-  // Stores paths below the description's folder and the working folder
-  // relative to them, with backslashes (set also by SOURCE_DATE_EPOCH).
+  // Stores paths below the description's folder relative to it, with
+  // backslashes, whatever the working folder (set also by SOURCE_DATE_EPOCH).
   bool reproducible = false;
   zor::DescriptionVariables variables;
   bool json = false;  // print what was packed as JSON

@@ -236,9 +236,10 @@ int ExtractRun::ParseMappings() {
             << "\": expected ID=PATH, with ID a folder number such as 37 or a folder name such as [SystemFolder]\n";
       return kExitUsage;
     }
-    // As the absolute folder it names: "." and "x/../y" hold files as
-    // "/home/me/y" does.
-    m.path = zor::AbsoluteOrAsGiven(zor::FromUtf8(argument.substr(equals + 1)));
+    // As the folder the system reaches: "." and "x/../y" hold files as
+    // "/home/me/y" does, and a link to the destination is the destination,
+    // so files placed through both are compared as one place.
+    m.path = zor::CurrentHost().SystemPath(zor::FromUtf8(argument.substr(equals + 1)));
     m_mappings.push_back(m);
   }
   return kExitOk;
@@ -322,7 +323,7 @@ int ExtractRun::ChooseGroups() {
 
 int ExtractRun::MakeDestination() {
   for (const auto& folder : m_folders) zor::CreateDirectoryChain(folder.second);
-  m_destination = zor::AbsoluteOrAsGiven(zor::FromUtf8(m_options.destination));
+  m_destination = zor::CurrentHost().SystemPath(zor::FromUtf8(m_options.destination));
   zor::Host& host = zor::CurrentHost();
   if (host.FileExists(m_destination)) {
     m_err << "zorpack: --dest " << m_options.destination << " is a file, not a folder\n";
@@ -403,7 +404,7 @@ std::string ExtractRun::FailureReason(const zor::ExtractOutcome& o) const {
     case ExtractResult::kLinkInTheWay:
       return "a link in the way: " + Shown(o.link) + " is a symbolic link, junction or other reparse point, "
              "which extraction does not follow";
-    case ExtractResult::kNotAFile: return target + " is " + KindName(o.found) + "; it is not written over";
+    case ExtractResult::kNotAFile: return target + " is " + zor::KindText(o.found) + "; it is not written over";
     case ExtractResult::kIsThePackage:
       return target + " is the package being extracted; it is not written over: extract elsewhere";
     case ExtractResult::kBelowFailed:

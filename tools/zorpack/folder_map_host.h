@@ -39,12 +39,20 @@ class FolderMapHost : public zor::Host {
     return inner_.MoveFile(from, to, error);
   }
   bool GetFileId(const std::wstring& path, zor::FileId* id) override { return inner_.GetFileId(path, id); }
+  std::wstring SystemPath(const std::wstring& path) override { return inner_.SystemPath(path); }
+  bool RemoveFolder(const std::wstring& path) override { return inner_.RemoveFolder(path); }
+  // Extraction's partial files carry the process's id, and its sweep asks
+  // the real system which writers are gone.
+  uint32_t CurrentProcessId() override { return inner_.CurrentProcessId(); }
+  bool ProcessRunning(uint32_t id) override { return inner_.ProcessRunning(id); }
   bool FileExists(const std::wstring& path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::wstring& path) override { return inner_.DirectoryExists(path); }
   bool ListDirectory(const std::wstring& path, std::vector<zor::DirEntry>* out) override {
     return inner_.ListDirectory(path, out);
   }
-  zor::EntryKind KindOf(const std::wstring& path) override { return inner_.KindOf(path); }
+  zor::EntryKind KindOf(const std::wstring& path, zor::Links links = zor::Links::kNotFollowed) override {
+    return inner_.KindOf(path, links);
+  }
   long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
                        FolderChain* chain) override {
     return inner_.OpenFolderChain(base, names, create, failed, chain);

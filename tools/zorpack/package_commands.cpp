@@ -2,10 +2,15 @@
 #include "common/wstr.h"
 #include "engine/build.h"
 #include "engine/extract.h"
+#include "engine/replacing_file.h"
+#include "engine/stored_paths.h"
+#include "model/archive.h"
+#include "model/byte_stream.h"
 #include "engine/system_error.h"
 #include "model/install_project.h"
 #include "platform/absolute_path.h"
 #include "platform/host.h"
+#include "tools/file_io.h"
 #include "tools/printable.h"
 #include "tools/project_json.h"
 #include "tools/zorpack/build_report.h"
@@ -103,16 +108,37 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
 
 namespace {
 
+// A package runs as its engine: one that is no Windows program gives a
+// "package" nothing can start. Only a warning, since tests and tools pack
+// any bytes on purpose.
+void WarnUnlessProgram(const std::wstring& engine, const BuildOptions& options, std::ostream& err) {
+  if (options.console.verbosity == Verbosity::kQuiet) return;
+  std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(engine, zor::FileAccess::kRead, zor::kShareRead,
+                                                                zor::FileCreate::kOpenExisting);
+  char head[2] = {};
+  const int64_t got = file ? file->Read(head, sizeof head) : -1;
+  if (got < 0) return;  // said when the build reads it
+  if (got == 0)
+    err << "zorpack: warning: the engine executable " << zor::Printable(engine)
+        << " is empty; the package will be no program\n";
+  else if (got < 2 || head[0] != 'M' || head[1] != 'Z')
+    err << "zorpack: warning: the engine executable " << zor::Printable(engine)
+        << " is no Windows program (it does not begin with \"MZ\"); the package will not run\n";
+}
+
 // Loads the description and names whatever the builder or the extractor
 // would refuse, before anything is written.
 bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::vector<std::wstring>* sourceFolders,
                    std::ostream& err) {
   std::string error;
+  std::vector<std::string> warnings;
   if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), project, &error, sourceFolders,
-                                   options.variables)) {
+                                   options.variables, &warnings)) {
     err << "zorpack: " << error << "\n";
     return false;
   }
+  if (options.console.verbosity != Verbosity::kQuiet)
+    for (const std::string& warning : warnings) err << "zorpack: warning: " << options.project << ": " << warning << "\n";
   CInstallProductInfo* product = project->GetProductInfo();
   // Paths on the command line are the user's, taken against the working
   // folder; the engine's is stored in the index as the full path it is.
@@ -121,10 +147,14 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
     err << "zorpack: " << options.project << ": no engine executable; give product.engine or --engine FILE\n";
     return false;
   }
-  if (!zor::CurrentHost().FileExists(product->GetEnginePath())) {
-    err << "zorpack: the engine executable " << zor::Printable(product->GetEnginePath()) << " does not exist\n";
+  const std::wstring& engine = product->GetEnginePath();
+  const std::string notFile = zor::NotAFileProblem(engine);
+  if (!notFile.empty() || !zor::CurrentHost().FileExists(engine)) {
+    err << "zorpack: the engine executable " << zor::Printable(engine) << " "
+        << (notFile.empty() ? "does not exist" : notFile) << "\n";
     return false;
   }
+  WarnUnlessProgram(engine, options, err);
   std::vector<std::string> faults = ProjectFaults(*project);
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   return faults.empty();
@@ -148,6 +178,46 @@ bool OutputsApart(const BuildOptions& options, CInstallProject& project,
   }
   for (const std::string& problem : problems) err << "zorpack: " << problem << "\n";
   return problems.empty();
+}
+
+// Every reader refuses a project index over kMaxIndexBytes as damaged:
+// found out before anything is packed, with the paths as they will be
+// stored (a long --path-prefix-map NEW counts too).
+bool IndexFits(CInstallProject& project, const zor::StoredPathMap& stored, const BuildOptions& options,
+               std::ostream& err) {
+  MemoryStream bytes;
+  try {
+    zor::StoredPathRewrite rewrite(&project, stored);
+    CArchive ar(&bytes, CArchive::store);
+    project.Serialize(ar);
+    ar.Close();
+  } catch (const std::exception&) {
+    return true;  // the builder says what failed
+  }
+  if (bytes.Bytes().size() <= static_cast<size_t>(zor::kMaxIndexBytes)) return true;
+  err << "zorpack: " << options.project << ": the project index would hold " << bytes.Bytes().size()
+      << " bytes, more than the " << zor::kMaxIndexBytes
+      << " any reader accepts; pack fewer files, or shorter names and paths\n";
+  return false;
+}
+
+// The build writes its index into a folder of its own below the temporary
+// folder, last: an unusable one is found out now, not after compressing
+// every file.
+bool TemporaryFolderUsable(std::ostream& err) {
+  zor::Host& host = zor::CurrentHost();
+  const std::wstring temp = host.TempFolder();
+  long error = zor::kErrSuccess;
+  const std::wstring probe = zor::CreateTemporaryFolder(temp, L"ZorBuild", &error);
+  if (probe.empty()) {
+    err << "zorpack: the temporary folder " << zor::Printable(temp) << " (from TMPDIR or TEMP) cannot be used: "
+        << WriteProblem(temp + L"ZorBuild", error) << "\n";
+    return false;
+  }
+  host.RemoveFolder(probe);
+  // Compression spills are made only when needed; their leftovers go now.
+  zor::SweepTemporaries(temp, L"Zsp");
+  return true;
 }
 
 // The log is a by-product: one that cannot be written (the template's
@@ -192,17 +262,21 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   CInstallProject project;
   std::vector<std::wstring> sourceFolders;
   if (!LoadBuildable(options, &project, &sourceFolders, err)) return kExitBadInput;
+  // Placed where the system will put them: "lnk/../x.exe" is beside
+  // what lnk names, not beside lnk.
   std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
-                                         : zor::AbsoluteOrAsGiven(zor::FromUtf8(options.log));
-  const std::wstring output = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.output));
+                                         : zor::SystemPlace(zor::FromUtf8(options.log));
+  const std::wstring output = zor::SystemPlace(zor::FromUtf8(options.output));
   if (!OutputsApart(options, project, sourceFolders, log, output, err)) return kExitBadInput;
+  const zor::StoredPathMap stored = StoredPathsFor(options);
+  if (!IndexFits(project, stored, options, err) || !TemporaryFolderUsable(err)) return kExitBadInput;
   log = WritableLog(log, options, err);
 
   zor::CMyBuild builder;
   // One thread is the caller's own: file by file, no workers.
   builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
   builder.SetProject(&project);
-  builder.SetStoredPathMap(StoredPathsFor(options));
+  builder.SetStoredPathMap(stored);
   // With --json, standard output carries the report alone.
   BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
   builder.SetLog(watch.MakeLog(log));

@@ -90,7 +90,4 @@ std::string NodeNameProblem(const CZipFileIndexObject& item);
 std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer = zor::TrailerInfo(),
                         const std::wstring& path = std::wstring(), long error = zor::kErrSuccess);
 
-// What an entry of this kind is, after "is" ("a FIFO").
-std::string KindName(zor::EntryKind kind);
-
 }  // namespace zorpack

@@ -135,7 +135,7 @@ TEST(Build, PackageLayoutStreamsAndLog) {
   EXPECT_EQ(begun[5], bench.Src(L"driver.sys"));
   // The index, in a folder of the build's own, under the name its content
   // gives it.
-  EXPECT_EQ(begun[6], L"C:\\Temp\\ZorBuild.1\\" + zor::IndexEntryName(stored));
+  EXPECT_EQ(begun[6], L"C:\\Temp\\ZorBuild.1.1\\" + zor::IndexEntryName(stored));
   EXPECT_EQ(index.m_strName, zor::IndexEntryName(stored));
   size_t appSteps = 0;
   for (size_t i = 0; i < calls.calls.size(); ++i)

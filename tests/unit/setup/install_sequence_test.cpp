@@ -156,13 +156,13 @@ TEST_F(SequenceTest, DialogFormWithALanguageOutsideTheTableUnpacksOnlyTheSharedG
 
 TEST_F(SequenceTest, TheRoomAnInstallationNeedsComesFromItsGroupsBelowTheFolder) {
   OpenPackage();
-  // English: "gui\main.ini" (the partial file "~zrFFFF.tmp" beside it is
-  // longer) and the folder "gui"; the driver goes to the system folder and
-  // needs no room here. Common: the partial file of "common.dat".
+  // English: "gui\main.ini" (the partial file "~zr1-FFFF.tmp" of process 1
+  // beside it is longer) and the folder "gui"; the driver goes to the system
+  // folder and needs no room here. Common: the partial file of "common.dat".
   const struct {
     int32_t lang;
     size_t file, folder;
-  } cases[] = {{1, 4 + 11, 3}, {22, 11, 0}, {0, 11, 0}};
+  } cases[] = {{1, 4 + 13, 3}, {22, 13, 0}, {0, 13, 0}};
   for (const auto& c : cases) {
     zor::DestinationRoom room = zor::InstallRoom(extract_, c.lang);
     EXPECT_EQ(room.file, c.file) << c.lang;

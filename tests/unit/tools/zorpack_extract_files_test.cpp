@@ -106,7 +106,7 @@ TEST_F(ExtractOnDisk, ALinkOnAFilesWayIsNotFollowedAndTheRestArrives) {
        0, {}, {root / "real" / "a.txt", root / "real" / "sub" / "b.txt", root / "sys" / "drivers" / "s.sys"}},
       {"a FIFO where a file goes", [&] { ASSERT_EQ(::mkfifo((root / "dest" / "a.txt").c_str(), 0644), 0); }, 1,
        {pkg + "Root\\App\\a.txt: " + (root / "dest" / "a.txt").string() +
-        " is a FIFO (named pipe); it is not written over; not extracted\n"},
+        " is a pipe (FIFO); it is not written over; not extracted\n"},
        {root / "dest" / "sub" / "b.txt"}},
       {"a folder where a file goes", [&] { fs::create_directories(root / "dest" / "a.txt"); }, 1,
        {pkg + "Root\\App\\a.txt: " + (root / "dest" / "a.txt").string() + " is a folder; it is not written over"},

@@ -35,7 +35,7 @@ class ZorpackOutput : public ::testing::Test {
     host.AddDirectory(L"C:\\work\\dist");
     host.AddDirectory(L"C:\\work\\ro");
     host.AddDirectory(host.tempFolder);
-    host.AddFile(L"C:\\work\\engine.exe", std::string(3000, 'E'));
+    host.AddFile(L"C:\\work\\engine.exe", "MZ" + std::string(2998, 'E'));
     host.AddFile(L"C:\\work\\readme.txt", "read me");
     host.AddFile(L"C:\\work\\english.txt", "english");
     host.AddFile(L"C:\\work\\dist\\app.exe", std::string(5000, 'a'));
@@ -128,6 +128,11 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
        {"-o", "C:\\work\\ro\\out.exe"}, 1,
        "zorpack: building C:\\work\\ro\\out.exe failed: cannot write the package C:\\work\\ro\\out.exe: permission "
        "denied; choose a folder you may write to\nzorpack: the existing C:\\work\\ro\\out.exe is left as it was\n"},
+      {"a read-only file in a writable folder", [](zor::TestHost& h) { h.readOnlyFiles.insert(L"C:\\work\\out.exe"); },
+       {"-o", "C:\\work\\out.exe"}, 1,
+       "zorpack: building C:\\work\\out.exe failed: cannot write the package C:\\work\\out.exe: the file is read-only "
+       "(permission denied); make it writable or write elsewhere\nzorpack: the existing C:\\work\\out.exe is left as "
+       "it was\n"},
       {"the disk fills up", [](zor::TestHost& h) { h.folderWriteFaults[L"C:\\work"] = 3100; },
        {"-o", "C:\\work\\out.exe", "--threads", "2"}, 1,
        "zorpack: building C:\\work\\out.exe failed: cannot write the package C:\\work\\out.exe: disk full; free space "

@@ -47,7 +47,7 @@ class ZorpackRelease : public ::testing::Test {
     host.AddDirectory(root);
     host.AddDirectory(root + L"\\dist");
     host.AddFile(root + L"\\p.json", kDescription);
-    host.AddFile(root + L"\\engine.exe", std::string(4096, 'E'));
+    host.AddFile(root + L"\\engine.exe", "MZ" + std::string(4094, 'E'));
     host.AddFile(root + L"\\readme.txt", "read me");
     host.AddFile(root + L"\\dist\\app.exe", std::string(70000, 'a') + "end");
     host.AddFile(root + L"\\dist\\app.pdb", "symbols");
@@ -156,17 +156,18 @@ TEST_F(ZorpackRelease, TheIndexEntryIsNamedAfterTheIndexAndWrittenInAFolderOfThe
   Build(kFirst, {"--reproducible", "-D", "VERSION=1.2.4"});
   EXPECT_NE(IndexEntry().m_strName, entry.m_strName);
 
-  // A folder is taken that nobody has made yet, and nothing is left in the
-  // temporary folder afterwards.
-  host.AddDirectory(host.tempFolder + L"ZorBuild.1");
-  host.AddFile(host.tempFolder + L"ZorBuild.2", "a file of that name");
+  // A folder is taken that nobody has made yet (named after this process,
+  // 1 on the test host), and nothing is left in the temporary folder
+  // afterwards.
+  host.AddDirectory(host.tempFolder + L"ZorBuild.1.1");
+  host.AddFile(host.tempFolder + L"ZorBuild.1.2", "a file of that name");
   host.directoryRequests.clear();
   Build(kFirst, {});
-  EXPECT_NE(std::find(host.directoryRequests.begin(), host.directoryRequests.end(), host.tempFolder + L"ZorBuild.3"),
+  EXPECT_NE(std::find(host.directoryRequests.begin(), host.directoryRequests.end(), host.tempFolder + L"ZorBuild.1.3"),
             host.directoryRequests.end());
   for (const std::wstring& path : host.FilePaths())
-    EXPECT_TRUE(path == host.tempFolder + L"ZorBuild.2" || path.find(L"Zor") == std::wstring::npos) << zor::ToUtf8(path);
-  EXPECT_FALSE(host.DirectoryExists(host.tempFolder + L"ZorBuild.3"));
+    EXPECT_TRUE(path == host.tempFolder + L"ZorBuild.1.2" || path.find(L"Zor") == std::wstring::npos) << zor::ToUtf8(path);
+  EXPECT_FALSE(host.DirectoryExists(host.tempFolder + L"ZorBuild.1.3"));
 }
 
 TEST(PathPrefixMap, RewritesByTheLastMatchingPrefix) {

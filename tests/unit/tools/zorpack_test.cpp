@@ -169,7 +169,7 @@ class ZorpackPackage : public Zorpack {
     Zorpack::SetUp();
     host.AddDirectory(L"C:\\work\\dist");
     host.AddDirectory(host.tempFolder);  // the builder writes the index there first
-    host.AddFile(L"C:\\work\\engine.exe", std::string(3000, 'E'));
+    host.AddFile(L"C:\\work\\engine.exe", "MZ" + std::string(2998, 'E'));
     host.AddFile(L"C:\\work\\readme.txt", "read me");
     host.AddFile(L"C:\\work\\dist\\app.exe", std::string(5000, 'a'));
     host.AddFile(L"C:\\work\\p.json", kProduct);
