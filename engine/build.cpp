@@ -6,6 +6,7 @@
 
 #include "common/sha256.h"
 #include "common/wstr.h"
+#include "engine/deflate_file.h"
 #include "engine/extract.h"
 #include "engine/parallel_compressor.h"
 #include "engine/paths.h"
@@ -242,17 +243,16 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
   const std::wstring source = item->GetSourcePath();
   Log().WriteText(L"Build:%s", source);
 
+  // Files the workers took are compressed already (or on their way); any
+  // other file, the index among them, runs through the same loop here.
   bool parallel = m_pCompressor && m_pCompressor->IsNext(item, source);
   long error = 0;
-  std::unique_ptr<File> file;
+  std::unique_ptr<SourceFile> file;
   bool opened;
   if (parallel) {
     opened = m_pCompressor->OpenNext(&error);
   } else {
-    // Delete sharing lets an interrupt remove the index's temporary while it
-    // is read here.
-    file = CurrentHost().OpenFile(source, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete,
-                                  FileCreate::kOpenExisting, &error);
+    file = SourceFile::Open(source, &error);
     opened = file != nullptr;
   }
   if (!opened) {
@@ -267,73 +267,50 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
 
   if (callback) callback(kProgressFileBegin, const_cast<wchar_t*>(source.c_str()), userData);
   int64_t offset = output->Seek(0, SeekFrom::kCurrent);
-  bool readFailed = false, writeFailed = offset < 0 || offset > kMaxPackageSize;
-  long readError = kErrSuccess;
-  int32_t length = 0;
-  if (writeFailed) {
+  auto step = [&](int32_t percent) {
+    if (callback) callback(kProgressFileStep, &percent, userData);
+  };
+  CParallelCompressor::Outcome o;
+  if (offset < 0 || offset > kMaxPackageSize) {
     if (parallel) m_pCompressor->SkipNext();
+    o.writeFailed = true;
   } else if (parallel) {
-    CParallelCompressor::Outcome o = m_pCompressor->WriteNext(output, [&](int32_t percent) {
-      if (callback) callback(kProgressFileStep, &percent, userData);
-    });
-    readFailed = o.readFailed;
-    readError = o.readError;
-    writeFailed = o.writeFailed;
-    length = o.streamLength;
+    o = m_pCompressor->WriteNext(output, step);
   } else {
-    CAbstractZip& zip = *m_pZip;
-    zip.Begin(1);
-    int64_t size = file->Size();
-    zip.SetTotal(size < 0 ? 0 : size > kMaxPackageSize ? static_cast<int32_t>(kMaxPackageSize)
-                                                       : static_cast<int32_t>(size));
-    for (;;) {
-      int32_t n = zip.CompressRead(file.get());
-      if (n < 0) {
-        readFailed = true;
-        readError = file->LastError();
-      }
-      if (n <= 0) break;
-      int r = zip.Compress(Z_NO_FLUSH);
-      if (zip.CompressWrite(output) < 0) writeFailed = true;
-      if (writeFailed || r != Z_OK) break;
-      if (callback) {
-        int32_t percent = zip.GetPercent();
-        callback(kProgressFileStep, &percent, userData);
-      }
-    }
-    file.reset();
-    int r = Z_OK;
-    while (!readFailed && !writeFailed && r == Z_OK) {
-      r = zip.Compress(Z_FINISH);
-      if (zip.CompressWrite(output) < 0) writeFailed = true;
-    }
-    if (!readFailed && !writeFailed && r != Z_STREAM_END) readFailed = true;
-    zip.End(1);
-    length = zip.GetOutputTotal();
+    static_cast<StreamOutcome&>(o) = DeflateFile(*m_pZip, *file, file->Total(), *output, step);
+    o.changed = file->Changed();
   }
+  file.reset();
 
-  if (readFailed) {
+  if (o.changed) {
+    // What was packed is neither the file as it was nor as it is now.
+    Log().WriteText(L"ERROR:Can not build %s", source);
+    Log().Write(L"ERROR reason is the file changed while it was read");
+    Fault(BuildFault::kChanged, source, kErrSuccess);
+    return kResultSourceFailed;
+  }
+  if (o.readFailed) {
     // The log names why the source stopped; a stream zlib could not finish
     // without any read failing can only have run out of memory.
-    SetLastSystemError(readError != kErrSuccess ? readError : kErrNotEnoughMemory);
+    SetLastSystemError(o.readError != kErrSuccess ? o.readError : kErrNotEnoughMemory);
     Log().WriteText(L"ERROR:Can not build %s", source);
     Log().WriteLastError(L"ERROR reason is %s");
     Fault(BuildFault::kSource, source, LastSystemError());
     return kResultSourceFailed;
   }
-  if (writeFailed) {
+  if (o.writeFailed) {
     SetLastSystemError(output->LastError());
     Log().WriteLastError(L"Error:Can not write file,Error is %s");
     OutputFault(output);
     return kResultCannotCreate;
   }
-  if (offset + length > kMaxPackageSize) {
+  if (offset + o.length > kMaxPackageSize) {
     Log().WriteLastError(L"Error:Can not write file,Error is %s");
     Fault(BuildFault::kTooLarge, m_outputPath, kErrSuccess);
     return kResultCannotCreate;
   }
   item->SetOffset(static_cast<int32_t>(offset));
-  item->SetPackedSize(length);
+  item->SetPackedSize(o.length);
   if (callback) callback(kProgressFileEnd, nullptr, userData);
   return kResultOk;
 }
@@ -419,8 +396,7 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
 int CMyBuild::AddFileTableEntry(const std::wstring& sourcePath, const std::wstring& baseFolder) {
   if (m_nCount >= kFileTableSlots) return 0;
   long error = 0;
-  std::unique_ptr<File> file = CurrentHost().OpenFile(
-      sourcePath, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete, FileCreate::kOpenExisting, &error);
+  std::unique_ptr<SourceFile> file = SourceFile::Open(sourcePath, &error);
   if (!file) {
     SetLastSystemError(error);
     return 0;
@@ -429,8 +405,7 @@ int CMyBuild::AddFileTableEntry(const std::wstring& sourcePath, const std::wstri
   file.reset();
   CFileTableEntry& e = m_table[m_nCount];
   e = CFileTableEntry();
-  e.m_nExpandedSize = size < 0 ? 0 : size > kMaxPackageSize ? static_cast<int32_t>(kMaxPackageSize)
-                                                            : static_cast<int32_t>(size);
+  e.m_nExpandedSize = PackageLength(size);
   e.m_strSourcePath = sourcePath;
   e.m_strName = FileNameOf(sourcePath);
   e.m_strFolder = sourcePath;

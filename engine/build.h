@@ -47,6 +47,7 @@ struct BuildFault {
     kTemporary,  // the project index's temporary file (the path is its folder)
     kTooLarge,   // the package would pass 2,147,483,647 bytes
     kIndexTooLarge,  // the project index would pass what readers accept (kMaxIndexBytes)
+    kChanged,    // a source's size or write time changed while it was read
   };
   Kind kind = kNone;
   std::wstring path;
@@ -133,8 +134,6 @@ class CMyBuild : public CAbstractBuild {
   void Fault(BuildFault::Kind kind, const std::wstring& path, long error);
   void OutputFault(File* output);
   void StartParallel();
-  int32_t CompressInline(File* output, File* source, ProgressCallback callback, void* userData, int32_t* length,
-                         bool* readFailed);
 
   CInstallProject* m_pProject = nullptr;  // not owned
   std::unique_ptr<CAbstractZip> m_pZip;

@@ -6,30 +6,85 @@
 #include "engine/replacing_file.h"
 
 namespace zor {
-namespace {
 
-// Hands one chunk the builder's thread read to the zip's read call, so the
-// worker runs the very loop the builder runs on a file.
-class ChunkFile : public File {
+// The worker's side of a file's output: writes and progress reports are
+// kept here and handed to the builder in batches (before the worker waits
+// for input, once they are worth a few chunks, and when the file is done),
+// so a small file costs the lock a few times only.
+class CParallelCompressor::JobSink : public File {
  public:
-  ChunkFile(const std::vector<uint8_t>* bytes, int64_t result) : bytes_(bytes), result_(result) {}
+  static constexpr size_t kPublishBytes = 4 * CMyZip::kBufferSize;
+  int64_t Read(void*, size_t) override { return -1; }
+  int64_t Write(const void* buffer, size_t size) override {
+    Event e;
+    const auto* data = static_cast<const uint8_t*>(buffer);
+    e.bytes.assign(data, data + size);
+    e.size = static_cast<int32_t>(size);
+    events.push_back(std::move(e));
+    bytes += size;
+    return static_cast<int64_t>(size);
+  }
+  int64_t Seek(int64_t, SeekFrom) override { return -1; }
+  int64_t Size() override { return -1; }
+  bool Flush() override { return true; }
+  // A report follows the writes before it, so it rides on the last one
+  // still here when that has none.
+  void Step(int32_t percent) {
+    if (events.empty() || events.back().step) events.emplace_back();
+    events.back().step = true;
+    events.back().percent = percent;
+  }
+  std::vector<Event> events;
+  size_t bytes = 0;  // in `events`
+};
+
+// The worker's side of a file's input: the chunks the builder's thread read,
+// waited for as a read of a slow disk would be.
+class CParallelCompressor::JobSource : public File {
+ public:
+  JobSource(CParallelCompressor& owner, Job& job, JobSink& sink) : owner_(owner), job_(job), sink_(sink) {}
   int64_t Read(void* buffer, size_t size) override {
-    if (result_ <= 0 || !bytes_) return result_;
-    size_t n = std::min(size, bytes_->size());
-    std::copy(bytes_->begin(), bytes_->begin() + static_cast<std::ptrdiff_t>(n), static_cast<uint8_t*>(buffer));
+    if (offset_ >= current_.bytes.size()) {
+      std::unique_lock<std::mutex> lock(owner_.mutex_);
+      // Output goes to the builder before waiting, or once it is worth a
+      // few chunks: often enough to keep memory bounded, rarely enough that
+      // a small file wakes the builder once.
+      if (job_.input.empty() || sink_.bytes >= JobSink::kPublishBytes) owner_.Publish(job_, &sink_);
+      job_.waiting = true;
+      owner_.inputCv_.wait(lock, [&] { return owner_.stop_ || job_.released || !job_.input.empty(); });
+      job_.waiting = false;
+      // A file the builder let go: the stream is dropped anyway.
+      if (owner_.stop_ || job_.released) return -1;
+      // A full queue had the builder's reading stop: there is room again.
+      if (job_.input.size() == static_cast<size_t>(owner_.limits_.queuedChunks)) owner_.WakeBuilder();
+      current_ = std::move(job_.input.front());
+      job_.input.erase(job_.input.begin());
+      offset_ = 0;
+      if (current_.result <= 0) {
+        error_ = current_.error;
+        return current_.result;
+      }
+    }
+    size_t n = std::min(size, current_.bytes.size() - offset_);
+    std::copy(current_.bytes.begin() + static_cast<std::ptrdiff_t>(offset_),
+              current_.bytes.begin() + static_cast<std::ptrdiff_t>(offset_ + n), static_cast<uint8_t*>(buffer));
+    offset_ += n;
     return static_cast<int64_t>(n);
   }
   int64_t Write(const void*, size_t) override { return -1; }
   int64_t Seek(int64_t, SeekFrom) override { return -1; }
   int64_t Size() override { return -1; }
   bool Flush() override { return true; }
+  long LastError() const override { return error_; }
 
  private:
-  const std::vector<uint8_t>* bytes_;
-  int64_t result_;
+  CParallelCompressor& owner_;
+  Job& job_;
+  JobSink& sink_;
+  Chunk current_;
+  size_t offset_ = 0;
+  long error_ = kErrSuccess;
 };
-
-}  // namespace
 
 CParallelCompressor::CParallelCompressor(const Limits& limits) : limits_(limits) {
   if (limits_.workers <= 0) limits_.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -43,12 +98,14 @@ CParallelCompressor::~CParallelCompressor() {
     stop_ = true;
   }
   workCv_.notify_all();
+  inputCv_.notify_all();
   for (std::thread& t : threads_) t.join();
   for (auto& job : jobs_) Release(*job);
 }
 
 void CParallelCompressor::Add(const void* key, const std::wstring& sourcePath) {
   auto job = std::make_unique<Job>();
+  job->index = jobs_.size();
   job->key = key;
   job->path = sourcePath;
   jobs_.push_back(std::move(job));
@@ -64,169 +121,137 @@ bool CParallelCompressor::IsNext(const void* key, const std::wstring& sourcePath
   return next_ < jobs_.size() && jobs_[next_]->key == key && jobs_[next_]->path == sourcePath;
 }
 
-bool CParallelCompressor::Ready(const Job& job) const {
-  if (!job.opened || job.busy || job.finished) return false;
-  return job.finishing || (job.zip && job.zip->PendingInputSize() > 0) || !job.input.empty();
+CParallelCompressor::Job* CParallelCompressor::Claim() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    ++idle_;
+    workCv_.wait(lock, [&] {
+      return stop_ || claim_ >= jobs_.size() || jobs_[claim_]->opened || jobs_[claim_]->finished;
+    });
+    --idle_;
+    if (stop_ || claim_ >= jobs_.size()) return nullptr;
+    Job* job = jobs_[claim_++].get();
+    // Not opened, or let go before any worker came to it.
+    if (!job->finished) return job;
+  }
+}
+
+void CParallelCompressor::Publish(Job& job, JobSink* sink) {
+  if (sink->events.empty()) return;
+  if (!job.released)
+    for (Event& e : sink->events) job.output.push_back(std::move(e));
+  sink->events.clear();
+  sink->bytes = 0;
+  // Output of a later file waits until the builder gets there (it looks
+  // at every file in its lookahead whenever it wakes).
+  if (job.index == next_) WakeBuilder();
+}
+
+void CParallelCompressor::WakeBuilder() {
+  ++progress_;
+  doneCv_.notify_all();
 }
 
 void CParallelCompressor::Worker() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    Job* job = nullptr;
-    workCv_.wait(lock, [&] {
-      if (stop_) return true;
-      for (size_t i = next_; i < jobs_.size() && !job; ++i)
-        if (Ready(*jobs_[i])) job = jobs_[i].get();
-      return job != nullptr;
-    });
-    if (stop_) return;
-    job->busy = true;
-    Chunk chunk;
-    bool haveChunk = !job->finishing && !(job->zip && job->zip->PendingInputSize() > 0);
-    if (haveChunk) {
-      chunk = std::move(job->input.front());
-      job->input.pop_front();
-    }
-    lock.unlock();
-    Step(*job, haveChunk ? &chunk : nullptr);
-    lock.lock();
-    job->busy = false;
-    ++progress_;
-    doneCv_.notify_all();
-    workCv_.notify_one();
-  }
-}
-
-// Runs outside the lock; the job is this worker's until `busy` is cleared.
-void CParallelCompressor::Step(Job& job, Chunk* chunk) {
-  std::vector<Event> events;
-  bool finished = false;
-  bool failed = false;
-  auto take = [&](bool step) {
-    Event e;
-    e.size = job.zip->PendingOutputSize();
-    e.bytes.assign(job.zip->PendingOutput(), job.zip->PendingOutput() + e.size);
-    job.zip->TakeOutput();
-    e.step = step;
-    e.percent = job.zip->GetPercent();
-    events.push_back(std::move(e));
-  };
-  try {
-    if (!job.zip) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!spareZips_.empty()) {
-          job.zip = std::move(spareZips_.back());
-          spareZips_.pop_back();
-        }
-      }
-      if (!job.zip) job.zip = std::make_unique<CMyZip>();
-      job.zip->Begin(1);
-      job.zip->SetTotal(job.total);
-    }
-    if (!job.finishing) {
-      ChunkFile source(chunk ? &chunk->bytes : nullptr, chunk ? chunk->result : 0);
-      int32_t n = job.zip->CompressRead(&source);
-      if (n < 0) {
-        failed = true;
-        finished = true;
-      } else if (n == 0) {
-        job.finishing = true;
-      } else {
-        int r = job.zip->Compress(Z_NO_FLUSH);
-        take(r == Z_OK);
-        if (r != Z_OK) job.finishing = true;
-      }
-    }
-    if (job.finishing && !finished) {
-      int r;
-      do {
-        r = job.zip->Compress(Z_FINISH);
-        take(false);
-      } while (r == Z_OK);
-      failed = r != Z_STREAM_END;
-      finished = true;
-    }
-  } catch (...) {
-    failed = true;
-    finished = true;
-  }
-  if (finished && job.zip) job.zip->End(1);
-  std::lock_guard<std::mutex> lock(mutex_);
-  // A zip keeps zlib's memory from one stream to the next; handing it on
+  // A zip keeps zlib's memory from one stream to the next: one per worker
   // spares every file a fresh quarter megabyte.
-  if (finished && job.zip) {
-    if (spareZips_.size() < static_cast<size_t>(limits_.workers)) spareZips_.push_back(std::move(job.zip));
-    job.zip.reset();
-  }
-  for (Event& e : events) job.output.push_back(std::move(e));
-  if (finished) {
-    job.finished = true;
-    job.failed = failed;
-    job.input.clear();
+  auto zip = std::make_unique<CMyZip>();
+  while (Job* job = Claim()) {
+    JobSink sink;
+    JobSource source(*this, *job, sink);
+    StreamOutcome o;
+    try {
+      o = DeflateFile(*zip, source, job->total, sink, [&](int32_t percent) { sink.Step(percent); });
+    } catch (...) {
+      zip->End(1);
+      o.readFailed = true;
+      o.readError = kErrNotEnoughMemory;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Publish(*job, &sink);
+    job->finished = true;
+    job->failed = o.readFailed;
+    job->readError = o.readError;
+    job->input.clear();
+    if (job->index == next_) WakeBuilder();
   }
 }
 
 void CParallelCompressor::StartJob(size_t index) {
   Job& job = *jobs_[index];
   job.started = true;
+  started_ = std::max(started_, index + 1);
   long error = 0;
-  job.source = CurrentHost().OpenFile(job.path, FileAccess::kRead, kShareRead | kShareWrite,
-                                      FileCreate::kOpenExisting, &error);
+  job.source = SourceFile::Open(job.path, &error);
   std::lock_guard<std::mutex> lock(mutex_);
   if (!job.source) {
     job.openError = error ? error : kErrAccessDenied;
     job.finished = true;
     job.readDone = true;
-    return;
+  } else {
+    job.total = job.source->Total();
+    job.opened = true;
   }
-  int64_t size = job.source->Size();
-  job.total = size < 0 ? 0 : size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
-  job.opened = true;
+}
+
+void CParallelCompressor::WakeWorkers() {
+  if (idle_ > 0 && claim_ < jobs_.size() && (jobs_[claim_]->opened || jobs_[claim_]->finished))
+    workCv_.notify_all();
 }
 
 bool CParallelCompressor::Pump() {
   bool did = false;
-  size_t limit = std::min(jobs_.size(), next_ + static_cast<size_t>(limits_.lookahead));
-  for (size_t i = next_; i < limit; ++i)
-    if (!jobs_[i]->started) {
-      StartJob(i);
-      did = true;
-    }
-  // Read ahead, the file being written first.
-  for (size_t i = next_; i < limit; ++i) {
-    Job& job = *jobs_[i];
-    if (job.readDone || !job.source) continue;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (job.finished || job.input.size() >= static_cast<size_t>(limits_.queuedChunks)) continue;
-    }
-    Chunk c;
-    c.bytes.resize(CMyZip::kBufferSize);
-    c.result = job.source->Read(c.bytes.data(), c.bytes.size());
-    c.bytes.resize(c.result > 0 ? static_cast<size_t>(c.result) : 0);
-    if (c.result <= 0) {
-      if (c.result < 0) job.readError = job.source->LastError();
-      job.readDone = true;
-      job.source.reset();
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!job.finished) job.input.push_back(std::move(c));
-    }
-    workCv_.notify_one();
-    did = true;
+  // Files are started in batches, once half the lookahead is used up: a
+  // worker that runs dry then finds several files open and read instead of
+  // waiting for each one.
+  started_ = std::max(started_, next_);
+  const size_t limit = std::min(jobs_.size(), next_ + static_cast<size_t>(limits_.lookahead));
+  if (started_ - next_ <= static_cast<size_t>(limits_.lookahead) / 2) {
+    const size_t before = started_;
+    for (size_t i = started_; i < limit; ++i) StartJob(i);
+    did = started_ > before;
   }
-  // Collect what the workers produced.
-  for (size_t i = next_; i < limit; ++i) {
+  const size_t end = std::min(started_, limit);
+  for (size_t i = next_; i < end; ++i) {
     Job& job = *jobs_[i];
-    std::deque<Event> got;
+    // Read ahead, the file being written first: as many chunks as the
+    // file's queue has room for, so a small file is read to its end in one
+    // go and its worker takes it whole.
+    std::vector<Chunk> read;
+    if (!job.readDone && job.source) {
+      size_t room;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const size_t queued = std::min(job.input.size(), static_cast<size_t>(limits_.queuedChunks));
+        room = job.finished ? 0 : static_cast<size_t>(limits_.queuedChunks) - queued;
+      }
+      readBuffer_.resize(CMyZip::kBufferSize);
+      while (read.size() < room && !job.readDone) {
+        Chunk c;
+        c.result = job.source->Read(readBuffer_.data(), readBuffer_.size());
+        if (c.result > 0) c.bytes.assign(readBuffer_.begin(), readBuffer_.begin() + c.result);
+        if (c.result <= 0) {
+          if (c.result < 0) c.error = job.source->LastError();
+          job.changed = job.source->Changed();
+          job.readDone = true;
+          job.source.reset();
+        }
+        read.push_back(std::move(c));
+      }
+    }
+    // Hand over what was read and collect what the worker produced.
+    std::vector<Event> got;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      got.swap(job.output);
+      if (!job.finished)
+        for (Chunk& c : read) job.input.push_back(std::move(c));
+      wake = job.waiting && !read.empty();
+      if (!job.output.empty()) got.swap(job.output);
     }
+    if (wake) inputCv_.notify_all();
+    did = did || !read.empty() || !got.empty();
     for (Event& e : got) {
-      did = true;
       if (i != next_) {
         if (job.spilling || held_ + static_cast<size_t>(e.size) > limits_.heldBytes) {
           if (!job.spill) {
@@ -250,13 +275,19 @@ bool CParallelCompressor::Pump() {
       job.replay.push_back(std::move(e));
     }
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  WakeWorkers();
   return did;
 }
 
 bool CParallelCompressor::OpenNext(long* error) {
   if (next_ >= jobs_.size()) return false;
   Job& job = *jobs_[next_];
-  if (!job.started) StartJob(next_);
+  if (!job.started) {
+    StartJob(next_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    WakeWorkers();
+  }
   if (error) *error = job.openError;
   return job.opened;
 }
@@ -266,7 +297,11 @@ CParallelCompressor::Outcome CParallelCompressor::WriteNext(File* out, const std
   if (next_ >= jobs_.size()) return o;
   size_t index = next_;
   Job& job = *jobs_[index];
-  if (!job.started) StartJob(index);
+  if (!job.started) {
+    StartJob(index);
+    std::lock_guard<std::mutex> lock(mutex_);
+    WakeWorkers();
+  }
   o.opened = job.opened;
   o.openError = job.openError;
   bool spillRewound = false;
@@ -279,9 +314,8 @@ CParallelCompressor::Outcome CParallelCompressor::WriteNext(File* out, const std
       seen = progress_;
     }
     bool did = Pump();
-    while (!job.replay.empty() && !o.writeFailed) {
-      Event e = std::move(job.replay.front());
-      job.replay.pop_front();
+    while (job.replayed < job.replay.size() && !o.writeFailed) {
+      Event e = std::move(job.replay[job.replayed++]);
       did = true;
       const uint8_t* data = e.bytes.data();
       if (e.spilled) {
@@ -309,6 +343,11 @@ CParallelCompressor::Outcome CParallelCompressor::WriteNext(File* out, const std
       if (e.step) step(e.percent);
     }
     if (o.writeFailed) break;
+    if (job.replayed == job.replay.size()) {
+      // A long file's events do not pile up once written.
+      job.replay.clear();
+      job.replayed = 0;
+    }
     bool finished;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -316,13 +355,14 @@ CParallelCompressor::Outcome CParallelCompressor::WriteNext(File* out, const std
       o.readFailed = job.failed;
       o.readError = job.readError;
     }
-    if (finished && job.replay.empty()) break;
+    o.changed = job.changed;
+    if (finished && job.replayed == job.replay.size()) break;
     if (!did) {
       std::unique_lock<std::mutex> lock(mutex_);
       doneCv_.wait(lock, [&] { return progress_ != seen; });
     }
   }
-  o.streamLength = written > INT32_MAX ? INT32_MAX : static_cast<int32_t>(written);
+  o.length = PackageLength(written);
   Release(job);
   Advance();
   return o;
@@ -335,25 +375,25 @@ void CParallelCompressor::SkipNext() {
 }
 
 void CParallelCompressor::Advance() {
-  {
-    // Workers read it to find work; only this thread changes it.
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++next_;
-  }
-  workCv_.notify_all();
+  // Workers look at it only to tell whether the builder waits for them.
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++next_;
 }
 
 void CParallelCompressor::Release(Job& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    job.input.clear();
-    job.output.clear();
-    // A worker still compressing an abandoned file finds nothing more to do.
+    std::vector<Chunk>().swap(job.input);
+    std::vector<Event>().swap(job.output);
+    // A worker still compressing an abandoned file stops at its next read.
+    job.released = true;
     job.finished = true;
   }
-  for (const Event& e : job.replay)
-    if (e.counted) held_ -= static_cast<size_t>(e.size);
-  job.replay.clear();
+  inputCv_.notify_all();
+  for (size_t i = job.replayed; i < job.replay.size(); ++i)
+    if (job.replay[i].counted) held_ -= static_cast<size_t>(job.replay[i].size);
+  std::vector<Event>().swap(job.replay);
+  job.replayed = 0;
   job.source.reset();
   if (job.spill) {
     job.spill.reset();

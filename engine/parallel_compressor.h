@@ -1,21 +1,23 @@
 // CParallelCompressor: compresses the builder's source files on worker
 // threads ahead of the builder, which writes them out strictly in order.
 //
-// Every stream is produced by the same read / deflate / write loop the
-// builder runs on its own (same 40,960-byte reads of the source, same zlib
-// calls), so a package built in parallel has exactly the bytes of one built
-// file by file, and the builder replays the same progress reports in the
-// same order. The workers only compress: every file is opened, read,
-// written and removed on the builder's thread, so the host never sees two
-// threads at once. Memory stays bounded whatever the file sizes: each file
-// has a few input chunks queued, and compressed output of files the builder
-// has not reached yet moves to a spill file once the held output passes a
-// budget.
+// A worker takes the files one after the other in the builder's order and
+// runs each through DeflateFile, the very loop the builder runs on its own
+// (engine/deflate_file.h), with the source's chunks handed over by the
+// builder's thread and the output held for it: a package built in parallel
+// has exactly the bytes of one built file by file, and the builder replays
+// the same progress reports in the same order. The workers only compress:
+// every file is opened, read, written and removed on the builder's thread,
+// so the host never sees two threads at once. Memory stays bounded whatever
+// the file sizes: each file has a few input chunks queued, and compressed
+// output of files the builder has not reached yet moves to a spill file once
+// the held output passes a budget. Every step costs the same whatever the
+// number of files: workers take the next file by its index, and the builder
+// looks only at the files within its lookahead.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/deflate_file.h"
 #include "engine/zip.h"
 #include "platform/host.h"
 #include "platform/interrupt_cleanup.h"
@@ -39,13 +42,10 @@ class CParallelCompressor {
   };
 
   // What became of one file.
-  struct Outcome {
-    bool opened = false;      // false: see openError (nothing was written)
+  struct Outcome : StreamOutcome {
+    bool opened = false;   // false: see openError (nothing was written)
     long openError = 0;
-    bool readFailed = false;  // the source failed part-way
-    long readError = 0;       // the system's error for that, when it told one
-    bool writeFailed = false; // the output refused bytes
-    int32_t streamLength = 0; // bytes written for the stream
+    bool changed = false;  // the source changed while it was read (readFailed too)
   };
 
   explicit CParallelCompressor(const Limits& limits);
@@ -80,7 +80,10 @@ class CParallelCompressor {
   struct Chunk {
     std::vector<uint8_t> bytes;
     int64_t result = 0;  // what the source's Read returned
+    long error = 0;      // the source's error when that was -1
   };
+  // One write of the stream, or a progress report after the writes before
+  // it (or both: the bytes go first).
   struct Event {
     std::vector<uint8_t> bytes;
     int32_t size = 0;
@@ -90,37 +93,48 @@ class CParallelCompressor {
     bool counted = false;  // the bytes count against the held budget
   };
   struct Job {
+    size_t index = 0;  // in the builder's order
     const void* key = nullptr;
     std::wstring path;
     // Builder thread only.
-    std::unique_ptr<File> source;
+    std::unique_ptr<SourceFile> source;
     bool started = false;
     bool readDone = false;
+    bool changed = false;
     long openError = 0;
-    long readError = 0;  // set on the builder's thread, where reads happen
-    int32_t total = 0;
-    std::deque<Event> replay;
+    // The queues are vectors, which cost nothing until used: a build keeps
+    // a job for every file it packs, a hundred thousand of them at times.
+    std::vector<Event> replay;
+    size_t replayed = 0;  // events of `replay` written
     std::unique_ptr<File> spill;
     std::wstring spillPath;
     RemovedOnInterrupt spillInterrupt;
     bool spilling = false;
+    // Set before `opened` and not changed after.
+    int32_t total = 0;
     // Shared, under the mutex.
     bool opened = false;
-    std::deque<Chunk> input;
-    std::deque<Event> output;
-    bool busy = false;
-    bool finished = false;
+    std::vector<Chunk> input;  // a few at most: taken from the front
+    std::vector<Event> output;
+    bool waiting = false;   // its worker waits for input
+    bool released = false;  // the builder is done with it: a worker stops and drops it
+    bool finished = false;  // nothing more will come: compressed, failed, never opened or released
     bool failed = false;
-    // Worker holding the job only.
-    std::unique_ptr<CMyZip> zip;
-    bool finishing = false;
+    long readError = 0;
   };
+  class JobSource;
+  class JobSink;
 
   void Worker();
-  // One turn of the compression loop for `job` (or its whole finishing
-  // loop); publishes what it produced.
-  void Step(Job& job, Chunk* chunk);
-  bool Ready(const Job& job) const;
+  // The next file for a worker, in order, once it is open; null when the
+  // compressor stops or every file is taken.
+  Job* Claim();
+  // Hands what a worker produced to the builder; under the mutex.
+  void Publish(Job& job, JobSink* sink);
+  // Tells the builder there is something for it to do; under the mutex.
+  void WakeBuilder();
+  // Wakes idle workers when the next file is there to take; under the mutex.
+  void WakeWorkers();
   // Starts files within the lookahead, tops up their input and collects
   // their output; true when anything happened.
   bool Pump();
@@ -130,15 +144,19 @@ class CParallelCompressor {
 
   Limits limits_;
   std::vector<std::unique_ptr<Job>> jobs_;
-  size_t next_ = 0;
+  size_t next_ = 0;    // changed under the mutex, by the builder's thread only
+  size_t started_ = 0;  // files opened (or tried), in order; builder's thread
+  size_t claim_ = 0;  // the next file a worker takes; under the mutex
   size_t held_ = 0;
+  std::vector<uint8_t> readBuffer_;  // the builder's reads go here first
   uint64_t spilled_ = 0;
   std::vector<std::thread> threads_;
-  std::vector<std::unique_ptr<CMyZip>> spareZips_;  // under the mutex
   mutable std::mutex mutex_;
-  std::condition_variable workCv_;
-  std::condition_variable doneCv_;
+  std::condition_variable workCv_;   // a file to take, or stop
+  std::condition_variable inputCv_;  // a chunk, a released file, or stop
+  std::condition_variable doneCv_;   // progress for the builder
   uint64_t progress_ = 0;
+  int idle_ = 0;  // workers waiting for a file to take
   bool stop_ = false;
 };
 

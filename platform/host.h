@@ -142,6 +142,17 @@ struct DirEntry {
   bool isLink = false;
 };
 
+// What an open file's contents are known by without reading them: its
+// length and the time it was last written, as the system keeps them.
+// `modified` is only ever compared, never shown: its unit is the system's
+// own.
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modified = 0;
+  bool operator==(const FileStamp& o) const { return size == o.size && modified == o.modified; }
+  bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
 // An open file. Operations report failure through their results and never
 // throw.
 class File {
@@ -159,6 +170,13 @@ class File {
   // failure part-way through a file can be told; kErrSuccess when none
   // failed or the file cannot tell.
   virtual long LastError() const { return kErrSuccess; }
+  // The file's length and last write time, asked of the open file itself
+  // (not of its name, which may meanwhile lead elsewhere); false when the
+  // system cannot tell.
+  virtual bool Stamp(FileStamp* stamp) {
+    (void)stamp;
+    return false;
+  }
 };
 
 class Host {

@@ -80,6 +80,13 @@ class PosixFile : public File {
   }
   bool Flush() override { return true; }
   long LastError() const override { return error_; }
+  bool Stamp(FileStamp* stamp) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    stamp->size = static_cast<int64_t>(st.st_size);
+    stamp->modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+  }
 
  private:
   int64_t Failed() {

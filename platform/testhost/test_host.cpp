@@ -30,6 +30,7 @@ class TestHost::MemFile : public File {
     if (!WithinFault(host_->readFaults, &n)) return -1;
     std::memcpy(buffer, b->data() + pos_, n);
     pos_ += n;
+    ChangeIfDue();
     return static_cast<int64_t>(n);
   }
   int64_t Write(const void* buffer, size_t size) override {
@@ -39,6 +40,7 @@ class TestHost::MemFile : public File {
     if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
     std::memcpy(&(*b)[pos_], buffer, size);
+    ++host_->files_[key_].writes;
     pos_ += size;
     // A write is whole or fails, as the seam promises: the part that fitted
     // stays, and the rest fails as the next write would.
@@ -65,8 +67,26 @@ class TestHost::MemFile : public File {
   }
   bool Flush() override { return true; }
   long LastError() const override { return error_; }
+  bool Stamp(FileStamp* stamp) override {
+    auto it = host_->files_.find(key_);
+    if (it == host_->files_.end()) return false;
+    stamp->size = static_cast<int64_t>(it->second.bytes.size());
+    stamp->modified = it->second.writes;
+    return true;
+  }
 
  private:
+  void ChangeIfDue() {
+    for (auto it = host_->changesOnRead.begin(); it != host_->changesOnRead.end(); ++it) {
+      if (Normalize(it->first) != key_ || pos_ < it->second.after) continue;
+      FileData& f = host_->files_[key_];
+      f.bytes = it->second.bytes;
+      ++f.writes;
+      host_->changesOnRead.erase(it);
+      return;
+    }
+  }
+
   // Shortens a transfer of `*n` bytes at the position to end where a fault
   // set for this file begins; false (with the device error) once the
   // position has reached it.
@@ -130,6 +150,7 @@ void TestHost::AddFile(const std::wstring& path, const std::string& bytes) {
   FileData& f = files_[Normalize(path)];
   if (f.spelling.empty()) f.spelling = path;
   f.bytes = bytes;
+  ++f.writes;
 }
 
 std::optional<std::string> TestHost::FileBytes(const std::wstring& path) const {
@@ -189,7 +210,10 @@ std::unique_ptr<File> TestHost::OpenFile(const std::wstring& requested, FileAcce
   }
   FileData& f = files_[key];
   if (f.spelling.empty()) f.spelling = path;
-  if (create == FileCreate::kCreateAlways) f.bytes.clear();
+  if (create == FileCreate::kCreateAlways) {
+    f.bytes.clear();
+    ++f.writes;
+  }
   f.share = f.openCount > 0 ? (f.share & share) : share;
   f.openForWrite = f.openForWrite || write;
   ++f.openCount;

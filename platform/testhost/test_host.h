@@ -55,6 +55,14 @@ class TestHost : public Host {
   // Reads of a file (by path) fail with kErrIoDevice once this many of its
   // bytes have been read: a disk that gives up part-way.
   std::map<std::wstring, size_t> readFaults;
+  // Another program writing a file while it is read: once a read of the
+  // file (by path) has passed `after` bytes, the file holds `bytes` instead
+  // and counts as written anew. Happens once.
+  struct ChangeOnRead {
+    size_t after = 0;
+    std::string bytes;
+  };
+  std::map<std::wstring, ChangeOnRead> changesOnRead;
   // Writes to a file (by path) stop once it holds this many bytes: a disk
   // that fills up part-way.
   std::map<std::wstring, size_t> writeFaults;
@@ -237,6 +245,9 @@ class TestHost : public Host {
   struct FileData {
     std::wstring spelling;
     std::string bytes;
+    // Stands in for the last write time: every write, truncation or
+    // replacement moves it on.
+    int64_t writes = 0;
     int openCount = 0;
     uint32_t share = kShareRead | kShareWrite | kShareDelete;  // common share of open handles
     bool openForWrite = false;

@@ -57,6 +57,14 @@ class Win32File : public File {
 
   bool Flush() override { return ::FlushFileBuffers(h_) != 0; }
   long LastError() const override { return error_; }
+  bool Stamp(FileStamp* stamp) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h_, &info)) return false;
+    stamp->size = static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+    stamp->modified = static_cast<int64_t>(static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                                           info.ftLastWriteTime.dwLowDateTime);
+    return true;
+  }
 
  private:
   // Taken at once: later calls, CloseHandle among them, may reset it.

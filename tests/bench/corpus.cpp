@@ -214,6 +214,46 @@ uint64_t EnsureCorpus(const fs::path& folder) {
   return total;
 }
 
+uint64_t EnsureManyFiles(const fs::path& folder, int count) {
+  std::vector<Plan> plan;
+  Rng rng(static_cast<uint64_t>(count));
+  uint64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    Kind kind = rng.Below(3) == 0 ? Kind::kBinary : Kind::kText;
+    char name[64];
+    std::snprintf(name, sizeof name, "many/d%03d/f%06d%s", i / 1000, i, kind == Kind::kText ? ".txt" : ".dat");
+    plan.push_back({name, 200 + rng.Below(2000), kind, static_cast<uint64_t>(i) + 1});
+    total += plan.back().size;
+  }
+  const fs::path stamp = folder / ".complete";
+  {
+    std::ifstream in(stamp);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in && text.str() == StampText(total)) return total;
+  }
+  std::cout << "corpus: generating " << count << " small files into " << folder.string() << std::endl;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  std::string bytes;
+  Rng engine(42);
+  BinaryBytes(engine, 60000, bytes);
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  WriteFile(EnginePath(folder), bytes);
+  for (const Plan& p : plan) {
+    Rng r(p.seed);
+    if (p.kind == Kind::kText) {
+      TextBytes(r, p.size, bytes);
+    } else {
+      BinaryBytes(r, p.size, bytes);
+    }
+    WriteFile(folder / p.relative, bytes);
+  }
+  std::ofstream(stamp) << StampText(total);
+  return total;
+}
+
 namespace {
 
 std::vector<fs::path> SortedEntries(const fs::path& folder) {

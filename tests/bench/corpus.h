@@ -24,6 +24,12 @@ constexpr int kCorpusVersion = 1;
 // all files; prints what it does to stdout.
 uint64_t EnsureCorpus(const std::filesystem::path& folder);
 
+// A corpus of `count` small files (about 200 to 2,200 bytes, text and
+// program-like) in folders of a thousand, below `folder`/many, with an
+// engine beside them: the shape whose cost lies in the number of files, not
+// their bytes. Reused like the main corpus; returns the bytes of all files.
+uint64_t EnsureManyFiles(const std::filesystem::path& folder, int count);
+
 // The generated engine executable's path inside the corpus folder; it is not
 // one of the packed files.
 std::filesystem::path EnginePath(const std::filesystem::path& corpusFolder);

@@ -8,6 +8,8 @@
 //                                            file, -1: all processors)
 //   zor-bench extract PACKAGE DEST           open a package, extract all groups
 //   zor-bench compare A B                    are two builds the same package?
+//   zor-bench many [--work DIR] [--runs N]   only the rows of building many
+//                                            small files
 //   zor-bench open-index [--work DIR] [--package FILE]
 //                                            only the rows of opening hostile
 //                                            1 MB packages with a 1 GiB index
@@ -294,6 +296,56 @@ std::vector<Row> IndexRows(const fs::path& work, const fs::path& reference, cons
   return rows;
 }
 
+// Builds whose cost lies in the number of files: 10,000 and 100,000 small
+// files, with zorpack on all processors and with one thread, interleaved in
+// one run. Files this small leave the workers little to gain, but they must
+// not lose more than a fifth either, however many files there are: a cost
+// that grows with the files already handled shows as a ratio that grows
+// from one row to the next.
+std::vector<Row> ManyFilesRows(const fs::path& work, int runs) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<Row> rows;
+  for (int count : {10000, 100000}) {
+    const std::string name = "many-" + std::to_string(count);
+    const fs::path folder = work / name, description = work / (name + ".json");
+    EnsureManyFiles(folder, count);
+    // Paths in the description are relative to its folder.
+    std::ofstream(description) << Description(folder, "many.log");
+    const fs::path all = work / (name + "-all.pkg"), one = work / (name + "-one.pkg");
+    double bestAll = 1e9, bestOne = 1e9, cpuAll = 1e9, cpuOne = 1e9;
+    for (int i = 1; i <= runs; ++i) {
+      Remove(all);
+      Remove(one);
+      ChildRun a = MustRun({ZOR_ZORPACK_PATH, "build", description.string(), "-o", all.string()}, "/dev/null");
+      ChildRun o = MustRun({ZOR_ZORPACK_PATH, "build", description.string(), "-o", one.string(), "--threads", "1"},
+                           "/dev/null");
+      bestAll = std::min(bestAll, a.seconds);
+      bestOne = std::min(bestOne, o.seconds);
+      cpuAll = std::min(cpuAll, a.cpuSeconds);
+      cpuOne = std::min(cpuOne, o.cpuSeconds);
+      std::cout << "run " << i << ", " << count << " small files: all processors " << Seconds(a.seconds)
+                << ", one thread " << Seconds(o.seconds) << std::endl;
+    }
+    std::string why;
+    const bool same = SamePackage(all, one, &why);
+    const double ratio = bestAll / bestOne;
+    rows.push_back({"build " + std::to_string(count) + " small files, all processors (" + std::to_string(cores) + ")",
+                    Seconds(bestAll) + ", cpu " + Seconds(cpuAll),
+                    "one thread: " + Seconds(bestOne) + ", cpu " + Seconds(cpuOne),
+                    Fixed(ratio, 2) + "x the time, " + Fixed(cpuAll / cpuOne, 2) + "x cpu", "<= 1.20x",
+                    Verdict(ratio <= 1.2)});
+    rows.push_back({"  its package, all processors vs one thread", same ? "identical" : "DIFFERENT: " + why, "-", "-",
+                    "identical", Verdict(same)});
+  }
+  return rows;
+}
+
+bool AllMet(const std::vector<Row>& rows) {
+  for (const Row& r : rows)
+    if (r.result.rfind("FAIL", 0) == 0) return false;
+  return true;
+}
+
 int Run(const fs::path& work, int runs) {
   const std::string self = SelfPath();
   const fs::path corpus = work / "corpus";
@@ -433,10 +485,10 @@ int Run(const fs::path& work, int runs) {
                     m->result == zor::kResultOk ? Verdict(ok) : "FAIL (open " + std::to_string(m->result) + ")"});
   }
   for (Row& r : IndexRows(work, parallel, "the corpus package")) rows.push_back(r);
+  for (Row& r : ManyFilesRows(work, runs)) rows.push_back(r);
   std::cout << "\nload average before: " << loadBefore << "; after: " << LoadAverage() << "\n\n";
   PrintTable(rows);
-  bool all = true;
-  for (const Row& r : rows) all = all && r.result != "FAIL" && r.result.rfind("FAIL", 0) != 0;
+  const bool all = AllMet(rows);
   std::cout << "\n" << (all ? "all targets met" : "some targets missed") << "\n";
   return all ? 0 : 1;
 }
@@ -447,6 +499,7 @@ int Usage() {
                "       zor-bench build PROJECT.json OUT THREADS\n"
                "       zor-bench extract PACKAGE DEST\n"
                "       zor-bench compare A B\n"
+               "       zor-bench many [--work DIR] [--runs N]\n"
                "       zor-bench open-index [--work DIR] [--package FILE]\n"
                "       zor-bench open-cost PACKAGE TEMP\n";
   return 2;
@@ -459,15 +512,21 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   try {
     const std::string& cmd = args[0];
-    if (cmd == "run") {
+    if (cmd == "run" || cmd == "many") {
       fs::path work = "build/bench";
       int runs = 3;
+      if (args.size() % 2 == 0) return Usage();
       for (size_t i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--work") work = args[i + 1];
         else if (args[i] == "--runs") runs = std::max(1, std::stoi(args[i + 1]));
         else return Usage();
       }
-      return Run(fs::absolute(work), runs);
+      if (cmd == "run") return Run(fs::absolute(work), runs);
+      fs::create_directories(work);
+      std::vector<Row> rows = ManyFilesRows(fs::absolute(work), runs);
+      std::cout << "\n";
+      PrintTable(rows);
+      return AllMet(rows) ? 0 : 1;
     }
     if (cmd == "corpus" && args.size() == 2) {
       EnsureCorpus(fs::absolute(args[1]));

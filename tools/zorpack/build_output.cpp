@@ -167,6 +167,8 @@ std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {
     case zor::BuildFault::kOutput: return "cannot write the package " + path + ": " + WriteProblem(fault.path, fault.error);
     case zor::BuildFault::kEngine: return "cannot read the engine executable " + path + ": " + read;
     case zor::BuildFault::kSource: return "cannot read the source file " + path + ": " + read;
+    case zor::BuildFault::kChanged:
+      return "the source file " + path + " changed while it was read; build again when it is stable";
     case zor::BuildFault::kTemporary:
       return "cannot write the project index into the temporary folder (" + path + ", from TMPDIR or TEMP): " +
              ReasonWithAdvice(fault.error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/file_table.h"
 #include "engine/log_window.h"
@@ -341,6 +342,62 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PackageBench& b, CInstallProject&, zor::CMyBuild&) { b.host.tempFolder = L"C:\\NoTemp\\"; },
                  zor::kResultIndexFailed, {L"Build:C:\\Src\\driver.sys\r\n"}}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return info.param.what; });
+
+// Another program writing a source while the build reads it: what would be
+// packed is neither the file as it was nor as it is, so the build fails
+// naming the file, whichever way it compresses, and the earlier package
+// stays as it was.
+struct ChangeCase {
+  const char* what;
+  size_t after;  // bytes of app.exe (150,000) read when the change comes
+  std::function<std::string(const std::string&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+
+class SourceChangedWhileRead : public ::testing::TestWithParam<std::tuple<ChangeCase, int>> {};
+
+TEST_P(SourceChangedWhileRead, FailsTheBuildNamingTheSource) {
+  const ChangeCase& c = std::get<0>(GetParam());
+  const int threads = std::get<1>(GetParam());
+  PackageBench bench;
+  CInstallProject project;
+  bench.FillProject(project);
+  bench.host.AddFile(kPackage, "a package of an earlier build");
+  const std::wstring app = bench.Src(L"app.exe");
+  bench.host.changesOnRead[app] = {c.after, c.change(bench.sources[L"app.exe"])};
+  zor::CMyBuild builder;
+  builder.SetCompressionThreads(threads);
+  builder.SetProject(&project);
+  EXPECT_EQ(builder.Build(kPackage, nullptr, nullptr), zor::kResultSourceFailed);
+  EXPECT_TRUE(bench.host.changesOnRead.empty()) << "the change never came";
+  EXPECT_EQ(builder.GetFault().kind, zor::BuildFault::kChanged);
+  EXPECT_EQ(builder.GetFault().path, app);
+  EXPECT_EQ(bench.Bytes(kPackage), "a package of an earlier build");
+  for (const std::wstring& path : bench.host.FilePaths())
+    EXPECT_EQ(path.find(L".tmp"), std::wstring::npos) << zor::ToUtf8(path);
+  const std::string log = bench.Bytes(L"C:\\Out\\build.log");
+  EXPECT_NE(log.find(LogLines({L"ERROR:Can not build " + app, L"ERROR reason is the file changed while it was read"})),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SourceChangedWhileRead,
+    ::testing::Combine(
+        ::testing::Values(
+            ChangeCase{"TruncatedAfterTheFirstChunk", 40960, [](const std::string& b) { return b.substr(0, 60000); }},
+            ChangeCase{"EmptiedBeforeItsEnd", 1, [](const std::string&) { return std::string(); }},
+            ChangeCase{"Lengthened", 40960, [](const std::string& b) { return b + "appended"; }},
+            // Same length, other bytes: only the write time tells.
+            ChangeCase{"RewrittenInPlace", 81920, [](const std::string& b) { return std::string(b.size(), 'x'); }},
+            // Written again after the last byte was read, before the end
+            // was seen: the bytes read may be the old ones or not.
+            ChangeCase{"WrittenAtItsLastRead", 150000, [](const std::string& b) { return b; }}),
+        ::testing::Values(0, 2)),
+    [](const ::testing::TestParamInfo<std::tuple<ChangeCase, int>>& info) {
+      return std::string(std::get<0>(info.param).what) +
+             (std::get<1>(info.param) == 0 ? "FileByFile" : "OnWorkers");
+    });
 
 TEST(Build, FileTableEntriesRecordFolderAndName) {
   PackageBench bench;

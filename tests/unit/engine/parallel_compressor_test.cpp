@@ -91,7 +91,7 @@ TEST_P(ParallelCompressor, WritesExactlyTheFileByFileStreamsInOrder) {
     Stream expected = Sequential(paths[i]);
     EXPECT_EQ(out.bytes, expected.bytes) << i;
     EXPECT_EQ(steps, expected.steps) << i;
-    EXPECT_EQ(o.streamLength, static_cast<int32_t>(expected.bytes.size()));
+    EXPECT_EQ(o.length, static_cast<int32_t>(expected.bytes.size()));
   }
   if (c.held < 100000) {
     EXPECT_GT(pc.SpilledBytes(), 0u);
