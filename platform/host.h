@@ -239,6 +239,11 @@ class Host {
   // The default copies through OpenFile.
   virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
                           long* error = nullptr);
+  // The file version of `path`'s version resource (VS_FIXEDFILEINFO's
+  // dwFileVersionMS in the high half, dwFileVersionLS in the low), which
+  // tells an older copy of a shared library from a newer one; no value for
+  // a file without one, or when the system cannot tell (the default).
+  virtual std::optional<uint64_t> FileVersion(const std::wstring& path);
   // CreateDirectoryW with the security descriptor described by `sddl`
   // (revision 1) in non-inheritable security attributes. An existing folder
   // is an error (kErrAlreadyExists) and keeps its own access list. The

@@ -498,6 +498,13 @@ bool TestHost::RemoveFolder(const std::wstring& requested) {
   return true;
 }
 
+std::optional<uint64_t> TestHost::FileVersion(const std::wstring& path) {
+  const std::wstring key = Normalize(Physical(path));
+  auto it = fileVersions.find(key);
+  if (it == fileVersions.end() || !files_.count(key)) return std::nullopt;
+  return it->second;
+}
+
 long TestHost::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
   // Everything is looked at before anything goes, as the system's does.
   for (const std::wstring& name : names) {

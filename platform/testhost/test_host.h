@@ -140,6 +140,9 @@ class TestHost : public Host {
   // Unix symbolic link as Wine shows it (no reparse point). DeletePlainFiles
   // refuses them.
   std::set<std::wstring> linkedFiles;
+  // Version resources by file (normalized path); a file without an entry
+  // has none.
+  std::map<std::wstring, uint64_t> fileVersions;
 
   // ---- Named events held by any process.
   std::set<std::wstring> namedEvents;
@@ -220,6 +223,7 @@ class TestHost : public Host {
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
+  std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;
   void UnloadModule(Module module) override;

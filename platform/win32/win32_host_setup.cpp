@@ -8,8 +8,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <winternl.h>
+#include <winver.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/win32/win32_host.h"
 
@@ -271,6 +273,20 @@ bool IsPlainFileOf(HANDLE handle, const std::wstring& folderFinal, const std::ws
 }
 
 }  // namespace
+
+std::optional<uint64_t> Win32Host::FileVersion(const std::wstring& path) {
+  DWORD ignored = 0;
+  DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::vector<uint8_t> block(size);
+  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+      length < sizeof(VS_FIXEDFILEINFO) || info->dwSignature != 0xFEEF04BDu)
+    return std::nullopt;
+  return (static_cast<uint64_t>(info->dwFileVersionMS) << 32) | info->dwFileVersionLS;
+}
 
 long Win32Host::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
   std::wstring folderFinal;
