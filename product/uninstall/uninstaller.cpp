@@ -134,7 +134,8 @@ std::optional<DWORD> ReleaseSharedFile(const std::wstring& path) {
     if (it == counted->end()) return std::nullopt;
     counted->erase(it);
     WriteRegMultiString(HKEY_LOCAL_MACHINE, kProductKey, kSharedFilesValue, *counted, view);
-    for (REGSAM countView : {view, view == KEY_WOW64_32KEY ? KEY_WOW64_64KEY : KEY_WOW64_32KEY}) {
+    const REGSAM other = view == KEY_WOW64_32KEY ? REGSAM{KEY_WOW64_64KEY} : REGSAM{KEY_WOW64_32KEY};
+    for (REGSAM countView : {view, other}) {
       std::optional<DWORD> uses = ReadRegDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), countView);
       if (!uses) continue;
       DWORD left = *uses > 1 ? *uses - 1 : 0;
