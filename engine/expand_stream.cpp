@@ -5,23 +5,37 @@
 namespace zor {
 
 bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData) {
-  if (offset < 0 || in.Seek(offset, SeekFrom::kBegin) != offset) return false;
+                  ProgressCallback callback, void* userData, StreamFault* fault, std::string* detail) {
+  StreamFault why = StreamFault::kNone;
+  auto fail = [&](StreamFault f) {
+    if (fault) *fault = f;
+    return false;
+  };
+  if (offset < 0) return fail(StreamFault::kNoStream);
+  if (in.Seek(offset, SeekFrom::kBegin) != offset) return fail(StreamFault::kUnreadable);
   zip.Begin(0);
   zip.SetTotal(total);
   int r = Z_OK;
   bool failed = false;
+  bool ended = false;  // the package has no more bytes
   int64_t produced = 0;
   auto drain = [&] {
     int32_t written = zip.ExpandWrite(&out);
     if (written < 0) failed = true;
     else produced += written;
-    if (produced > limit) failed = true;
+    if (produced > limit) {
+      failed = true;
+      why = StreamFault::kTooLong;
+    }
     return written;
   };
   for (;;) {
     int32_t n = zip.ExpandRead(&in);
-    if (n < 0) failed = true;
+    if (n < 0) {
+      failed = true;
+      why = StreamFault::kUnreadable;
+    }
+    if (n == 0) ended = true;
     if (n <= 0) break;
     r = zip.Expand(Z_NO_FLUSH);
     drain();
@@ -38,8 +52,16 @@ bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, in
     int32_t written = drain();
     if (r == Z_BUF_ERROR && written > 0) r = Z_OK;
   }
+  const bool whole = !failed && r == Z_STREAM_END;
+  if (!whole && why == StreamFault::kNone && r != Z_OK && r != Z_STREAM_END) {
+    // zlib's verdict, unless only the output refused its bytes.
+    why = r == Z_BUF_ERROR && ended ? StreamFault::kCutShort : StreamFault::kDamaged;
+    auto* own = dynamic_cast<CMyZip*>(&zip);
+    if (detail && own && own->Message()) *detail = own->Message();
+  }
   zip.End(0);
-  return !failed && r == Z_STREAM_END;
+  if (!whole && fault) *fault = why;
+  return whole;
 }
 
 int64_t MemoryReadFile::Read(void* buffer, size_t size) {

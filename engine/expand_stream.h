@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/extract_outcome.h"
 #include "engine/result_codes.h"
 #include "engine/zip.h"
 #include "platform/host.h"
@@ -17,9 +18,12 @@ namespace zor {
 // percentage). True only when the stream reached its own end with its
 // checksum intact, every byte was written, and no more than `limit` bytes
 // came out (the check follows each chunk, so up to one buffer more may reach
-// `out` before the stream is stopped).
+// `out` before the stream is stopped). When it is false and `fault` is
+// given, `*fault` says what was wrong with the stream (kNone when only
+// writing failed: `out` then knows why) and `*detail` zlib's own words.
 bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData);
+                  ProgressCallback callback, void* userData, StreamFault* fault = nullptr,
+                  std::string* detail = nullptr);
 
 // Reads a block it does not own; cannot be written.
 class MemoryReadFile : public File {

@@ -40,8 +40,11 @@ int32_t CMyExtract::SetLogWindow(WindowHandle window) {
 
 File* CMyExtract::PackageForRun(std::unique_ptr<File>* opened) {
   if (m_package) return m_package.get();
+  long error = kErrSuccess;
   *opened = CurrentHost().OpenFile(m_strPackagePath, FileAccess::kRead, kShareRead | kShareWrite,
-                                   FileCreate::kOpenExisting);
+                                   FileCreate::kOpenExisting, &error);
+  if (!*opened) SetLastSystemError(error);
+  else m_knowPackageId = CurrentHost().GetFileId(m_strPackagePath, &m_packageId);
   return opened->get();
 }
 
@@ -62,14 +65,27 @@ int32_t CMyExtract::Verify(const std::wstring& packagePath) {
 }
 
 int32_t CMyExtract::Open(const std::wstring& packagePath) {
-  return Open(CurrentHost().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
-                                     FileCreate::kOpenExisting));
+  long error = kErrSuccess;
+  std::unique_ptr<File> package = CurrentHost().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
+                                                         FileCreate::kOpenExisting, &error);
+  // Asked right after the open, so it is the file that is read.
+  FileId id;
+  const bool known = package && CurrentHost().GetFileId(packagePath, &id);
+  int32_t r = Open(std::move(package));
+  // The system's reason, for callers that tell a person why.
+  if (r == kResultCannotOpen) SetLastSystemError(error);
+  m_packageId = id;
+  m_knowPackageId = known;
+  return r;
 }
 
 int32_t CMyExtract::Open(std::unique_ptr<File> package) {
   m_nCount = 0;
   m_package.reset();
   m_trailer = TrailerInfo();
+  m_knowPackageId = false;
+  m_written.clear();
+  m_writtenFiles.clear();
   if (!package) return kResultCannotOpen;
   int32_t r = ReadFileTable(*package, m_table, &m_nCount, &m_trailer);
   if (r != kResultOk) return r;
@@ -134,7 +150,11 @@ int32_t CMyExtract::ExtractGroupFrom(File* package, const std::wstring& group, P
 int32_t CMyExtract::ExtractFileList(File* package, CExtractFileList* list, ProgressCallback callback,
                                     void* userData) {
   if (!list || !list->GetTree().GetRoot()) return kResultOk;
-  return ExtractNode(package, list->GetTree().GetRoot(), callback, userData);
+  const CExtractFileList* outer = m_group;
+  m_group = list;
+  int32_t r = ExtractNode(package, list->GetTree().GetRoot(), callback, userData);
+  m_group = outer;
+  return r;
 }
 
 CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
@@ -181,6 +201,7 @@ CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
   place.anchor = base;
   place.folderPath = WithSeparator(base);
   for (const std::wstring& name : route.names) place.folderPath += name + L"\\";
+  place.names = std::move(route.names);
   Trace((route.anchor == Route::Anchor::kDestination ? L"create directory1" : L"create directory2") + place.folderPath);
   return place;
 }
@@ -239,6 +260,35 @@ bool CMyExtract::OnlyLeadsToDestination(CNode* node) {
   return leads;
 }
 
+void CMyExtract::Report(ExtractOutcome outcome) {
+  if (!m_observer) return;
+  outcome.group = m_group;
+  outcome.node = m_node;
+  m_observer->OnOutcome(outcome);
+}
+
+void CMyExtract::ReportBelow(CNode* failed) {
+  if (!m_observer) return;
+  std::vector<CNode*> pending;
+  for (int i = failed->GetChildCount(); i-- > 0;) pending.push_back(failed->GetChild(i));
+  CNode* const node = m_node;
+  while (!pending.empty()) {
+    CNode* n = pending.back();
+    pending.pop_back();
+    for (int i = n->GetChildCount(); i-- > 0;) pending.push_back(n->GetChild(i));
+    auto* item = DynamicDowncast<CZipFileIndexObject>(n->GetData());
+    if (!item || item->GetPredefinedFlag()) continue;
+    ExtractOutcome o;
+    o.result = ExtractResult::kBelowFailed;
+    o.item = item;
+    o.earlierGroup = m_group;
+    o.earlier = failed;
+    m_node = n;
+    Report(o);
+  }
+  m_node = node;
+}
+
 int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) {
   if (!node) return kResultOk;
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
@@ -247,14 +297,33 @@ int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback cal
       Trace(L"Skip " + item->GetName());
       return ExtractChildren(package, node, callback, userData);
     }
+    CNode* const outerNode = m_node;
+    const Place* const outerPlace = m_place;
+    m_node = node;
     Place place = PlaceOf(node);
+    int32_t r = kResultOk;
     if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
       // Relative to nothing we know: written here it would land in the
       // current folder, so it is not written at all.
       Trace(L"Skip " + item->GetName());
-    } else if (ExtractItem(package, item, place.folderPath, callback, userData) != kResultOk) {
-      return kResultCannotCreate;
+      if (!item->GetFolderFlag() || !item->GetName().empty()) {
+        ExtractOutcome o;
+        o.result = ExtractResult::kNoAnchor;
+        o.item = item;
+        for (CNode* a = node->GetParent(); a && !o.anchor; a = a->GetParent()) {
+          auto* above = DynamicDowncast<CZipFileIndexObject>(a->GetData());
+          if (above && above->GetPredefinedFlag() && above->GetTargetName().empty()) o.anchor = a;
+        }
+        Report(o);
+      }
+    } else {
+      m_place = &place;
+      r = ExtractItem(package, item, place.folderPath, callback, userData);
+      if (r != kResultOk) ReportBelow(node);
     }
+    m_node = outerNode;
+    m_place = outerPlace;
+    if (r != kResultOk) return kResultCannotCreate;
   }
   return ExtractChildren(package, node, callback, userData);
 }
@@ -265,23 +334,123 @@ int32_t CMyExtract::ExtractChildren(File* package, CNode* node, ProgressCallback
   return kResultOk;
 }
 
+namespace {
+
+// One place, however its names are spelled: Windows compares names
+// without letter case and trailing dots or spaces.
+std::wstring PlaceKey(const std::wstring& path) {
+  std::wstring key;
+  for (const std::wstring& part : PathComponents(path)) key += NameKey(part) + L"\\";
+  return key;
+}
+
+// Holds the folders of a chain until it goes.
+class HeldChain {
+ public:
+  HeldChain() = default;
+  ~HeldChain() {
+    if (m_chain) CurrentHost().ReleaseFolderChain(m_chain);
+  }
+  HeldChain(const HeldChain&) = delete;
+  HeldChain& operator=(const HeldChain&) = delete;
+  Host::FolderChain* Out() { return &m_chain; }
+
+ private:
+  Host::FolderChain m_chain = 0;
+};
+
+}  // namespace
+
+const CMyExtract::Written* CMyExtract::ClashAt(const std::wstring& key, const CZipFileIndexObject& item) const {
+  auto it = m_written.find(key);
+  if (it == m_written.end()) return nullptr;
+  const Written& earlier = it->second;
+  if (earlier.group == m_group) return &earlier;
+  const bool folder = item.GetFolderFlag() != 0;
+  // Groups share their folders; a file and a folder at one place are left
+  // to the file system, which has the folder or the file in the way.
+  if (earlier.folder || folder) return nullptr;
+  return m_laterGroupsReplace ? nullptr : &earlier;
+}
+
 int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const std::wstring& folderPath,
                                 ProgressCallback callback, void* userData) {
   if (!item || item->GetPredefinedFlag() || folderPath.empty()) return kResultOk;
   // A folder without a name is passed over in every path below it, so
   // there is nothing of its own to create.
   if (item->GetFolderFlag() && item->GetName().empty()) return kResultOk;
-  if (!IsPlainName(item->GetName())) return kResultCannotCreate;
-  Host& host = CurrentHost();
-  std::wstring folder = WithSeparator(folderPath);
-  std::wstring target = folder + item->GetName();
-
-  if (item->GetFolderFlag()) {
-    Trace(L"Create 4" + target);
-    host.CreateDirectory(target);
-    return kResultOk;
+  ExtractOutcome outcome;
+  outcome.item = item;
+  const std::wstring folder = WithSeparator(folderPath);
+  outcome.target = folder + item->GetName();
+  auto fail = [&](ExtractResult result) {
+    outcome.result = result;
+    Report(outcome);
+    return kResultCannotCreate;
+  };
+  if (!IsPlainName(item->GetName())) return fail(ExtractResult::kRefusedName);
+  const std::wstring key = PlaceKey(outcome.target);
+  if (const Written* earlier = ClashAt(key, *item)) {
+    outcome.earlierGroup = earlier->group;
+    outcome.earlier = earlier->node;
+    outcome.earlierTarget = earlier->target;
+    return fail(ExtractResult::kClash);
   }
 
+  // The folders on the way, from the anchor down, opened without following
+  // links. Called without a place of the walk's own, the folder given is
+  // the anchor.
+  Host& host = CurrentHost();
+  const bool ownPlace = m_place && m_place->folderPath == folder;
+  const std::wstring anchor = ownPlace ? m_place->anchor : folderPath;
+  std::vector<std::wstring> names = ownPlace ? m_place->names : std::vector<std::wstring>();
+  const bool isFolder = item->GetFolderFlag() != 0;
+  if (isFolder) {
+    Trace(L"Create 4" + outcome.target);
+    names.push_back(item->GetName());
+  }
+  HeldChain chain;
+  int failed = -1;
+  long error = host.OpenFolderChain(anchor, names, isFolder, &failed, chain.Out());
+  if (error != kErrSuccess) {
+    std::wstring reached = WithSeparator(anchor);
+    for (int i = 0; i <= failed && i < static_cast<int>(names.size()); ++i)
+      reached += names[static_cast<size_t>(i)] + (i < failed ? L"\\" : L"");
+    if (error == kErrReparsePoint) {
+      outcome.link = failed < 0 ? anchor : reached;
+      return fail(ExtractResult::kLinkInTheWay);
+    }
+    outcome.error = error;
+    SetLastSystemError(error);
+    return fail(ExtractResult::kCannotWrite);
+  }
+
+  if (isFolder) {
+    m_written.emplace(key, Written{m_group, m_node, outcome.target, true});
+    outcome.result = ExtractResult::kPlaced;
+    Report(outcome);
+    return kResultOk;
+  }
+  PlaceFile(package, item, folder, key, callback, userData, &outcome);
+  Report(outcome);
+  return outcome.Arrived() ? kResultOk : kResultCannotCreate;
+}
+
+void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::wstring& folder,
+                           const std::wstring& key, ProgressCallback callback, void* userData,
+                           ExtractOutcome* outcome) {
+  Host& host = CurrentHost();
+  // The entry of this run that wrote the place first, if any (a file of an
+  // earlier group, which this one may replace).
+  auto it = m_written.find(key);
+  const Written* earlier = it == m_written.end() ? nullptr : &it->second;
+  // Windows finds that file under this name whatever its letter case; a
+  // file system that tells case apart would get a second file beside it
+  // instead, so the file is replaced under the name it was written with.
+  if (earlier && !earlier->folder && host.KindOf(outcome->target) == EntryKind::kNothing &&
+      host.KindOf(earlier->target) == EntryKind::kFile)
+    outcome->target = earlier->target;
+  const std::wstring& target = outcome->target;
   if (callback) {
     int32_t percent = m_pZip ? m_pZip->GetPercent() : 0;
     callback(kProgressFileBegin, &percent, userData);
@@ -291,42 +460,90 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   // (kErrSuccess when the stream itself is at fault), for callers that
   // tell a person why.
   SetLastSystemError(kErrSuccess);
-  if (!m_pZip || !package || item->GetOffset() < 0) return kResultCannotCreate;
-  // A target that exists must be one we may replace.
-  if (host.DirectoryExists(target)) {
+  outcome->result = ExtractResult::kDamagedStream;
+  if (!m_pZip || !package || item->GetOffset() < 0) {
+    outcome->fault = item->GetOffset() < 0 ? StreamFault::kNoStream : StreamFault::kUnreadable;
+    return;
+  }
+  // What is at the place: only a file (or a link, which the rename below
+  // replaces rather than follows) may be replaced.
+  const EntryKind found = host.KindOf(target);
+  if (found != EntryKind::kNothing && found != EntryKind::kFile && found != EntryKind::kLink) {
+    outcome->result = ExtractResult::kNotAFile;
+    outcome->found = found;
     SetLastSystemError(kErrAccessDenied);
-    return kResultCannotCreate;
+    return;
+  }
+  FileId id;
+  if (found == EntryKind::kFile && host.GetFileId(target, &id)) {
+    if (m_knowPackageId && id == m_packageId) {
+      outcome->result = ExtractResult::kIsThePackage;
+      return;
+    }
+    // Two names Windows keeps apart that this system takes for one file.
+    auto same = m_writtenFiles.find({id.volume, id.index});
+    if (same != m_writtenFiles.end() && !earlier) {
+      earlier = &same->second;
+      if (earlier->group == m_group || !m_laterGroupsReplace) {
+        outcome->result = ExtractResult::kClash;
+        outcome->earlierGroup = earlier->group;
+        outcome->earlier = earlier->node;
+        outcome->earlierTarget = earlier->target;
+        return;
+      }
+    }
   }
   long error = kErrSuccess;
-  if (host.FileExists(target) && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
-                                                FileCreate::kOpenExisting, &error)) {
+  if (found == EntryKind::kFile && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
+                                                  FileCreate::kOpenExisting, &error)) {
+    outcome->result = ExtractResult::kCannotWrite;
+    outcome->error = error;
     SetLastSystemError(error);
-    return kResultCannotCreate;
+    return;
   }
 
   std::wstring partialPath;
   std::unique_ptr<File> partial = CreateUniqueFile(folder, kPartialPrefix, &partialPath, &error);
   if (!partial) {
+    outcome->result = ExtractResult::kCannotWrite;
+    outcome->error = error;
     SetLastSystemError(error);
-    return kResultCannotCreate;
+    return;
   }
   RemovedOnInterrupt interrupt(partialPath);
+  StreamFault fault = StreamFault::kNone;
   bool ok = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, *partial,
-                         callback, userData);
+                         callback, userData, &fault, &outcome->detail);
   ok = partial->Flush() && ok;
   error = partial->LastError();
+  const int64_t size = partial->Size();
   partial.reset();
   if (ok && !host.MoveFile(partialPath, target, &error)) ok = false;
   if (!ok) {
     host.DeleteFile(partialPath);
     SetLastSystemError(error);
-    return kResultCannotCreate;
+    if (fault != StreamFault::kNone) {
+      outcome->fault = fault;
+    } else {
+      outcome->result = ExtractResult::kCannotWrite;
+      outcome->error = error;
+    }
+    return;
   }
+  outcome->result = found == EntryKind::kNothing ? ExtractResult::kPlaced : ExtractResult::kReplaced;
+  outcome->size = static_cast<uint64_t>(std::max<int64_t>(0, size));
+  if (earlier && found != EntryKind::kNothing) {
+    outcome->earlierGroup = earlier->group;
+    outcome->earlier = earlier->node;
+    outcome->earlierTarget = earlier->target;
+  }
+  const Written written{m_group, m_node, target, false};
+  m_written[key] = written;
+  if (host.GetFileId(target, &id)) m_writtenFiles[{id.volume, id.index}] = written;
   if (callback) {
     int32_t percent = m_pZip->GetPercent();
     callback(kProgressFileEnd, &percent, userData);
   }
-  return kResultOk;
 }
 
 }  // namespace zor

@@ -23,16 +23,29 @@
 // project is loaded from it; a file's stream is stopped, and its partial
 // file removed, once it expands past kMaxFileBytes.
 //
+// Nothing below the destination or a system folder leads elsewhere: the
+// folders on a file's way are opened one below the other without following
+// a symbolic link, junction or other reparse point (Host::OpenFolderChain),
+// so a link planted in the destination cannot send a file outside it. A
+// file is written only where nothing is or a file was, never over a
+// folder, device, pipe or the package being read; and never where an
+// earlier entry of the same run went, as Windows compares names (letter
+// case aside) and as the file system finds files (two names this system
+// cannot keep apart reach one file). Every outcome goes to the observer
+// (engine/extract_outcome.h).
+//
 // Open keeps the package it opened until the extractor goes or opens
 // another; every extraction reads that one file, since the offsets in the
 // loaded project belong to it and to no file put in its place since.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/extract_outcome.h"
 #include "engine/file_table.h"
 #include "engine/log_system.h"
 #include "engine/result_codes.h"
@@ -132,9 +145,12 @@ class CMyExtract : public CAbstractExtract {
   int32_t ExtractNode(File* package, CNode* node, ProgressCallback callback, void* userData) override;
   int32_t ExtractChildren(File* package, CNode* node, ProgressCallback callback, void* userData) override;
   // Creates the folder or expands the file `item` into `folderPath`: 1002,
-  // or 1005 for a refused name, a target that cannot be written, or a
-  // stream that is missing, damaged, cut short or longer than the file
-  // limit.
+  // or 1005 for anything the observer hears as not arrived (a refused name,
+  // a clash, a link on the way, something other than a file at the place,
+  // the package itself there, a target that cannot be written, or a stream
+  // that is missing, damaged, cut short or longer than the file limit).
+  // The folders from the node's anchor down are walked without following
+  // links; called outside a walk, `folderPath` itself is the anchor.
   int32_t ExtractItem(File* package, CZipFileIndexObject* item, const std::wstring& folderPath,
                       ProgressCallback callback, void* userData) override;
 
@@ -153,6 +169,13 @@ class CMyExtract : public CAbstractExtract {
   // The longest file a stream may expand to (kMaxFileBytes unless lowered).
   void SetFileLimit(int64_t bytes) { m_nFileLimit = bytes; }
   int64_t GetFileLimit() const { return m_nFileLimit; }
+  // Where outcomes go (not owned; null: nowhere).
+  void SetObserver(CExtractObserver* observer) { m_observer = observer; }
+  // Whether a file of a later group may replace one an earlier group of the
+  // same run wrote (the setup unpacks "Common" and then the language's
+  // group over it, so it may unless told otherwise); within one group a
+  // second file at one place is always a clash. A run starts with Open.
+  void SetLaterGroupsReplace(bool replace) { m_laterGroupsReplace = replace; }
 
  private:
   // The way from a node's anchor to the folder its item goes in: the anchor
@@ -170,14 +193,34 @@ class CMyExtract : public CAbstractExtract {
   // group is extracted; made again at its place in the tree, such a folder
   // would stay behind empty wherever the user chose not to install.
   static bool OnlyLeadsToDestination(CNode* node);
-  // Where a node's children go: the folder path, and the folder it was
-  // anchored to (the destination or a system folder); empty when the walk
-  // reached neither.
+  // Where a node's children go: the folder path, the folder it was
+  // anchored to (the destination or a system folder) and the names between;
+  // empty when the walk reached neither.
   struct Place {
     std::wstring folderPath;
     std::wstring anchor;
+    std::vector<std::wstring> names;
   };
   Place PlaceOf(CNode* node);
+  // An entry this run put in place, by the key of its path (NameKey of
+  // every component) and, for files, by what the file system reached.
+  struct Written {
+    const CExtractFileList* group;
+    const CNode* node;
+    std::wstring target;
+    bool folder;
+  };
+  // Tells the observer; `outcome` gets the group and node being extracted.
+  void Report(ExtractOutcome outcome);
+  // Reports every node below `failed` (system folders aside) as below it.
+  void ReportBelow(CNode* failed);
+  // ExtractItem for a file, once its name and the folders on its way are
+  // known good (and held); fills in the outcome.
+  void PlaceFile(File* package, CZipFileIndexObject* item, const std::wstring& folder, const std::wstring& key,
+                 ProgressCallback callback, void* userData, ExtractOutcome* outcome);
+  // The earlier entry of this run at `key` that `item` may not follow
+  // there, or null when it may.
+  const Written* ClashAt(const std::wstring& key, const CZipFileIndexObject& item) const;
   // Adds what `node` and the nodes below it need below the destination.
   static void AddRoom(CNode* node, DestinationRoom* room);
   void ResetProject();
@@ -195,6 +238,18 @@ class CMyExtract : public CAbstractExtract {
   std::unique_ptr<File> m_package;
   TrailerInfo m_trailer;
   int64_t m_nFileLimit = kMaxFileBytes;
+  CExtractObserver* m_observer = nullptr;
+  bool m_laterGroupsReplace = true;
+  // The package's own file, so nothing is ever written over it.
+  FileId m_packageId;
+  bool m_knowPackageId = false;
+  // What the walk is at: the group, the node and its place (set by
+  // ExtractFileList and ExtractNode for ExtractItem).
+  const CExtractFileList* m_group = nullptr;
+  CNode* m_node = nullptr;
+  const Place* m_place = nullptr;
+  std::map<std::wstring, Written> m_written;    // by path key
+  std::map<std::pair<uint64_t, uint64_t>, Written> m_writtenFiles;  // by file id
 };
 
 }  // namespace zor

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/windows_1252.h"
+#include "platform/absolute_path.h"
 
 namespace zor {
 namespace {
@@ -61,6 +62,37 @@ bool Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring&
 }
 
 bool Host::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
+
+EntryKind Host::KindOf(const std::wstring& path) {
+  if (DirectoryExists(path)) return EntryKind::kFolder;
+  return FileExists(path) ? EntryKind::kFile : EntryKind::kNothing;
+}
+
+long Host::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                           int* failed, FolderChain* chain) {
+  *chain = 0;
+  *failed = -1;
+  if (!DirectoryExists(base)) return FileExists(base) ? kErrDirectory : kErrPathNotFound;
+  std::wstring path = WithSeparator(base);
+  for (size_t i = 0; i < names.size(); ++i) {
+    *failed = static_cast<int>(i);
+    path += names[i];
+    EntryKind kind = KindOf(path);
+    if (kind == EntryKind::kNothing && create) {
+      long error = kErrSuccess;
+      if (!CreateDirectory(path, &error) && error != kErrAlreadyExists) return error;
+      kind = KindOf(path);
+    }
+    if (kind == EntryKind::kLink) return kErrReparsePoint;
+    if (kind == EntryKind::kNothing) return kErrPathNotFound;
+    if (kind != EntryKind::kFolder) return kErrDirectory;
+    path += L'\\';
+  }
+  *failed = -1;
+  return kErrSuccess;
+}
+
+void Host::ReleaseFolderChain(FolderChain /*chain*/) {}
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

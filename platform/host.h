@@ -54,6 +54,9 @@ enum HostError : long {
   kErrFileTooLarge = 223,
   kErrDirectory = 267,  // not a folder of its own (a file, a link or junction)
   kErrIoDevice = 1117,
+  // A symbolic link, junction or other reparse point met where a folder of
+  // its own was to be, and not followed.
+  kErrReparsePoint = 4395,
 };
 
 // Message box styles and results (the Win32 MB_* and ID* numbers).
@@ -135,6 +138,9 @@ struct FileId {
   bool operator!=(const FileId& o) const { return !(*this == o); }
 };
 
+// What a name is, itself: a link of that name is a link, not what it names.
+enum class EntryKind { kNothing, kFile, kFolder, kLink, kDevice, kPipe, kSocket };
+
 // One entry of a folder listing.
 struct DirEntry {
   std::wstring name;  // the entry's own name, without its folder
@@ -193,6 +199,32 @@ class Host {
   // The id of the file or folder `path` reaches, links followed; false when
   // nothing is there or the system cannot tell (the default).
   virtual bool GetFileId(const std::wstring& path, FileId* id);
+  // What `path` names without following a symbolic link, junction or other
+  // reparse point of that name. The default, for hosts that cannot tell
+  // links, answers from FileExists and DirectoryExists.
+  virtual EntryKind KindOf(const std::wstring& path);
+  // Folders opened one below the other by OpenFolderChain, held until
+  // ReleaseFolderChain.
+  using FolderChain = uintptr_t;
+  // Goes down from the folder `base` (reached as the system reaches it, links
+  // and all: it is the caller's choice) through `names`, one folder at a
+  // time, opening each below the one before without following a symbolic
+  // link, junction or other reparse point; a missing one is created first
+  // when `create`. So nothing below `base` can lead elsewhere. kErrSuccess
+  // when every name is a folder of its own; the chain then stays open until
+  // ReleaseFolderChain (on Windows without delete sharing, so none of them
+  // can be renamed away and replaced by a link meanwhile; POSIX cannot pin a
+  // name). Otherwise nothing is held, `*failed` is the index of the name that
+  // failed (-1: `base` itself) and the result says why: kErrReparsePoint for
+  // a link, kErrDirectory for a file or device, kErrPathNotFound for a
+  // missing folder, or the system's error. The default walks with KindOf.
+  virtual long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                               int* failed, FolderChain* chain);
+  virtual void ReleaseFolderChain(FolderChain chain);
+  // `path` as this system writes paths for a person: with "/" on POSIX,
+  // where the backslashes the portable code joins names with would read as
+  // part of a name.
+  virtual std::wstring ShownPath(const std::wstring& path) { return path; }
   // Full path of the running program.
   virtual std::wstring ModulePath() = 0;
   // Temporary folder, ending in a path separator.

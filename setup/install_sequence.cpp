@@ -14,10 +14,17 @@ namespace zor {
 
 const wchar_t kCommonGroup[] = L"Common";
 
-// Shared by the extractor's callbacks during one run.
-struct CInstallSequence::Unpacking {
+// Shared by the extractor's callbacks during one run; what became of each
+// file is what the extractor says became of it.
+struct CInstallSequence::Unpacking : CExtractObserver {
   IInstallProgress* progress = nullptr;  // null in the silent form
-  int32_t unpacked = 0;                  // files the extractor reported in place
+  int32_t missing = 0;                   // files that did not arrive, whatever the cause
+
+  void OnOutcome(const ExtractOutcome& outcome) override {
+    if (outcome.IsFolder()) return;
+    if (!outcome.Arrived()) ++missing;
+    else if (progress) progress->StepProgress();
+  }
 };
 
 namespace {
@@ -33,16 +40,11 @@ int32_t CountFiles(const CNode* node) {
 
 }  // namespace
 
-// The extractor reports every file it has put in place with 1001; that is
-// how the sequence learns which files made it, since a group's extraction
-// goes on past a file that fails.
-void CInstallSequence::InstallProgressCallback(int32_t code, void* /*data*/, void* userData) {
+// Called between chunks of every file, so the page stays responsive while a
+// large file is unpacked; the bar itself follows the outcomes.
+void CInstallSequence::InstallProgressCallback(int32_t /*code*/, void* /*data*/, void* userData) {
   auto* state = static_cast<Unpacking*>(userData);
   if (state->progress) state->progress->PumpMessages();
-  if (code == kProgressFileEnd) {
-    ++state->unpacked;
-    if (state->progress) state->progress->StepProgress();
-  }
 }
 
 int32_t CInstallSequence::CountGroupFiles(const std::wstring& group) const {
@@ -51,12 +53,16 @@ int32_t CInstallSequence::CountGroupFiles(const std::wstring& group) const {
 }
 
 bool CInstallSequence::UnpackGroup(const std::wstring& dir, const std::wstring& group, Unpacking& state) {
-  int32_t expected = CountGroupFiles(group);
-  int32_t before = state.unpacked;
-  m_extract.ExtractGroup(dir, group, &InstallProgressCallback, &state);
-  // A file the extractor refused, skipped or could not write never reports
-  // itself done. A group the package lacks has nothing to unpack.
-  return state.unpacked - before >= expected;
+  const int32_t before = state.missing;
+  m_extract.SetObserver(&state);
+  const int32_t result = m_extract.ExtractGroup(dir, group, &InstallProgressCallback, &state);
+  m_extract.SetObserver(nullptr);
+  // A package that cannot be read again (or no folder) unpacks nothing,
+  // file by file silently.
+  if (result == kResultCannotOpen || result == kResultNoDestination) return CountGroupFiles(group) == 0;
+  // Every file the extractor refused, skipped or could not write has said
+  // so. A group the package lacks has nothing to unpack.
+  return state.missing == before;
 }
 
 bool CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& version, int32_t langIndex,

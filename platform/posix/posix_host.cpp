@@ -210,6 +210,81 @@ bool PosixHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* o
   return ok;
 }
 
+namespace {
+
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISLNK(mode)) return EntryKind::kLink;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISREG(mode)) return EntryKind::kFile;
+  if (S_ISFIFO(mode)) return EntryKind::kPipe;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
+}
+
+// Why `name` in the folder `dir` could not be opened as a folder of its own.
+long NotAFolder(int dir, const std::string& name, int openError) {
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return openError == ENOENT ? kErrPathNotFound : ErrnoToError(openError);
+  EntryKind kind = KindOfMode(st.st_mode);
+  if (kind == EntryKind::kLink) return kErrReparsePoint;
+  if (kind != EntryKind::kFolder) return kErrDirectory;
+  return ErrnoToError(openError);
+}
+
+}  // namespace
+
+EntryKind PosixHost::KindOf(const std::wstring& path) {
+  struct stat st;
+  if (::lstat(NativePath(path).c_str(), &st) != 0) return EntryKind::kNothing;
+  return KindOfMode(st.st_mode);
+}
+
+long PosixHost::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                                int* failed, FolderChain* chain) {
+  *chain = 0;
+  *failed = -1;
+  int dir = ::open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno == ENOENT ? kErrPathNotFound : errno == ENOTDIR ? kErrDirectory : ErrnoToError(errno);
+  for (size_t i = 0; i < names.size(); ++i) {
+    *failed = static_cast<int>(i);
+    // One component, never a path: a name holding a separator would reach
+    // past the folder just checked.
+    const std::string name = NativePath(names[i]);
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+      ::close(dir);
+      return kErrInvalidName;
+    }
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int next = ::openat(dir, name.c_str(), flags);
+    if (next < 0 && errno == ENOENT && create) {
+      if (::mkdirat(dir, name.c_str(), 0755) != 0 && errno != EEXIST) {
+        long error = ErrnoToError(errno);
+        ::close(dir);
+        return error;
+      }
+      next = ::openat(dir, name.c_str(), flags);
+    }
+    if (next < 0) {
+      long error = NotAFolder(dir, name, errno);
+      ::close(dir);
+      return error;
+    }
+    ::close(dir);
+    dir = next;
+  }
+  ::close(dir);
+  *failed = -1;
+  return kErrSuccess;
+}
+
+std::wstring PosixHost::ShownPath(const std::wstring& path) {
+  std::wstring shown = path;
+  for (wchar_t& c : shown)
+    if (c == L'\\') c = L'/';
+  return shown;
+}
+
 std::wstring PosixHost::ModulePath() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);

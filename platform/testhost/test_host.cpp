@@ -277,6 +277,10 @@ bool TestHost::DirectoryExists(const std::wstring& path) {
   if (key.size() == 3 && key[1] == L':' && key[2] == L'\\') return missingDrives.find(key[0]) == std::wstring::npos;
   return dirs_.count(key) != 0;
 }
+EntryKind TestHost::KindOf(const std::wstring& path) {
+  if (reparsePoints.count(Normalize(Physical(path)))) return EntryKind::kLink;
+  return Host::KindOf(path);
+}
 bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   std::wstring key = Normalize(Physical(path));

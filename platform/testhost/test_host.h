@@ -186,6 +186,9 @@ class TestHost : public Host {
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;
+  // A name in `reparsePoints` is a link; the rest as FileExists and
+  // DirectoryExists find them (the default OpenFolderChain walks with it).
+  EntryKind KindOf(const std::wstring& path) override;
   std::wstring ModulePath() override;
   std::wstring TempFolder() override;
   std::wstring CurrentFolder() override;

@@ -188,6 +188,102 @@ bool Win32Host::DirectoryExists(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+EntryKind Win32Host::KindOf(const std::wstring& path) {
+  DWORD a = Attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES) return EntryKind::kNothing;
+  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
+  return (a & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kFile;
+}
+
+namespace {
+
+// The folders a chain holds open, released together.
+struct HeldChain {
+  std::vector<HANDLE> handles;
+  ~HeldChain() {
+    for (HANDLE h : handles) ::CloseHandle(h);
+  }
+};
+
+// Opens the folder `path` itself: a link or junction of that name is opened
+// as what it is, not followed (`follow` false). Without delete sharing, so
+// nobody renames it away and puts something else under its name while it
+// is held.
+HANDLE OpenFolderHandle(const std::wstring& path, bool follow) {
+  return ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+// Why the opened `handle` of `path` is no folder of its own; kErrSuccess
+// when it is one. The handle decides first, since a name may change after
+// it was opened. Wine opens what a Unix symbolic link points to even when
+// asked not to follow it, and its handle then looks like the folder, but
+// it reports the link through the name's own attributes; asked after the
+// open, the name is checked as the handle holds it.
+long FolderProblem(HANDLE handle, const std::wstring& path) {
+  FILE_ATTRIBUTE_TAG_INFO tag = {};
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+    return static_cast<long>(::GetLastError());
+  if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return kErrReparsePoint;
+  if (!(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return kErrDirectory;
+  DWORD named = Attributes(path);
+  if (named != INVALID_FILE_ATTRIBUTES && (named & FILE_ATTRIBUTE_REPARSE_POINT)) return kErrReparsePoint;
+  return kErrSuccess;
+}
+
+}  // namespace
+
+long Win32Host::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                                int* failed, FolderChain* chain) {
+  *chain = 0;
+  *failed = -1;
+  auto held = std::make_unique<HeldChain>();
+  HANDLE top = OpenFolderHandle(base, true);
+  if (top == INVALID_HANDLE_VALUE) {
+    DWORD e = ::GetLastError();
+    return e == ERROR_FILE_NOT_FOUND ? kErrPathNotFound : static_cast<long>(e);
+  }
+  held->handles.push_back(top);
+  FILE_ATTRIBUTE_TAG_INFO baseInfo = {};
+  if (::GetFileInformationByHandleEx(top, FileAttributeTagInfo, &baseInfo, sizeof baseInfo) &&
+      !(baseInfo.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return kErrDirectory;
+  std::wstring path = base;
+  for (size_t i = 0; i < names.size(); ++i) {
+    *failed = static_cast<int>(i);
+    if (names[i].empty() || names[i].find_first_of(L"\\/") != std::wstring::npos) return kErrInvalidName;
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    path += names[i];
+    HANDLE h = OpenFolderHandle(path, false);
+    if (h == INVALID_HANDLE_VALUE && create) {
+      DWORD e = ::GetLastError();
+      if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
+        if (!::CreateDirectoryW(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+          return static_cast<long>(::GetLastError());
+        h = OpenFolderHandle(path, false);
+      } else {
+        ::SetLastError(e);
+      }
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD e = ::GetLastError();
+      // A dangling link: nothing to open, yet the name is taken.
+      DWORD a = Attributes(path);
+      if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return kErrReparsePoint;
+      return e == ERROR_FILE_NOT_FOUND ? kErrPathNotFound : static_cast<long>(e);
+    }
+    held->handles.push_back(h);
+    long problem = FolderProblem(h, path);
+    if (problem != kErrSuccess) return problem;
+  }
+  *failed = -1;
+  *chain = reinterpret_cast<FolderChain>(held.release());
+  return kErrSuccess;
+}
+
+void Win32Host::ReleaseFolderChain(FolderChain chain) { delete reinterpret_cast<HeldChain*>(chain); }
+
 bool Win32Host::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   if (path.empty()) return false;

@@ -24,6 +24,10 @@ class Win32Host : public Host {
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;
   bool ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) override;
+  EntryKind KindOf(const std::wstring& path) override;
+  long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
+                       FolderChain* chain) override;
+  void ReleaseFolderChain(FolderChain chain) override;
   std::wstring ModulePath() override;
   std::wstring TempFolder() override;
   std::wstring CurrentFolder() override;

@@ -23,130 +23,62 @@ namespace zorpack {
 
 namespace {
 
-// The extractor, watched: which group and node it is at, and what became of
-// every item it was asked to place. Where things go is still decided by
-// the engine alone.
-class WatchedExtract : public zor::CMyExtract {
+// What became of every entry, as the extractor told it, kept for the report
+// that follows the run; each file's arrival is shown as it happens.
+class ExtractAccount : public zor::CExtractObserver {
  public:
-  struct Failure {
-    const CExtractFileList* group;
-    const CNode* node;
-    const CZipFileIndexObject* item;
-    std::wstring target;
-    std::string why;  // when known before the extractor is asked
-    long error;       // the system's, when the extractor met one
-  };
-
-  // With `replace`, a file a later group writes where an earlier one wrote
-  // takes its place (and is reported); without, it is refused.
-  explicit WatchedExtract(bool replace) : m_replace(replace) {}
-
-  // `item` is not to be extracted, for the reason given.
-  void Refuse(const CZipFileIndexObject* item, std::string why) { m_refused[item] = std::move(why); }
-
   // Where each file's arrival is shown; `lines` (with -v) gets its path.
   void Show(ProgressDisplay* progress, std::ostream* lines) {
     m_progress = progress;
     m_lines = lines;
   }
 
-  int32_t ExtractFileList(zor::File* package, CExtractFileList* list, zor::ProgressCallback callback,
-                          void* userData) override {
-    m_group = list;
-    return CMyExtract::ExtractFileList(package, list, callback, userData);
-  }
-
-  int32_t ExtractNode(zor::File* package, CNode* node, zor::ProgressCallback callback, void* userData) override {
-    m_nodes.push_back(node);
-    int32_t result = CMyExtract::ExtractNode(package, node, callback, userData);
-    m_nodes.pop_back();
-    return result;
-  }
-
-  int32_t ExtractItem(zor::File* package, CZipFileIndexObject* item, const std::wstring& folderPath,
-                      zor::ProgressCallback callback, void* userData) override {
-    const CNode* node = m_nodes.empty() ? nullptr : m_nodes.back();
-    auto refused = m_refused.find(item);
-    if (refused != m_refused.end()) {
-      m_placed.insert(item);
-      m_failures.push_back({m_group, node, item, std::wstring(), refused->second, zor::kErrSuccess});
-      return zor::kResultCannotCreate;
+  void OnOutcome(const zor::ExtractOutcome& o) override {
+    const bool file = !o.IsFolder();
+    if (file && m_progress) m_progress->FileDone(static_cast<uint64_t>(std::max(0, o.item->GetPackedSize())));
+    if (o.result == zor::ExtractResult::kBelowFailed) {
+      if (file) m_failures.push_back(o);
+      return;
     }
-    const bool file = item && !item->GetFolderFlag() && !item->GetPredefinedFlag() && !folderPath.empty();
-    std::wstring target = item ? zor::WithSeparator(folderPath) + item->GetName() : std::wstring();
-    // Two files of the run at one place: the later would silently replace
-    // the earlier.
-    std::wstring key = file ? PlaceKey(target) : std::wstring();
-    auto earlier = file ? m_written.find(key) : m_written.end();
-    if (earlier != m_written.end()) {
-      const Written& first = earlier->second;
-      const std::string firstText = "group \"" + zor::Printable(first.group->GetName()) + "\" writes " +
-                                    zor::Printable(TreePath(first.node)) + " there too";
-      if (!m_replace || first.group == m_group) {
-        m_placed.insert(item);
-        m_failures.push_back({m_group, node, item, target,
-                              firstText + "; refused" +
-                                  (first.group == m_group ? "" : " (--later-groups-replace lets the later group's file win)"),
-                              zor::kErrSuccess});
-        return zor::kResultCannotCreate;
-      }
-      m_replaced.push_back({m_group, node, target, first.group});
+    if (o.result == zor::ExtractResult::kNoAnchor) {
+      if (file) m_unplaced.push_back(o);
+      return;
     }
-    int32_t result = CMyExtract::ExtractItem(package, item, folderPath, callback, userData);
-    if (!item) return result;
-    m_placed.insert(item);
-    if (result != zor::kResultOk) {
-      m_failures.push_back({m_group, node, item, target, std::string(), zor::LastSystemError()});
-    } else if (file) {
-      m_written[key] = {m_group, node};
-      ++m_files;
-      std::unique_ptr<zor::File> written = zor::CurrentHost().OpenFile(
-          target, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
-      if (written) m_bytes += static_cast<uint64_t>(std::max<int64_t>(0, written->Size()));
-      if (m_progress) {
-        m_progress->FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
-        if (m_lines) m_progress->Line(*m_lines, "extracted " + zor::Printable(target));
+    if (!o.Arrived()) {
+      m_failures.push_back(o);
+      return;
+    }
+    if (!file) return;
+    // A file of this run replaced by a later group's is one file, not two.
+    if (o.result == zor::ExtractResult::kReplaced && o.earlier) {
+      m_replaced.push_back(o);
+      auto earlier = m_sizes.find(o.earlier);
+      if (earlier != m_sizes.end()) {
+        m_bytes -= earlier->second;
+        m_sizes.erase(earlier);
       }
     }
-    return result;
+    m_sizes[o.node] = o.size;
+    m_bytes += o.size;
+    if (m_progress && m_lines)
+      m_progress->Line(*m_lines, "extracted " + zor::Printable(zor::CurrentHost().ShownPath(o.target)));
   }
 
-  struct Replaced {
-    const CExtractFileList* group;
-    const CNode* node;
-    std::wstring target;
-    const CExtractFileList* earlier;  // the group that wrote it before
-  };
-
-  bool Placed(const CZipFileIndexObject* item) const { return m_placed.count(item) != 0; }
-  const std::vector<Failure>& Failures() const { return m_failures; }
-  const std::vector<Replaced>& ReplacedFiles() const { return m_replaced; }
-  size_t Files() const { return m_files; }
+  // Outcomes that are errors, in the order of the walk.
+  const std::vector<zor::ExtractOutcome>& Failures() const { return m_failures; }
+  // Files below nothing the extractor could place.
+  const std::vector<zor::ExtractOutcome>& Unplaced() const { return m_unplaced; }
+  // Files that replaced one an earlier group of the run wrote.
+  const std::vector<zor::ExtractOutcome>& Replaced() const { return m_replaced; }
+  // Files in place now, and their bytes.
+  size_t Files() const { return m_sizes.size(); }
   uint64_t Bytes() const { return m_bytes; }
 
  private:
-  struct Written {
-    const CExtractFileList* group;
-    const CNode* node;
-  };
-
-  // One place, however its names are spelled: Windows compares names
-  // without letter case and trailing dots or spaces.
-  static std::wstring PlaceKey(const std::wstring& path) {
-    std::wstring key;
-    for (const std::wstring& part : zor::PathComponents(path)) key += zor::NameKey(part) + L"\\";
-    return key;
-  }
-
-  bool m_replace;
-  std::map<std::wstring, Written> m_written;
-  std::vector<Replaced> m_replaced;
-  const CExtractFileList* m_group = nullptr;
-  std::vector<CNode*> m_nodes;
-  std::set<const CZipFileIndexObject*> m_placed;
-  std::map<const CZipFileIndexObject*, std::string> m_refused;
-  std::vector<Failure> m_failures;
-  size_t m_files = 0;
+  std::vector<zor::ExtractOutcome> m_failures;
+  std::vector<zor::ExtractOutcome> m_unplaced;
+  std::vector<zor::ExtractOutcome> m_replaced;
+  std::map<const CNode*, uint64_t> m_sizes;
   uint64_t m_bytes = 0;
   ProgressDisplay* m_progress = nullptr;
   std::ostream* m_lines = nullptr;
@@ -225,24 +157,15 @@ std::string GroupList(const CInstallProject& project) {
   return names.empty() ? "none" : names;
 }
 
-// Files the extractor never reached, counted by why.
-struct Unreached {
-  // below a refused folder
-  size_t belowFailed = 0;
-  // by group, system folder name and id: below a system folder without a
-  // mapping
-  std::map<std::tuple<const CExtractFileList*, std::wstring, int>, size_t> unmapped;
-  // by group: below nothing the extractor could place
-  std::map<const CExtractFileList*, size_t> nowhere;
-};
-
 // One run of the command, step by step; each step that refuses says why on
 // the error stream and gives the exit code, kExitOk letting the run go on.
 class ExtractRun {
  public:
   ExtractRun(const ExtractOptions& options, std::ostream& out, std::ostream& err)
-      : m_options(options), m_package(options.package), m_out(out), m_err(err),
-        m_extract(options.laterGroupsReplace) {}
+      : m_options(options), m_package(options.package), m_out(out), m_err(err) {
+    m_extract.SetObserver(&m_account);
+    m_extract.SetLaterGroupsReplace(options.laterGroupsReplace);
+  }
 
   int Execute() {
     int exit = ParseMappings();
@@ -250,15 +173,14 @@ class ExtractRun {
     if (exit == kExitOk) exit = ResolveMappings();
     if (exit == kExitOk) exit = ChooseGroups();
     if (exit != kExitOk) return exit;
-    RefuseClashes();
     // From here on, system folders are the mapped ones and nothing else.
     FolderMapHost mapped(zor::CurrentHost(), m_folders);
     zor::ScopedHost scope(&mapped);
     exit = MakeDestination();
     if (exit == kExitOk) exit = Unpack();
     if (exit != kExitOk) return exit;
-    const std::set<const CZipFileIndexObject*> failed = ReportFailures();
-    const size_t placeless = ReportUnreached(CountUnreached(failed));
+    ReportFailures();
+    const size_t placeless = ReportUnplaced();
     return Summarize(placeless);
   }
 
@@ -268,15 +190,14 @@ class ExtractRun {
   int ResolveMappings();
   int ResolveMapping(Mapping& m, const std::map<int, std::wstring>& named);
   int ChooseGroups();
-  void RefuseClashes();
   int MakeDestination();
   int Unpack();
-  std::set<const CZipFileIndexObject*> ReportFailures();
-  std::string FailureReason(const WatchedExtract::Failure& f, int64_t filesEnd);
-  Unreached CountUnreached(const std::set<const CZipFileIndexObject*>& failed);
+  void ReportFailures();
+  std::string FailureReason(const zor::ExtractOutcome& o) const;
   // Returns the files that have no place at all.
-  size_t ReportUnreached(const Unreached& unreached);
+  size_t ReportUnplaced();
   int Summarize(size_t placeless);
+  std::string Shown(const std::wstring& path) const { return zor::Printable(zor::CurrentHost().ShownPath(path)); }
 
   bool Quiet() const { return m_options.console.verbosity == Verbosity::kQuiet; }
 
@@ -284,14 +205,14 @@ class ExtractRun {
   const std::string& m_package;
   std::ostream& m_out;
   std::ostream& m_err;
-  WatchedExtract m_extract;
+  ExtractAccount m_account;
+  zor::CMyExtract m_extract;
   std::wstring m_packagePath;
   std::vector<Mapping> m_mappings;
   std::map<int, std::wstring> m_folders;  // system folder id to its mapped path
   std::vector<const CExtractFileList*> m_lists;
   std::vector<std::wstring> m_groups;  // the groups named, none for all
   std::wstring m_destination;
-  size_t m_belowFailed = 0;
   size_t m_skipped = 0;
 };
 
@@ -327,7 +248,8 @@ int ExtractRun::OpenPackage() {
   m_packagePath = zor::FromUtf8(m_package);
   int32_t result = m_extract.Open(m_packagePath);
   if (result != zor::kResultOk) {
-    m_err << "zorpack: " << m_package << " " << OpenFailure(result, m_extract.GetTrailer()) << "\n";
+    m_err << "zorpack: " << m_package << " "
+          << OpenFailure(result, m_extract.GetTrailer(), m_packagePath, zor::LastSystemError()) << "\n";
     return kExitBadInput;
   }
   return kExitOk;
@@ -398,15 +320,6 @@ int ExtractRun::ChooseGroups() {
   return kExitOk;
 }
 
-// Two entries Windows takes for one file: the later one would replace the
-// earlier, so it is refused with what lies below it.
-void ExtractRun::RefuseClashes() {
-  for (const CExtractFileList* list : m_lists)
-    for (const NameClash& clash : NameClashes(list->GetTree().GetRoot()))
-      m_extract.Refuse(static_cast<const CZipFileIndexObject*>(clash.node->GetData()),
-                       ClashProblem(clash) + "; refused");
-}
-
 int ExtractRun::MakeDestination() {
   for (const auto& folder : m_folders) zor::CreateDirectoryChain(folder.second);
   m_destination = zor::AbsoluteOrAsGiven(zor::FromUtf8(m_options.destination));
@@ -431,7 +344,7 @@ int ExtractRun::Unpack() {
   ProgressDisplay progress(m_err, m_options.console.progress, "Extracting");
   const PackedTotals totals = CountPacked(m_lists);
   progress.SetTotal(totals.files, totals.packedBytes);
-  m_extract.Show(&progress, m_options.console.verbosity == Verbosity::kVerbose ? &m_out : nullptr);
+  m_account.Show(&progress, m_options.console.verbosity == Verbosity::kVerbose ? &m_out : nullptr);
   int32_t result = zor::kResultOk;
   if (m_groups.empty()) {
     result = m_extract.ExtractAll(m_destination, nullptr, nullptr);
@@ -442,82 +355,85 @@ int ExtractRun::Unpack() {
     }
   }
   progress.Finish();
-  m_extract.Show(nullptr, nullptr);
+  m_account.Show(nullptr, nullptr);
   if (result == zor::kResultCannotOpen) {
-    m_err << "zorpack: " << m_package << " " << OpenFailure(result) << "\n";
+    m_err << "zorpack: " << m_package << " "
+          << OpenFailure(result, zor::TrailerInfo(), m_packagePath, zor::LastSystemError()) << "\n";
     return kExitBadInput;
   }
   return kExitOk;
 }
 
-// Why each failed item failed. The extractor says only that it did; the
-// stream is checked again, in the package the extractor read, to tell
-// damage from a target that refused.
-std::set<const CZipFileIndexObject*> ExtractRun::ReportFailures() {
-  int64_t filesEnd = std::numeric_limits<int64_t>::max();
-  for (int i = 0; i < m_extract.GetCount(); ++i)
-    filesEnd = std::min<int64_t>(filesEnd, m_extract.GetEntry(i).m_nOffset);
-  std::set<const CZipFileIndexObject*> failed;
-  for (const WatchedExtract::Failure& f : m_extract.Failures()) {
-    failed.insert(f.item);
-    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(f.group ? f.group->GetName() : L"")
-          << "\": " << zor::Printable(TreePath(f.node)) << ": " << FailureReason(f, filesEnd) << "; not extracted\n";
-  }
-  return failed;
+void ExtractRun::ReportFailures() {
+  for (const zor::ExtractOutcome& o : m_account.Failures())
+    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(o.group ? o.group->GetName() : L"")
+          << "\": " << zor::Printable(TreePath(o.node)) << ": " << FailureReason(o) << "; not extracted\n";
 }
 
-std::string ExtractRun::FailureReason(const WatchedExtract::Failure& f, int64_t filesEnd) {
-  // decided before the extractor was asked
-  if (!f.why.empty()) return f.why;
-  const std::string nameProblem = NodeNameProblem(*f.item);
-  if (!nameProblem.empty()) return nameProblem + "; refused";
-  if (f.item->GetFolderFlag()) return "the folder cannot be created";
-  if (f.item->GetOffset() < 0) return "it has no packed stream";
-  zor::File* file = m_extract.GetPackage();
-  if (!file) return "the package cannot be read again to check its stream";
-  StreamCheck check = CheckStream(*file, f.item->GetOffset(), filesEnd, m_extract.GetFileLimit());
-  if (!check.ok) return check.problem;
-  if (f.error != zor::kErrSuccess)
-    return "cannot write " + zor::Printable(f.target) + ": " + WriteProblem(f.target, f.error);
-  return "cannot write " + zor::Printable(f.target);
-}
-
-// Files the extractor never reached: below a refused folder, below a
-// system folder without a mapping, or below nothing it could place.
-Unreached ExtractRun::CountUnreached(const std::set<const CZipFileIndexObject*>& failed) {
-  Unreached unreached;
-  for (const CExtractFileList* list : m_lists) {
-    for (const CNode* node : PreOrder(list->GetTree().GetRoot())) {
-      const CZipFileIndexObject* item = FileItemOf(node);
-      if (!item || m_extract.Placed(item)) continue;
-      bool refused = false;
-      const CZipFileIndexObject* system = nullptr;
-      for (const CNode* a = node->GetParent(); a && !refused; a = a->GetParent()) {
-        auto* above = DynamicDowncast<CZipFileIndexObject>(a->GetData());
-        if (!above) continue;
-        refused = failed.count(above) != 0;
-        if (!system && above->GetPredefinedFlag() && above->GetTargetName().empty()) system = above;
-      }
-      if (refused)
-        ++unreached.belowFailed;
-      else if (system)
-        ++unreached.unmapped[{list, system->GetPredefinedFolderName(), system->GetPredefinedFolder().GetFolderId()}];
-      else
-        ++unreached.nowhere[list];
+std::string ExtractRun::FailureReason(const zor::ExtractOutcome& o) const {
+  using zor::ExtractResult;
+  const std::string target = Shown(o.target);
+  switch (o.result) {
+    case ExtractResult::kRefusedName: return NodeNameProblem(*o.item) + "; refused";
+    case ExtractResult::kClash: {
+      const std::string earlier = zor::Printable(TreePath(o.earlier));
+      // Names Windows keeps apart that reach one file here (names that are
+      // no valid Unicode lose what tells them apart on this system).
+      if (o.earlier && !zor::IsWithinFolder(o.target, o.earlierTarget))
+        return target + " is the file " + earlier + " went to: this system cannot keep the two names apart; refused";
+      if (o.earlierGroup == o.group) return "its name is the one of " + earlier + " for Windows, letter case aside; refused";
+      return "group \"" + zor::Printable(o.earlierGroup ? o.earlierGroup->GetName() : L"") + "\" writes " + earlier +
+             " there too; refused (--later-groups-replace lets the later group's file win)";
     }
+    case ExtractResult::kDamagedStream:
+      switch (o.fault) {
+        case zor::StreamFault::kNoStream: return "it has no packed stream";
+        case zor::StreamFault::kUnreadable: return "the package cannot be read where its stream lies";
+        case zor::StreamFault::kCutShort: return "the package ends inside its stream";
+        case zor::StreamFault::kTooLong:
+          return "its stream expands past " + std::to_string(m_extract.GetFileLimit()) +
+                 " bytes, more than any file of a package can hold";
+        case zor::StreamFault::kDamaged:
+        case zor::StreamFault::kNone: break;
+      }
+      return "its stream is damaged (" + (o.detail.empty() ? std::string("zlib error") : o.detail) + ")";
+    case ExtractResult::kCannotWrite:
+      if (o.IsFolder()) return "the folder " + target + " cannot be made: " + WriteProblem(o.target, o.error);
+      return "cannot write " + target + ": " + WriteProblem(o.target, o.error);
+    case ExtractResult::kLinkInTheWay:
+      return "a link in the way: " + Shown(o.link) + " is a symbolic link, junction or other reparse point, "
+             "which extraction does not follow";
+    case ExtractResult::kNotAFile: return target + " is " + KindName(o.found) + "; it is not written over";
+    case ExtractResult::kIsThePackage:
+      return target + " is the package being extracted; it is not written over: extract elsewhere";
+    case ExtractResult::kBelowFailed:
+      return "it lies below " + zor::Printable(TreePath(o.earlier)) + ", which was not extracted";
+    case ExtractResult::kPlaced:
+    case ExtractResult::kReplaced:
+    case ExtractResult::kNoAnchor: break;
   }
-  return unreached;
+  return "not placed";
 }
 
 // Only an unmapped system folder is the user's choice; a file with no
 // place at all is a fault of the package.
-size_t ExtractRun::ReportUnreached(const Unreached& unreached) {
-  m_belowFailed = unreached.belowFailed;
+size_t ExtractRun::ReportUnplaced() {
+  // by group, system folder name and id: below a system folder without a
+  // mapping; by group: below nothing the extractor could place
+  std::map<std::tuple<const CExtractFileList*, std::wstring, int>, size_t> unmapped;
+  std::map<const CExtractFileList*, size_t> nowhere;
+  for (const zor::ExtractOutcome& o : m_account.Unplaced()) {
+    auto* system = o.anchor ? DynamicDowncast<CZipFileIndexObject>(o.anchor->GetData()) : nullptr;
+    if (system)
+      ++unmapped[{o.group, system->GetPredefinedFolderName(), system->GetPredefinedFolder().GetFolderId()}];
+    else
+      ++nowhere[o.group];
+  }
   size_t placeless = 0;
-  for (const auto& [key, n] : unreached.unmapped) {
+  for (const auto& [key, n] : unmapped) {
     const auto& [list, name, id] = key;
-    const std::string files = "group \"" + zor::Printable(list->GetName()) + "\": " + Plural(n, "file") + " below " +
-                              zor::Printable(name);
+    const std::string files = "group \"" + zor::Printable(list ? list->GetName() : L"") + "\": " + Plural(n, "file") +
+                              " below " + zor::Printable(name);
     if (id >= 0) {
       m_skipped += n;
       if (!Quiet())
@@ -530,9 +446,9 @@ size_t ExtractRun::ReportUnreached(const Unreached& unreached) {
                "not extracted\n";
     }
   }
-  for (const auto& [list, n] : unreached.nowhere) {
+  for (const auto& [list, n] : nowhere) {
     placeless += n;
-    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(list->GetName()) << "\": "
+    m_err << "zorpack: " << m_package << ": group \"" << zor::Printable(list ? list->GetName() : L"") << "\": "
           << Plural(n, "file")
           << " below neither the destination nor a system folder, so they have no place; not extracted\n";
   }
@@ -540,15 +456,15 @@ size_t ExtractRun::ReportUnreached(const Unreached& unreached) {
 }
 
 int ExtractRun::Summarize(size_t placeless) {
-  for (const WatchedExtract::Replaced& r : m_extract.ReplacedFiles())
+  for (const zor::ExtractOutcome& r : m_account.Replaced())
     if (!Quiet())
-      m_err << "zorpack: warning: group \"" << zor::Printable(r.group->GetName()) << "\": "
-            << zor::Printable(TreePath(r.node)) << ": replaced " << zor::Printable(r.target) << ", which group \""
-            << zor::Printable(r.earlier->GetName()) << "\" wrote\n";
+      m_err << "zorpack: warning: group \"" << zor::Printable(r.group ? r.group->GetName() : L"") << "\": "
+            << zor::Printable(TreePath(r.node)) << ": replaced " << Shown(r.target) << ", which group \""
+            << zor::Printable(r.earlierGroup ? r.earlierGroup->GetName() : L"") << "\" wrote\n";
   // A refused folder counts as one entry, and so does each file below it.
-  const size_t failures = m_extract.Failures().size() + m_belowFailed + placeless;
+  const size_t failures = m_account.Failures().size() + placeless;
   if (!Quiet()) {
-    m_out << "Extracted " << Plural(m_extract.Files(), "file") << " (" << m_extract.Bytes() << " bytes) from "
+    m_out << "Extracted " << Plural(m_account.Files(), "file") << " (" << m_account.Bytes() << " bytes) from "
           << Plural(m_lists.size(), "group") << " into " << m_options.destination;
     if (m_skipped) m_out << "; " << m_skipped << " skipped";
     if (failures) m_out << "; " << failures << " not extracted";

@@ -44,6 +44,13 @@ class FolderMapHost : public zor::Host {
   bool ListDirectory(const std::wstring& path, std::vector<zor::DirEntry>* out) override {
     return inner_.ListDirectory(path, out);
   }
+  zor::EntryKind KindOf(const std::wstring& path) override { return inner_.KindOf(path); }
+  long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
+                       FolderChain* chain) override {
+    return inner_.OpenFolderChain(base, names, create, failed, chain);
+  }
+  void ReleaseFolderChain(FolderChain chain) override { inner_.ReleaseFolderChain(chain); }
+  std::wstring ShownPath(const std::wstring& path) override { return inner_.ShownPath(path); }
   std::wstring ModulePath() override { return inner_.ModulePath(); }
   std::wstring TempFolder() override { return inner_.TempFolder(); }
   std::wstring CurrentFolder() override { return inner_.CurrentFolder(); }

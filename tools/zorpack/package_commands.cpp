@@ -90,9 +90,11 @@ std::vector<std::string> ProjectFaults(const CInstallProject& project) {
 
 int ListPackage(const std::string& package, bool json, std::ostream& out, std::ostream& err) {
   zor::CMyExtract extract;
-  int32_t result = extract.Open(zor::FromUtf8(package));
+  const std::wstring path = zor::FromUtf8(package);
+  int32_t result = extract.Open(path);
   if (result != zor::kResultOk) {
-    err << "zorpack: " << package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
+    err << "zorpack: " << package << " " << OpenFailure(result, extract.GetTrailer(), path, zor::LastSystemError())
+        << "\n";
     return kExitBadInput;
   }
   PrintProject(*extract.GetProject(), json, out);

@@ -7,6 +7,7 @@
 #include "engine/paths.h"
 #include "engine/result_codes.h"
 #include "engine/zip.h"
+#include "tools/file_io.h"
 #include "tools/printable.h"
 
 namespace zorpack {
@@ -117,9 +118,28 @@ StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64
   return check;
 }
 
-std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer) {
+std::string KindName(zor::EntryKind kind) {
+  switch (kind) {
+    case zor::EntryKind::kNothing: return "nothing";
+    case zor::EntryKind::kFile: return "a file";
+    case zor::EntryKind::kFolder: return "a folder";
+    case zor::EntryKind::kLink: return "a symbolic link";
+    case zor::EntryKind::kDevice: return "a device";
+    case zor::EntryKind::kPipe: return "a FIFO (named pipe)";
+    case zor::EntryKind::kSocket: return "a socket";
+  }
+  return "something else";
+}
+
+std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer, const std::wstring& path, long error) {
   switch (result) {
-    case zor::kResultCannotOpen: return "cannot be opened";
+    case zor::kResultCannotOpen: {
+      const zor::EntryKind kind = path.empty() ? zor::EntryKind::kNothing : zor::CurrentHost().KindOf(path);
+      if (kind != zor::EntryKind::kNothing && kind != zor::EntryKind::kFile && kind != zor::EntryKind::kLink)
+        return "is " + KindName(kind) + ", not a package file";
+      if (error == zor::kErrSuccess) return "cannot be opened";
+      return "cannot be opened: " + zor::HostErrorText(error);
+    }
     case zor::kResultNotPackage:
       if (trailer.trailerFound) return "has a package trailer, but its file table is damaged";
       return "is not a package (no package trailer at its end)";

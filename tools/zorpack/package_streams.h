@@ -84,7 +84,13 @@ std::string NodeNameProblem(const CZipFileIndexObject& item);
 
 // What an engine result from opening a package means, as the end of a
 // sentence that starts with the package's name; `trailer` (what the trailer
-// search found) tells a damaged file table from a file that is no package.
-std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer = zor::TrailerInfo());
+// search found) tells a damaged file table from a file that is no package,
+// and `path` with `error` (the system's, from opening it) why it could not
+// be opened: a folder, a device or a pipe, or the system's reason.
+std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer = zor::TrailerInfo(),
+                        const std::wstring& path = std::wstring(), long error = zor::kErrSuccess);
+
+// What an entry of this kind is, after "is" ("a FIFO").
+std::string KindName(zor::EntryKind kind);
 
 }  // namespace zorpack

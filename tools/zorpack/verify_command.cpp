@@ -92,10 +92,12 @@ class VerifyRun {
         m_err(err) {}
 
   int Execute() {
+    long error = zor::kErrSuccess;
     std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(
-        m_path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
+        m_path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting, &error);
     if (!file) {
-      m_err << "zorpack: " << m_package << " " << OpenFailure(zor::kResultCannotOpen) << "\n";
+      m_err << "zorpack: " << m_package << " " << OpenFailure(zor::kResultCannotOpen, zor::TrailerInfo(), m_path, error)
+            << "\n";
       return kExitBadInput;
     }
     int exit = CheckTable(*file);

@@ -4,6 +4,8 @@
 // checked in the Windows build.
 #ifdef _WIN32
 #include "platform/win32/windows_api.h"
+#else
+#include <sys/stat.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -149,6 +151,70 @@ TEST_F(PlatformHost, FileIdsTellFilesApartWhateverTheSpelling) {
   ASSERT_TRUE(host_.GetFileId(PathOf("sub"), &folder)) << "folders have ids too";
   EXPECT_NE(folder, id);
   EXPECT_FALSE(host_.GetFileId(PathOf("none.txt"), &other));
+}
+
+TEST_F(PlatformHost, FolderChainsGoDownWithoutFollowingLinks) {
+  ASSERT_TRUE(host_.CreateDirectory(PathOf("have")));
+  ASSERT_TRUE(host_.CreateDirectory(PathOf("have/inner")));
+  ASSERT_TRUE(host_.OpenFile(PathOf("file.txt"), FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
+  ASSERT_TRUE(host_.CreateDirectory(PathOf("elsewhere")));
+#ifndef _WIN32
+  // Links a Windows program cannot make here; the Wine test of extraction
+  // plants them from outside.
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "have" / "link");
+  fs::create_directory_symlink(dir_ / "elsewhere" / "later", dir_ / "dangling");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+#endif
+  const struct {
+    std::vector<std::string> names;
+    bool create;
+    long result;
+    int failed;
+  } cases[] = {
+      {{"have", "inner"}, false, zor::kErrSuccess, -1},
+      {{"made", "deeper"}, true, zor::kErrSuccess, -1},
+      {{"missing", "x"}, false, zor::kErrPathNotFound, 0},
+      {{"have", "inner", "none"}, false, zor::kErrPathNotFound, 2},
+      {{"file.txt", "x"}, true, zor::kErrDirectory, 0},
+#ifndef _WIN32
+      {{"have", "link", "x"}, true, zor::kErrReparsePoint, 1},
+      {{"dangling"}, true, zor::kErrReparsePoint, 0},
+      {{"pipe"}, false, zor::kErrDirectory, 0},
+#endif
+  };
+  for (const auto& c : cases) {
+    std::wstring text;
+    std::vector<std::wstring> names;
+    for (const std::string& n : c.names) {
+      names.push_back(zor::FromUtf8(n));
+      text += zor::FromUtf8(n) + L"/";
+    }
+    SCOPED_TRACE(zor::ToUtf8(text));
+    int failed = 99;
+    zor::Host::FolderChain chain = 0;
+    EXPECT_EQ(host_.OpenFolderChain(dir_.wstring(), names, c.create, &failed, &chain), c.result);
+    EXPECT_EQ(failed, c.failed);
+    if (c.result == zor::kErrSuccess) {
+      EXPECT_TRUE(fs::is_directory(dir_ / zor::ToUtf8(text)));
+    }
+    host_.ReleaseFolderChain(chain);
+  }
+  // Nothing was made where a link leads.
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "x"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "later"));
+  int failed = 0;
+  zor::Host::FolderChain chain = 0;
+  EXPECT_EQ(host_.OpenFolderChain(PathOf("none"), {}, true, &failed, &chain), zor::kErrPathNotFound);
+  EXPECT_EQ(failed, -1);
+
+  EXPECT_EQ(host_.KindOf(PathOf("have")), zor::EntryKind::kFolder);
+  EXPECT_EQ(host_.KindOf(PathOf("file.txt")), zor::EntryKind::kFile);
+  EXPECT_EQ(host_.KindOf(PathOf("none")), zor::EntryKind::kNothing);
+#ifndef _WIN32
+  EXPECT_EQ(host_.KindOf(PathOf("have/link")), zor::EntryKind::kLink);
+  EXPECT_EQ(host_.KindOf(PathOf("dangling")), zor::EntryKind::kLink);
+  EXPECT_EQ(host_.KindOf(PathOf("pipe")), zor::EntryKind::kPipe);
+#endif
 }
 
 TEST_F(PlatformHost, ProgramAndTemporaryFolder) {

@@ -199,31 +199,40 @@ TEST_F(SequenceTest, LinksTheFolderLeavesNoRoomForFailTheOutcome) {
 
 TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun) {
   const std::string package = *host().FileBytes(kPackage);
+  enum Fault { kHeldTarget, kDamagedStream, kLinkInTheWay };
   struct Case {
     const char* what;
     bool dialog;
-    bool damagedStream;  // else a target file that is held open
+    Fault fault;
   };
   const Case cases[] = {
-      {"silent, held target", false, false},
-      {"silent, damaged stream", false, true},
-      {"dialog, held target", true, false},
-      {"dialog, damaged stream", true, true},
+      {"silent, held target", false, kHeldTarget},
+      {"silent, damaged stream", false, kDamagedStream},
+      {"silent, a link where gui goes", false, kLinkInTheWay},
+      {"dialog, held target", true, kHeldTarget},
+      {"dialog, damaged stream", true, kDamagedStream},
+      {"dialog, a link where gui goes", true, kLinkInTheWay},
   };
   for (const Case& c : cases) {
     zor::TestHost& h = host();
     h.lockedFiles.clear();
+    h.reparsePoints.clear();
     h.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kProductKey)});
     h.shellLinks.clear();
     for (const wchar_t* f : {L"common.dat", L"app.exe", L"core.dll"}) h.DeleteFile(kDir + std::wstring(f));
     h.DeleteFile(zor::FromUtf8(kLog));
     std::string bytes = package;
-    if (c.damagedStream) {
+    const bool damagedStream = c.fault == kDamagedStream;
+    if (damagedStream) {
       // The first stream after the engine is the shared group's only file.
       bytes[bench_.engine.size() + 200] ^= 0x55;
-    } else {
+    } else if (c.fault == kHeldTarget) {
       h.AddFile(kDir + std::wstring(L"app.exe"), "held");
       h.lockedFiles.insert(kDir + std::wstring(L"app.exe"));
+    } else {
+      // gui\main.ini would be written wherever the link leads.
+      h.AddDirectory(kDir + std::wstring(L"gui"));
+      h.reparsePoints.insert(zor::TestHost::Normalize(kDir + std::wstring(L"gui")));
     }
     h.AddFile(kPackage, bytes);
 
@@ -240,7 +249,8 @@ TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun
     EXPECT_EQ(Log(), kFailure) << c.what;
     // The rest of the installation is there all the same.
     EXPECT_TRUE(Unpacked(L"core.dll", L"core.dll")) << c.what;
-    EXPECT_EQ(h.HasFile(kDir + std::wstring(L"common.dat")), !c.damagedStream) << c.what;
+    EXPECT_EQ(h.HasFile(kDir + std::wstring(L"common.dat")), !damagedStream) << c.what;
+    EXPECT_FALSE(h.HasFile(kDir + std::wstring(L"gui\\main.ini")) && c.fault == kLinkInTheWay) << c.what;
     ExpectRegistered(1);
     if (c.dialog) {
       EXPECT_EQ(progress.events.back(), "message 114") << c.what;

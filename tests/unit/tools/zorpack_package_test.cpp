@@ -215,7 +215,7 @@ TEST_F(ZorpackPackageFiles, VerifyAndExtractRefuseWhatIsNoWholePackage) {
     std::string verifyError;           // after "zorpack: C:\Out\package.exe"
     std::string extractError;          // the same when extract says it differently
   } cases[] = {
-      {"missing", std::nullopt, " cannot be opened", ""},
+      {"missing", std::nullopt, " cannot be opened: no such file", ""},
       {"not a package", std::string("{\"product\": {}}"), " is not a package (no package trailer at its end)", ""},
       {"cut in half", package.substr(0, package.size() / 2), " is not a package (no package trailer at its end)", ""},
       {"empty", "MZ" + emptyTable, " is a package without any entry", ""},

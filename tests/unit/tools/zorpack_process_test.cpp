@@ -173,8 +173,9 @@ TEST(ZorpackProcess, AFileSizeLimitIsReportedAsAFullDiskAndLeavesNothingPartial)
 
   ASSERT_EQ(Shell(dir, Zorpack() + " build p.json -o out.exe", &said), 0) << said;
   EXPECT_EQ(Shell(dir, limited + "extract out.exe --dest x", &said), 1);
-  EXPECT_EQ(said, "zorpack: out.exe: group \"G\": App\\big.bin: cannot write " + (root / "x").string() +
-                      "\\big.bin: " + full + "; not extracted\nzorpack: out.exe: 1 entry could not be extracted\n");
+  // The path as this system writes it, with slashes throughout.
+  EXPECT_EQ(said, "zorpack: out.exe: group \"G\": App\\big.bin: cannot write " + (root / "x" / "big.bin").string() +
+                      ": " + full + "; not extracted\nzorpack: out.exe: 1 entry could not be extracted\n");
   EXPECT_FALSE(fs::exists(root / "x" / "big.bin"));
   EXPECT_EQ(zortest::ReadAll((root / "x" / "a.bin").wstring()), zortest::ReadAll((root / "a.bin").wstring()));
   EXPECT_EQ(Temporaries(root), std::vector<std::string>());

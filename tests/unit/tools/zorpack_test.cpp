@@ -224,7 +224,7 @@ TEST_F(ZorpackPackage, ListRefusesWhatIsNoPackage) {
   EXPECT_EQ(Run({"list", "C:\\work\\p.json"}), 1);
   EXPECT_EQ(err.str(), "zorpack: C:\\work\\p.json is not a package (no package trailer at its end)\n");
   EXPECT_EQ(Run({"list", "C:\\work\\none.exe"}), 1);
-  EXPECT_EQ(err.str(), "zorpack: C:\\work\\none.exe cannot be opened\n");
+  EXPECT_EQ(err.str(), "zorpack: C:\\work\\none.exe cannot be opened: no such file\n");
 }
 
 TEST_F(ZorpackPackage, TextsWithControlsAndLoneSurrogatesSurviveListJsonAndPrintEscaped) {

@@ -1,0 +1,236 @@
+// What the extractor tells its observer about every entry: one outcome per
+// folder and file, in the order of the walk, with the cause where it did
+// not arrive. Each case changes one thing of a built package or of the
+// machine it is unpacked on.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/extract.h"
+#include "tests/unit/engine/package_fixture.h"
+
+namespace {
+
+using zor::ExtractOutcome;
+using zor::ExtractResult;
+using zortest::FindNode;
+using zortest::ItemOf;
+using zortest::PackageBench;
+
+const std::wstring kPackage = L"C:\\Out\\package.exe";
+const std::wstring kDest = L"C:\\Program Files\\Tarvex\\Lumaglimpse\\";
+
+const char* ResultName(ExtractResult r) {
+  switch (r) {
+    case ExtractResult::kPlaced: return "placed";
+    case ExtractResult::kReplaced: return "replaced";
+    case ExtractResult::kRefusedName: return "refused name";
+    case ExtractResult::kClash: return "clash";
+    case ExtractResult::kDamagedStream: return "damaged stream";
+    case ExtractResult::kCannotWrite: return "cannot write";
+    case ExtractResult::kLinkInTheWay: return "link in the way";
+    case ExtractResult::kNotAFile: return "not a file";
+    case ExtractResult::kIsThePackage: return "the package";
+    case ExtractResult::kNoAnchor: return "no anchor";
+    case ExtractResult::kBelowFailed: return "below failed";
+  }
+  return "?";
+}
+
+std::wstring NameOf(const CNode* node) {
+  auto* item = node ? DynamicDowncast<CZipFileIndexObject>(node->GetData()) : nullptr;
+  return item ? item->GetName() : L"(none)";
+}
+
+struct Recorder : zor::CExtractObserver {
+  void OnOutcome(const ExtractOutcome& o) override { outcomes.push_back(o); }
+  // "name: result" per outcome, one line each, in order.
+  std::string Text() const {
+    std::string text;
+    for (const ExtractOutcome& o : outcomes)
+      text += zor::ToUtf8(NameOf(o.node)) + ": " + ResultName(o.result) + "\n";
+    return text;
+  }
+  const ExtractOutcome& Of(const std::wstring& name) const {
+    for (const ExtractOutcome& o : outcomes)
+      if (NameOf(o.node) == name) return o;
+    ADD_FAILURE() << "no outcome for " << zor::ToUtf8(name);
+    static ExtractOutcome none;
+    return none;
+  }
+  std::vector<ExtractOutcome> outcomes;
+};
+
+const char kAllPlaced[] =
+    "common.dat: placed\n"
+    "app.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: placed\ndriver.sys: placed\n";
+
+struct OutcomeCase {
+  const char* what;
+  // Changes the project before it is built.
+  std::function<void(CInstallProject&)> project;
+  // Changes the machine (and the package file) after `built` was built.
+  std::function<void(PackageBench&, CInstallProject& built)> machine;
+  bool laterGroupsReplace;
+  std::string expected;
+  // Checks the details of the outcomes.
+  std::function<void(const Recorder&, PackageBench&)> check;
+};
+
+TEST(ExtractOutcomes, EveryEntrySaysWhatBecameOfIt) {
+  const OutcomeCase cases[] = {
+      {"a fresh machine", nullptr, nullptr, true, kAllPlaced,
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"app.exe").target, kDest + L"app.exe");
+         EXPECT_EQ(r.Of(L"app.exe").size, b.sources[L"app.exe"].size());
+         EXPECT_EQ(r.Of(L"driver.sys").target, L"C:\\Windows\\System32\\driver.sys");
+       }},
+      {"a file already there is replaced", nullptr,
+       [](PackageBench& b, CInstallProject&) { b.host.AddFile(kDest + L"core.dll", "old"); }, true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"core.dll").earlier, nullptr);  // not by this run
+         EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"core.dll"]);
+       }},
+      {"a damaged stream keeps the old file",
+       nullptr,
+       [](PackageBench& b, CInstallProject& built) {
+         b.host.AddFile(kDest + L"app.exe", "the good old one");
+         const CZipFileIndexObject* app =
+             ItemOf(FindNode(built.FindFileGroup(L"English")->GetTree().GetRoot(), L"app.exe"));
+         std::string bytes = *b.host.FileBytes(kPackage);
+         const size_t middle = static_cast<size_t>(app->GetOffset() + app->GetPackedSize() / 2);
+         bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
+         b.host.AddFile(kPackage, bytes);
+       },
+       true,
+       "common.dat: placed\napp.exe: damaged stream\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"app.exe").fault, zor::StreamFault::kDamaged);
+         EXPECT_FALSE(r.Of(L"app.exe").detail.empty());
+         EXPECT_EQ(b.Bytes(kDest + L"app.exe"), "the good old one");
+       }},
+      {"a name Windows refuses",
+       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"English")->GetTree().GetRoot(), L"core.dll"))
+                                    ->SetName(L"core?.dll"); },
+       nullptr, true,
+       "common.dat: placed\napp.exe: placed\ncore?.dll: refused name\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       nullptr},
+      {"a folder that is a link is not followed, and nothing below it is written", nullptr,
+       [](PackageBench& b, CInstallProject&) {
+         b.host.AddDirectory(kDest + L"gui");
+         b.host.reparsePoints.insert(zor::TestHost::Normalize(kDest + L"gui"));
+       },
+       true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: link in the way\nmain.ini: "
+       "below failed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"gui").link, kDest + L"gui");
+         EXPECT_EQ(NameOf(r.Of(L"main.ini").earlier), L"gui");
+         EXPECT_FALSE(b.host.HasFile(kDest + L"gui\\main.ini"));
+       }},
+      {"a file where a folder goes", nullptr, [](PackageBench& b, CInstallProject&) { b.host.AddFile(kDest + L"gui", "a file"); }, true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: cannot write\nmain.ini: "
+       "below failed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_NE(r.Of(L"gui").error, zor::kErrSuccess);
+         EXPECT_EQ(b.Bytes(kDest + L"gui"), "a file");
+       }},
+      {"a folder where a file goes", nullptr, [](PackageBench& b, CInstallProject&) { b.host.AddDirectory(kDest + L"help.chm"); },
+       true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: not a file\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"help.chm").found, zor::EntryKind::kFolder);
+         EXPECT_TRUE(b.host.HasDirectory(kDest + L"help.chm"));
+       }},
+      {"two names of one file for Windows, letter case aside",
+       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"English")->GetTree().GetRoot(), L"core.dll"))
+                                    ->SetName(L"APP.EXE"); },
+       nullptr, true,
+       "common.dat: placed\napp.exe: placed\nAPP.EXE: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(NameOf(r.Of(L"APP.EXE").earlier), L"app.exe");
+         EXPECT_EQ(b.Bytes(kDest + L"app.exe"), b.sources[L"app.exe"]);  // the first is kept
+       }},
+      {"a later group replaces what an earlier one wrote",
+       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"Common")->GetTree().GetRoot(), L"common.dat"))
+                                    ->SetName(L"Core.dll"); },
+       nullptr, true,
+       "Core.dll: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(NameOf(r.Of(L"core.dll").earlier), L"Core.dll");
+         EXPECT_EQ(r.Of(L"core.dll").earlierGroup->GetName(), L"Common");
+         EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"core.dll"]);
+       }},
+      {"unless told not to",
+       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"Common")->GetTree().GetRoot(), L"common.dat"))
+                                    ->SetName(L"Core.dll"); },
+       nullptr, false,
+       "Core.dll: placed\napp.exe: placed\ncore.dll: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       [](const Recorder& r, PackageBench& b) {
+         EXPECT_EQ(r.Of(L"core.dll").earlierGroup->GetName(), L"Common");
+         EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"common.dat"]);
+       }},
+      {"the package itself at a file's place",
+       nullptr,
+       [](PackageBench& b, CInstallProject&) {
+         b.host.AddFile(kDest + L"app.exe", *b.host.FileBytes(kPackage));
+         b.host.DeleteFile(kPackage);
+       },
+       true,
+       "common.dat: placed\napp.exe: the package\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n",
+       nullptr},
+      {"a system folder that resolves to nothing", nullptr,
+       [](PackageBench& b, CInstallProject&) { b.host.specialFolders.erase(PackageBench::kSystem); }, true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: no anchor\n",
+       [](const Recorder& r, PackageBench&) { EXPECT_EQ(NameOf(r.Of(L"driver.sys").anchor), L"[SystemFolder]"); }},
+      {"a folder that may not be written", nullptr,
+       [](PackageBench& b, CInstallProject&) {
+         b.host.AddDirectory(kDest);
+         b.host.readOnlyFolders.insert(L"C:\\Windows\\System32");
+       },
+       true,
+       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: cannot write\n",
+       [](const Recorder& r, PackageBench&) { EXPECT_EQ(r.Of(L"driver.sys").error, zor::kErrAccessDenied); }},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageBench bench;
+    CInstallProject built;
+    bench.FillProject(built);
+    if (c.project) c.project(built);
+    ASSERT_EQ(bench.Build(built, kPackage), zor::kResultOk);
+    if (c.machine) c.machine(bench, built);
+    // The package is read where it now is.
+    std::wstring package = bench.host.FileBytes(kPackage) ? kPackage : kDest + L"app.exe";
+    Recorder recorder;
+    zor::CMyExtract reader;
+    reader.SetPackagePath(package);
+    ASSERT_EQ(reader.Open(package), zor::kResultOk);
+    reader.SetObserver(&recorder);
+    reader.SetLaterGroupsReplace(c.laterGroupsReplace);
+    reader.SetDestination(kDest);
+    EXPECT_EQ(reader.ExtractGroup(kDest, L"Common", nullptr, nullptr), zor::kResultOk);
+    EXPECT_EQ(reader.ExtractGroup(kDest, L"English", nullptr, nullptr), zor::kResultOk);
+    EXPECT_EQ(recorder.Text(), c.expected);
+    for (const ExtractOutcome& o : recorder.outcomes) {
+      EXPECT_NE(o.group, nullptr);
+      EXPECT_EQ(o.item, o.node ? o.node->GetData() : nullptr);
+    }
+    if (c.check) c.check(recorder, bench);
+    // Nothing partial is left anywhere.
+    EXPECT_TRUE(bench.FilesNamed(L"~zr").empty());
+  }
+}
+
+}  // namespace
