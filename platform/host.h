@@ -73,11 +73,23 @@ enum MessageBoxResult : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
 // Special folder ids (the Win32 CSIDL_* numbers) the setup asks for.
 enum SpecialFolder : int {
+  kCsidlPrograms = 0x02,
+  kCsidlPersonal = 0x05,
+  kCsidlStartMenu = 0x0B,
+  kCsidlDesktopDirectory = 0x10,
+  kCsidlFonts = 0x14,
+  kCsidlCommonStartMenu = 0x16,
   kCsidlCommonPrograms = 0x17,
   kCsidlCommonDesktop = 0x19,
   kCsidlAppData = 0x1A,
+  kCsidlLocalAppData = 0x1C,
   kCsidlCommonAppData = 0x23,
   kCsidlProgramFiles = 0x26,
+  kCsidlProfile = 0x28,
+  kCsidlProgramFilesX86 = 0x2A,
+  kCsidlProgramFilesCommon = 0x2B,
+  kCsidlProgramFilesCommonX86 = 0x2C,
+  kCsidlCommonDocuments = 0x2E,
 };
 
 // Window show commands (the Win32 SW_* numbers).
@@ -305,6 +317,11 @@ class Host {
   // The default copies through OpenFile.
   virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
                           long* error = nullptr);
+  // The file version of `path`'s version resource (VS_FIXEDFILEINFO's
+  // dwFileVersionMS in the high half, dwFileVersionLS in the low), which
+  // tells an older copy of a shared library from a newer one; no value for
+  // a file without one, or when the system cannot tell (the default).
+  virtual std::optional<uint64_t> FileVersion(const std::wstring& path);
   // CreateDirectoryW with the security descriptor described by `sddl`
   // (revision 1) in non-inheritable security attributes. An existing folder
   // is an error (kErrAlreadyExists) and keeps its own access list. The
@@ -365,6 +382,19 @@ class Host {
   virtual long HoldFolder(const std::wstring& path, FolderHold* hold);
   // RemoveDirectoryW: removes an empty folder. The default removes nothing.
   virtual bool RemoveFolder(const std::wstring& path);
+  // Deletes the files `names` directly in `folder` (which the caller holds
+  // with HoldFolder) when every one of them is a plain file of that folder:
+  // not a link, junction or other reparse point, not a name that reaches a
+  // file elsewhere without showing as a reparse point (a Unix symbolic link
+  // under Wine), and the file's only name (a hard link's data would live
+  // on under its other names, so it is not a file of ours to take). All or
+  // nothing is checked before anything is deleted, and each file is
+  // deleted through the handle it was checked on, so a name swapped for a
+  // link in between is never followed. kErrSuccess when all are gone;
+  // kErrDirectory when one is not a plain file (nothing deleted); another
+  // error when one could not be opened or deleted. The default deletes
+  // nothing (kErrInvalidFunction): a system that cannot tell keeps them.
+  virtual long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names);
 
   // Libraries and their resources. Module 0 is the running program.
   using Module = uintptr_t;

@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "setup/install_actions.h"
+#include "setup/shared_files.h"
 
 namespace zor {
 
@@ -126,11 +127,13 @@ int CInstallActions::DeployFiles() {
   Host& host = CurrentHost();
   const std::wstring& dir = m_strInstallDir;
 
-  // Runtime files the product loads from the Windows folder; a file the
-  // package does not carry is skipped.
+  // Runtime files the product loads from the Windows folder, where other
+  // products keep files of these names: shared files. A file the package
+  // does not carry is skipped.
   std::wstring windows = host.WindowsFolder();
   if (!windows.empty())
-    for (const wchar_t* name : kRuntimeFiles) host.CopyFileTo(dir + name, windows + L"\\" + name, false);
+    for (const wchar_t* name : kRuntimeFiles)
+      if (host.FileExists(dir + name)) DeploySharedFile(dir + name, windows + L"\\" + name);
 
   // The settings file moves to a folder every user may write. A folder that
   // exists keeps its own access list. The install folder's copy is removed

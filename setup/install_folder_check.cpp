@@ -38,6 +38,20 @@ std::wstring RootOf(const std::wstring& path, size_t* rest) {
   return L"\\\\" + server + L"\\" + share + L"\\";
 }
 
+// `path` (no trailing backslash) lies in `folder` (ending in one), or is
+// that folder itself.
+bool InOrAt(const std::wstring& path, const std::wstring& folder) {
+  return path.size() + 1 >= folder.size() &&
+         EqualsNoCase(std::wstring_view(path).substr(0, folder.size() - 1),
+                      std::wstring_view(folder).substr(0, folder.size() - 1)) &&
+         (path.size() + 1 == folder.size() || path[folder.size() - 1] == L'\\');
+}
+
+std::wstring WithoutSeparator(std::wstring path) {
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return WithBackslashes(path);
+}
+
 bool CreateOne(Host& host, const std::wstring& folder) {
   long error = kErrSuccess;
   if (host.CreateDirectory(folder, &error)) return true;
@@ -46,29 +60,60 @@ bool CreateOne(Host& host, const std::wstring& folder) {
 
 }  // namespace
 
+std::vector<std::wstring> SystemFolders() {
+  Host& host = CurrentHost();
+  std::vector<std::wstring> folders;
+  auto add = [&folders](const std::wstring& path) {
+    if (!path.empty()) folders.push_back(WithoutSeparator(path));
+  };
+  add(host.WindowsFolder());
+  add(host.SystemFolder());
+  for (int csidl : {kCsidlProgramFiles, kCsidlProgramFilesX86, kCsidlProgramFilesCommon, kCsidlProgramFilesCommonX86,
+                    kCsidlCommonAppData, kCsidlAppData, kCsidlLocalAppData, kCsidlProfile, kCsidlCommonDocuments,
+                    kCsidlPersonal, kCsidlDesktopDirectory, kCsidlCommonDesktop, kCsidlPrograms,
+                    kCsidlCommonPrograms, kCsidlStartMenu, kCsidlCommonStartMenu, kCsidlFonts})
+    add(host.SpecialFolderPath(csidl));
+  add(host.TempFolder());
+  return folders;
+}
+
 std::optional<std::wstring> NormalInstallFolder(const std::wstring& text, const DestinationRoom& room,
-                                                std::string* problem) {
-  auto refuse = [problem](const std::string& why) {
-    if (problem) *problem = why;
+                                                FolderRefusal* refusal) {
+  auto refuse = [refusal](FolderRule rule, const std::string& why, const std::wstring& detail = std::wstring()) {
+    if (refusal) *refusal = FolderRefusal{rule, detail, why};
     return std::optional<std::wstring>();
   };
   std::wstring path = WithBackslashes(text);
   size_t rest = 0;
   std::wstring folder = RootOf(path, &rest);
-  if (folder.empty()) return refuse("it begins with neither a drive nor a network share");
+  if (folder.empty()) return refuse(FolderRule::kQualified, "it begins with neither a drive nor a network share");
   bool below = false;
   for (const std::wstring& part : PathComponents(path.substr(rest))) {
     std::string why = NameProblem(part);
-    if (!why.empty()) return refuse("its folder name \"" + ToUtf8(part) + "\" " + why);
+    if (!why.empty()) return refuse(FolderRule::kName, "its folder name \"" + ToUtf8(part) + "\" " + why, part);
     folder += part + L"\\";
     below = true;
   }
-  if (!below) return refuse("it is the root of a drive or share");
+  if (!below) return refuse(FolderRule::kRoot, "it is the root of a drive or share");
   // The folder itself is made without its final backslash.
   if (folder.size() - 1 > kMaxFolderChars || (room.folder && folder.size() + room.folder > kMaxFolderChars))
-    return refuse("the folders made in it would be longer than the system creates");
-  if (folder.size() + room.file > kMaxPathChars) return refuse("its deepest file would have too long a path");
-  if (!CInstallActions::LinkTargetsFit(folder)) return refuse("the shortcuts' targets would be too long");
+    return refuse(FolderRule::kLength, "the folders made in it would be longer than the system creates");
+  if (folder.size() + room.file > kMaxPathChars)
+    return refuse(FolderRule::kLength, "its deepest file would have too long a path");
+  if (!CInstallActions::LinkTargetsFit(folder))
+    return refuse(FolderRule::kLength, "the shortcuts' targets would be too long");
+  // Anywhere in the Windows folder the product's runtime libraries and
+  // uninstaller would stand beside the system's own files of those names.
+  const std::wstring windows = WithoutSeparator(CurrentHost().WindowsFolder());
+  for (const std::wstring& system : SystemFolders()) {
+    const bool isWindows = !windows.empty() && EqualsNoCase(system, windows);
+    if (InOrAt(folder.substr(0, folder.size() - 1), system + L"\\") &&
+        (isWindows || folder.size() == system.size() + 1))
+      return refuse(FolderRule::kSystemFolder, "it is a folder of the system (" + ToUtf8(system) + ")", system);
+    if (InOrAt(system, folder))
+      return refuse(FolderRule::kHoldsSystemFolder, "it holds a folder of the system (" + ToUtf8(system) + ")",
+                    system);
+  }
   return folder;
 }
 
@@ -97,16 +142,37 @@ bool CreateFolderChain(const std::wstring& folder) {
   return host.DirectoryExists(folder);
 }
 
-std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room) {
-  std::string problem;
-  std::optional<std::wstring> folder = NormalInstallFolder(text, room, &problem);
-  if (!folder) {
-    CurrentHost().DebugOutput(L"Install folder \"" + text + L"\" refused: " + FromUtf8(problem));
-    return std::nullopt;
+std::wstring FolderRefusalText(IStringSource& strings, const FolderRefusal& refusal) {
+  uint32_t id = kIdsFolderNotQualified;
+  switch (refusal.rule) {
+    case FolderRule::kQualified: id = kIdsFolderNotQualified; break;
+    case FolderRule::kName: id = kIdsFolderBadName; break;
+    case FolderRule::kRoot: id = kIdsFolderRoot; break;
+    case FolderRule::kLength: id = kIdsFolderTooLong; break;
+    case FolderRule::kSystemFolder: id = kIdsFolderSystem; break;
+    case FolderRule::kHoldsSystemFolder: id = kIdsFolderHoldsSystem; break;
+    case FolderRule::kMade: id = kIdsFolderNotMade; break;
   }
-  if (!CreateFolderChain(*folder)) {
-    CurrentHost().DebugOutput(L"Install folder \"" + *folder + L"\" cannot be made");
-    return std::nullopt;
+  std::wstring text = strings.GetString(kIdsInvalidFolder);
+  std::wstring why = strings.GetString(id);
+  // Replaced once, and never read as a format: a folder name may hold a '%'.
+  size_t at = why.find(L"%s");
+  if (at != std::wstring::npos) why.replace(at, 2, refusal.detail);
+  if (why.empty()) return text;
+  return text.empty() ? why : text + L"\n\n" + why;
+}
+
+std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room,
+                                                FolderRefusal* refusal) {
+  FolderRefusal why;
+  std::optional<std::wstring> folder = NormalInstallFolder(text, room, &why);
+  if (folder && !CreateFolderChain(*folder)) {
+    why = FolderRefusal{FolderRule::kMade, std::wstring(), "it cannot be made"};
+    folder.reset();
+  }
+  if (!folder) {
+    CurrentHost().DebugOutput(L"Install folder \"" + text + L"\" refused: " + FromUtf8(why.problem));
+    if (refusal) *refusal = why;
   }
   return folder;
 }

@@ -8,10 +8,32 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/extract.h"
+#include "setup/string_source.h"
 
 namespace zor {
+
+// The rule a refused install folder breaks; the user is told which, each
+// in a message of its own.
+enum class FolderRule {
+  kQualified,           // begins with neither a drive nor a share
+  kName,                // a folder name Windows would alter or refuse
+  kRoot,                // the root of a drive or share
+  kLength,              // too long for what goes in it
+  kSystemFolder,        // a folder of the system, or one in the Windows folder
+  kHoldsSystemFolder,   // holds a folder of the system
+  kMade,                // the folder could not be made
+};
+
+struct FolderRefusal {
+  FolderRule rule = FolderRule::kQualified;
+  // The folder name refused (kName), or the system's folder (kSystemFolder,
+  // kHoldsSystemFolder); empty for the other rules.
+  std::wstring detail;
+  std::string problem;  // in English, for the debugger
+};
 
 // The install folder `text` names: '/' read as '\', separators that repeat
 // after the root taken as one, a backslash at the end. Refused (no value,
@@ -26,9 +48,21 @@ namespace zor {
 //   the folder made would not be the one registered;
 // - a folder too long for what goes in it: the deepest file and folder of
 //   `room` below it, and the shortcuts' targets, within the limits the
-//   install steps hand the system (kMaxPathChars, kMaxFolderChars).
+//   install steps hand the system (kMaxPathChars, kMaxFolderChars);
+// - the Windows folder and every folder in it, and every folder of the
+//   system (SystemFolders) or one that holds such a folder: the product's
+//   files there would mix with the system's and the uninstaller refuses to
+//   remove anything from them, so the product could never be removed.
 std::optional<std::wstring> NormalInstallFolder(const std::wstring& text, const DestinationRoom& room,
-                                                std::string* problem = nullptr);
+                                                FolderRefusal* refusal = nullptr);
+
+// The folders of the system no product may be installed into or above, as
+// this machine names them, without a trailing backslash: the Windows and
+// system folders, Program Files (both kinds, and their common files), the
+// common and the user's application data, the profile, documents, desktop,
+// Start menu and Fonts folders, and the temp folder. The product's
+// uninstaller refuses the same folders.
+std::vector<std::wstring> SystemFolders();
 
 // The folder the browser opens on for the field's text `text`: the folder
 // it names, or the nearest one above it that exists (the default folder is
@@ -43,9 +77,15 @@ std::wstring BrowseStartFolder(const std::wstring& text);
 // exists at the end.
 bool CreateFolderChain(const std::wstring& folder);
 
+// What the user is told of a refused folder: the general message, then the
+// rule's own text with the folder name or system folder in place of its
+// "%s". A module without the rule's text gives the general message alone.
+std::wstring FolderRefusalText(IStringSource& strings, const FolderRefusal& refusal);
+
 // Leaving the language page: the normalised folder once it is accepted and
-// made; no value (and a debugger line saying why) when it is refused or
-// cannot be made.
-std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room);
+// made; no value (a debugger line and `refusal` saying why) when it is
+// refused or cannot be made.
+std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room,
+                                                FolderRefusal* refusal = nullptr);
 
 }  // namespace zor

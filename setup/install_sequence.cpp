@@ -71,6 +71,14 @@ bool CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& v
     if (progress) progress->ShowStatus(id);
   };
   m_actions.m_strInstallDir = dir;
+  // Nothing points at the installation until its uninstaller is in place:
+  // shortcuts, a driver, a COM entry or a registration without one could
+  // never be removed again, since maintenance ends an installation by
+  // starting it. The files unpacked stay for the next run to complete.
+  if (!CurrentHost().FileExists(CInstallActions::UninstallCommand(dir))) {
+    CurrentHost().DebugOutput(L"Nothing registered: no uninstaller at " + CInstallActions::UninstallCommand(dir));
+    return false;
+  }
   status(kIdsCreatingShortcuts);
   bool linked = m_actions.CreateShortcuts(false) == 1;
   status(kIdsInstallingDrivers);

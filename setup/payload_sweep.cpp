@@ -56,8 +56,15 @@ bool SweepFolder(Host& host, const std::wstring& path, const FolderKind& kind) {
   std::vector<DirEntry> entries;
   bool ours = host.ListDirectory(path, &entries);
   for (const DirEntry& e : entries) ours = ours && IsFileOfKind(kind, e);
-  if (ours)
-    for (const DirEntry& e : entries) host.DeleteFile(path + L"\\" + e.name);
+  // The listing cannot tell every link (Wine shows a Unix symbolic link to
+  // a file as a plain file, and a hard link is one): the files are checked
+  // and deleted through handles on the names themselves, all or none, so
+  // nothing is ever deleted through a link.
+  if (ours && !entries.empty()) {
+    std::vector<std::wstring> names;
+    for (const DirEntry& e : entries) names.push_back(e.name);
+    ours = host.DeletePlainFiles(path, names) == kErrSuccess;
+  }
   // A held folder cannot be removed, not even by its holder.
   host.ReleaseHeldFolder(hold);
   // Fails harmlessly when a file could not be deleted: the folder then

@@ -14,10 +14,12 @@ namespace zor {
 // CPayloadFolder names ours ("LumaglimpseLanguages.<n>" and
 // "LumaglimpseRenderer.<n>", n from 1 to kPayloadFolderNames written as
 // CPayloadFolder writes it) that holds nothing but files of the names that
-// kind of folder is written with. A folder of another name, a link or
-// junction of our name, and a folder holding anything else (another file,
-// a subfolder, a link) are not ours, or not only ours: they stay as they
-// are, every file in them included. Returns the number of folders removed.
+// kind of folder is written with, each a plain file with that one name. A
+// folder of another name, a link or junction of our name, and a folder
+// holding anything else (another file, a subfolder, a link of any kind, a
+// file with more than one name) are not ours, or not only ours: they stay
+// as they are, every file in them included, and no link is ever followed.
+// Returns the number of folders removed.
 // Only while no other copy of the setup runs.
 int SweepEarlierPayloadFolders();
 

@@ -102,7 +102,11 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
   }
 
   if (HasSilentSwitch(commandLine)) {
-    // Silent mode always installs into the default folder.
+    // Over an installation, silent mode maintains the registered folder, as
+    // the maintenance dialog would: a second copy in the default folder
+    // would take the registration and leave the first one unremovable.
+    std::wstring registered = GetInstalledDir();
+    if (!registered.empty()) m_strInstallDir = registered;
     CInstallSequence(m_extract, m_actions).RunSilent(m_strInstallDir, m_strVersion, g_szResultLog, &g_nLangIndex);
     return true;
   }

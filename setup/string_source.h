@@ -42,6 +42,15 @@ enum SetupStringId : uint32_t {
   kIdsCancel = 130,
   kIdsUninstallerNotStarted = 160,  // the maintenance dialog found no uninstaller to start
   kIdsBrowseInstruction = 161,      // above the folder browser's tree
+  // Why an install folder was refused, one per rule; "%s" is the folder
+  // name or the system's folder.
+  kIdsFolderNotQualified = 162,
+  kIdsFolderBadName = 163,
+  kIdsFolderRoot = 164,
+  kIdsFolderTooLong = 165,
+  kIdsFolderSystem = 166,
+  kIdsFolderHoldsSystem = 167,
+  kIdsFolderNotMade = 168,
 };
 
 }  // namespace zor

@@ -539,6 +539,25 @@ bool TestHost::RemoveFolder(const std::wstring& requested) {
   return true;
 }
 
+std::optional<uint64_t> TestHost::FileVersion(const std::wstring& path) {
+  const std::wstring key = Normalize(Physical(path));
+  auto it = fileVersions.find(key);
+  if (it == fileVersions.end() || !files_.count(key)) return std::nullopt;
+  return it->second;
+}
+
+long TestHost::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
+  // Everything is looked at before anything goes, as the system's does.
+  for (const std::wstring& name : names) {
+    const std::wstring key = Normalize(Physical(folder + L"\\" + name));
+    if (reparsePoints.count(key) || linkedFiles.count(key) || dirs_.count(key)) return kErrDirectory;
+    if (!files_.count(key)) return kErrFileNotFound;
+  }
+  for (const std::wstring& name : names)
+    if (!DeleteFile(folder + L"\\" + name)) return kErrAccessDenied;
+  return kErrSuccess;
+}
+
 std::wstring TestHost::SystemFolder() { return systemFolder; }
 std::wstring TestHost::WindowsFolder() { return windowsFolder; }
 bool TestHost::IsWow64() { return isWow64; }

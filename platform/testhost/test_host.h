@@ -144,6 +144,14 @@ class TestHost : public Host {
   // listed as such, and HoldFolder refuses them. What "lies in" such a
   // folder stands for what its target holds.
   std::set<std::wstring> reparsePoints;
+  // Files (by normalized path) listed as plain files whose name is not
+  // simply theirs: a hard link (one of several names of the file) or a
+  // Unix symbolic link as Wine shows it (no reparse point). DeletePlainFiles
+  // refuses them.
+  std::set<std::wstring> linkedFiles;
+  // Version resources by file (normalized path); a file without an entry
+  // has none.
+  std::map<std::wstring, uint64_t> fileVersions;
 
   // ---- Named events held by any process.
   std::set<std::wstring> namedEvents;
@@ -228,6 +236,8 @@ class TestHost : public Host {
   void ReleaseHeldFolder(FolderHold hold) override;
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
+  long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
+  std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;
   void UnloadModule(Module module) override;

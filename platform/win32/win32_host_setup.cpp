@@ -8,8 +8,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <winternl.h>
+#include <winver.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/win32/win32_host.h"
 
@@ -232,6 +234,103 @@ long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
 }
 
 bool Win32Host::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
+
+namespace {
+
+using GetFinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+// The path the system reached with `handle`, in the \\?\ form; empty when
+// it cannot tell. Windows before Vista lacks the call, and has no symbolic
+// links to files either.
+std::wstring FinalPathOf(HANDLE handle) {
+  static const GetFinalPathFn getFinalPath = Kernel32Entry<GetFinalPathFn>("GetFinalPathNameByHandleW");
+  if (!getFinalPath) return std::wstring();
+  std::wstring buf(MAX_PATH, L'\0');
+  DWORD n = getFinalPath(handle, &buf[0], static_cast<DWORD>(buf.size()), 0);
+  if (n >= buf.size()) {
+    buf.assign(n + 1, L'\0');
+    n = getFinalPath(handle, &buf[0], static_cast<DWORD>(buf.size()), 0);
+    if (n >= buf.size()) return std::wstring();
+  }
+  buf.resize(n);
+  return buf;
+}
+
+// The handle reaches the file by the name it was opened with: no reparse
+// point, the file's only name, and (where the system can tell) the path the
+// system reached is that name. The last catches what Wine shows of a Unix
+// symbolic link to a file: a plain file, not a reparse point, whose handle
+// reaches the target (and deleting through it removes the target).
+bool IsPlainFileOf(HANDLE handle, const std::wstring& folderFinal, const std::wstring& name) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (!::GetFileInformationByHandle(handle, &info)) return false;
+  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  if (info.nNumberOfLinks != 1) return false;
+  if (folderFinal.empty()) return true;
+  const std::wstring reached = FinalPathOf(handle);
+  const std::wstring expected = folderFinal + L"\\" + name;
+  return !reached.empty() && _wcsicmp(reached.c_str(), expected.c_str()) == 0;
+}
+
+}  // namespace
+
+std::optional<uint64_t> Win32Host::FileVersion(const std::wstring& path) {
+  DWORD ignored = 0;
+  DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::vector<uint8_t> block(size);
+  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+      length < sizeof(VS_FIXEDFILEINFO) || info->dwSignature != 0xFEEF04BDu)
+    return std::nullopt;
+  return (static_cast<uint64_t>(info->dwFileVersionMS) << 32) | info->dwFileVersionLS;
+}
+
+long Win32Host::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
+  std::wstring folderFinal;
+  {
+    HANDLE dir = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) return static_cast<long>(::GetLastError());
+    folderFinal = FinalPathOf(dir);
+    ::CloseHandle(dir);
+  }
+  std::vector<HANDLE> handles;
+  auto closeAll = [&handles] {
+    for (HANDLE h : handles) ::CloseHandle(h);
+  };
+  for (const std::wstring& name : names) {
+    // The name itself, never what a link of that name reaches; others may
+    // read it but not write, rename or delete it while it is checked.
+    const std::wstring path = folder + L"\\" + name;
+    HANDLE h = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      long error = static_cast<long>(::GetLastError());
+      closeAll();
+      return error;
+    }
+    handles.push_back(h);
+    if (!IsPlainFileOf(h, folderFinal, name)) {
+      closeAll();
+      return kErrDirectory;
+    }
+  }
+  // Deleted through the handles checked: the file goes when its handle is
+  // closed, whatever has happened to the name meanwhile.
+  long result = kErrSuccess;
+  for (HANDLE h : handles) {
+    FILE_DISPOSITION_INFORMATION disposition = {TRUE};
+    IO_STATUS_BLOCK io = {};
+    NTSTATUS status = ::NtSetInformationFile(h, &io, &disposition, sizeof(disposition),
+                                             FileDispositionInformation);
+    if (status < 0 && result == kErrSuccess) result = static_cast<long>(::RtlNtStatusToDosError(status));
+  }
+  closeAll();
+  return result;
+}
 
 Host::Module Win32Host::LoadModule(const std::wstring& path) {
   return reinterpret_cast<Module>(::LoadLibraryW(path.c_str()));

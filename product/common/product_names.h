@@ -12,6 +12,11 @@ inline constexpr wchar_t kProductKey[] = L"SOFTWARE\\Tarvex\\Lumaglimpse";
 inline constexpr wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumaglimpse3.0";
 inline constexpr wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\vcapfx";
+// The system's reference counts of shared files, and the product key's list
+// of the files the setup counted there (the runtime files in the Windows
+// folder, which other products may keep too).
+inline constexpr wchar_t kSharedDllsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+inline constexpr wchar_t kSharedFilesValue[] = L"SharedFiles";
 
 // Under the system folder.
 inline constexpr wchar_t kDriverFile[] = L"Drivers\\vcapfx.sys";

@@ -115,4 +115,57 @@ LONG WriteRegString(HKEY root, const std::wstring& path, const wchar_t* name, co
   return rc;
 }
 
+std::optional<std::vector<std::wstring>> ReadRegMultiString(HKEY root, const std::wstring& path, const wchar_t* name,
+                                                            REGSAM view) {
+  Key key;
+  if (key.Open(root, path, KEY_QUERY_VALUE | view) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
+    return std::nullopt;
+  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 2, L'\0');
+  DWORD got = static_cast<DWORD>((buffer.size() - 2) * sizeof(wchar_t));
+  if (RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) !=
+          ERROR_SUCCESS ||
+      type != REG_MULTI_SZ)
+    return std::nullopt;
+  std::vector<std::wstring> strings;
+  const size_t count = got / sizeof(wchar_t);
+  for (size_t start = 0; start < count;) {
+    size_t end = start;
+    while (end < count && buffer[end] != L'\0') ++end;
+    if (end > start) strings.emplace_back(buffer.data() + start, end - start);
+    start = end + 1;
+  }
+  return strings;
+}
+
+LONG WriteRegMultiString(HKEY root, const std::wstring& path, const wchar_t* name,
+                         const std::vector<std::wstring>& strings, REGSAM view) {
+  Key key;
+  LONG rc = key.Open(root, path, KEY_SET_VALUE | view);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::wstring data;
+  for (const std::wstring& s : strings) data += s + L'\0';
+  data += L'\0';
+  return RegSetValueExW(key.get(), name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+}
+
+LONG WriteRegDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD value, REGSAM view) {
+  Key key;
+  LONG rc = key.Open(root, path, KEY_SET_VALUE | view);
+  if (rc != ERROR_SUCCESS) return rc;
+  return RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
+LONG DeleteRegValue(HKEY root, const std::wstring& path, const wchar_t* name, REGSAM view) {
+  Key key;
+  LONG rc = key.Open(root, path, KEY_SET_VALUE | view);
+  if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = RegDeleteValueW(key.get(), name);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+}
+
 }  // namespace luma

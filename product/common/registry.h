@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace luma {
 
@@ -28,5 +29,17 @@ LONG DeleteRegTree(HKEY root, const std::wstring& path, REGSAM view);
 // empty name sets the default value.
 LONG WriteRegString(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& value,
                     REGSAM view);
+
+// A list value (REG_MULTI_SZ), its strings in order; nullopt when the key
+// or value is missing or is not a list.
+std::optional<std::vector<std::wstring>> ReadRegMultiString(HKEY root, const std::wstring& path, const wchar_t* name,
+                                                            REGSAM view);
+// Sets a list value in an existing key.
+LONG WriteRegMultiString(HKEY root, const std::wstring& path, const wchar_t* name,
+                         const std::vector<std::wstring>& strings, REGSAM view);
+// Sets a number value in an existing key.
+LONG WriteRegDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD value, REGSAM view);
+// ERROR_SUCCESS when the value is gone, including when it never existed.
+LONG DeleteRegValue(HKEY root, const std::wstring& path, const wchar_t* name, REGSAM view);
 
 }  // namespace luma

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/product_names.h"
@@ -119,8 +120,39 @@ void RemoveDriver(RemovalReport& report) {
   if (disabled) revert(state);
 }
 
+// Gives up the product's count of a shared file the setup counted, once: it
+// leaves the product key's list at the same time, so a second run of an
+// uninstallation that stopped half-way does not count it down again. The
+// uses left by others; nullopt when the product did not count the file.
+std::optional<DWORD> ReleaseSharedFile(const std::wstring& path) {
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    std::optional<std::vector<std::wstring>> counted = ReadRegMultiString(HKEY_LOCAL_MACHINE, kProductKey,
+                                                                         kSharedFilesValue, view);
+    if (!counted) continue;
+    auto it = std::find_if(counted->begin(), counted->end(),
+                           [&path](const std::wstring& f) { return SamePath(f, path); });
+    if (it == counted->end()) return std::nullopt;
+    counted->erase(it);
+    WriteRegMultiString(HKEY_LOCAL_MACHINE, kProductKey, kSharedFilesValue, *counted, view);
+    const REGSAM other = view == KEY_WOW64_32KEY ? REGSAM{KEY_WOW64_64KEY} : REGSAM{KEY_WOW64_32KEY};
+    for (REGSAM countView : {view, other}) {
+      std::optional<DWORD> uses = ReadRegDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), countView);
+      if (!uses) continue;
+      DWORD left = *uses > 1 ? *uses - 1 : 0;
+      if (left > 0)
+        WriteRegDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), left, countView);
+      else
+        DeleteRegValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), countView);
+      return left;
+    }
+    return DWORD{0};
+  }
+  return std::nullopt;
+}
+
 // Another program may have put its own copy of a shared runtime file in the
-// Windows folder since; only the copy identical to ours goes.
+// Windows folder, before the product or since: a file another product still
+// counts stays, and of the others only the copy identical to ours goes.
 void RemoveRuntimeFiles(const std::wstring& installDir, RemovalReport& report) {
   wchar_t buffer[MAX_PATH] = {};
   UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
@@ -129,7 +161,12 @@ void RemoveRuntimeFiles(const std::wstring& installDir, RemovalReport& report) {
   for (const PackageFile& file : kPackageFiles) {
     if (!file.copiedToWindows) continue;
     const std::wstring copy = windows + L"\\" + file.path;
+    std::optional<DWORD> othersUses = ReleaseSharedFile(copy);
     if (!FileExists(copy)) continue;
+    if (othersUses && *othersUses > 0) {
+      report.Kept(copy, L"other programs still use it");
+      continue;
+    }
     std::optional<bool> equal = FilesEqual(copy, installDir + file.path);
     if (!equal) {
       report.Kept(copy, L"Lumaglimpse's own copy is gone, so it cannot tell whether this one is its copy");

@@ -115,5 +115,14 @@
 #define IDS_CANCEL                130
 #define IDS_UNINSTALLER_MISSING   160  // the uninstaller could not be started
 #define IDS_BROWSE_INSTRUCTION    161  // above the folder browser's tree
+// Why the install folder was refused: one text for each rule, shown after
+// IDS_INVALID_FOLDER. "%s" stands for the folder name or system folder.
+#define IDS_FOLDER_NOT_QUALIFIED  162
+#define IDS_FOLDER_BAD_NAME       163  // %s: the folder name
+#define IDS_FOLDER_ROOT           164
+#define IDS_FOLDER_TOO_LONG       165
+#define IDS_FOLDER_SYSTEM         166  // %s: the system's folder
+#define IDS_FOLDER_HOLDS_SYSTEM   167  // %s: the system's folder inside it
+#define IDS_FOLDER_NOT_MADE       168
 
 #endif

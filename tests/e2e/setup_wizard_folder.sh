@@ -9,8 +9,10 @@
 # selected; OK without a choice keeps the default folder. Then four folders
 # are typed that the product could not live in: a drive root, a relative
 # path, one whose last name ends in dots and spaces, and one too long for the
-# package's deepest file and the shortcuts' targets. Each gets message 123
-# and the wizard stays on the language page, nothing made. The folder
+# package's deepest file and the shortcuts' targets; then the Windows folder
+# and Program Files, which the product could never be removed from. Each
+# gets message 123 followed by the text of the rule it breaks, and the wizard
+# stays on the language page, nothing made. The folder
 # "C:/Games/Luma" is then taken as C:\Games\Luma\: made, installed into,
 # registered and pointed to by every shortcut, with no folder appended; the
 # package tree's default place for it (Program Files\Tarvex) is not made.
@@ -59,19 +61,26 @@ expect "OK without a choice closes the browser and keeps the default folder" \
   click "$short" "$B" 1 + window "$long" "$B" gone + wait "$short" "$W" 0 enabled \
   + wait "$short" "$W" 1005@1000 "text=$install_win"
 
-# --- four folders the product cannot live in ------------------------------------------
+# --- folders the product cannot live in, each with its rule's message -------------------
 caption=$(rc_text IDS_SETUP_CAPTION) refusal=$(rc_text IDS_INVALID_FOLDER)
 long_folder='C:\'$(printf 'L%.0s' {1..250})'\'  # 254 characters
-bad_folders=('C:\' 'relative\path' 'C:\Trail\Luma. . .' "$long_folder")
+# folder | the rule's text id | what stands for its "%s"
+bad_folders=('C:\|IDS_FOLDER_ROOT|' 'relative\path|IDS_FOLDER_NOT_QUALIFIED|'
+  'C:\Trail\Luma. . .|IDS_FOLDER_BAD_NAME|Luma. . .' "$long_folder|IDS_FOLDER_TOO_LONG|"
+  'C:\windows\|IDS_FOLDER_SYSTEM|C:\windows' 'C:\Program Files|IDS_FOLDER_SYSTEM|C:\Program Files')
 n=0
-for folder in "${bad_folders[@]}"; do
+for row in "${bad_folders[@]}"; do
+  IFS='|' read -r folder rule detail <<<"$row"
+  reason=$(rc_text "$rule")
+  reason=${reason/\%s/"$detail"}
   n=$((n + 1))
-  if expect "folder \"${folder:0:40}\" (${#folder} characters) is refused with message 123" \
+  if expect "folder \"${folder:0:40}\" (${#folder} characters) is refused with message 123 and $rule" \
       set-text "$short" "$W" 1005@1000 "$folder" + click "$short" "$W" 1 + window "$long" "$caption" shown; then
     shows_box=$(kit tree "$caption")
-    grep -qF -- "\"$refusal\"" <<<"$shows_box" && pass "the message reads \"$refusal\"" ||
-      fail "the message box: $shows_box"
-    ((n == 1)) && import -window root -crop "$(kit rect "$short" "$caption")" +repage "$shots/3-refused-$lang.png" 2>/dev/null
+    grep -qF -- "$refusal" <<<"$shows_box" && grep -qF -- "$reason" <<<"$shows_box" &&
+      pass "the message reads \"$refusal\" and \"$reason\"" || fail "the message box: $shows_box"
+    ((n == 1 || n == 5)) &&
+      import -window root -crop "$(kit rect "$short" "$caption")" +repage "$shots/3-refused-$n-$lang.png" 2>/dev/null
     mapfile -t steps < <(steps_at 3)
     expect "OK: the wizard stays on the language page with the folder as typed" \
       click "$short" "$caption" 1 + window "$long" "$caption" gone + wait "$short" "$W" 1000 visible \

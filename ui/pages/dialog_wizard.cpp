@@ -201,10 +201,11 @@ void CDialogWizard::SwitchLanguage() {
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
+  FolderRefusal refusal;
   std::optional<std::wstring> folder =
-      AcceptInstallFolder(m_pApp->m_strInstallDir, InstallRoom(m_pApp->m_extract, g_nLangIndex));
+      AcceptInstallFolder(m_pApp->m_strInstallDir, InstallRoom(m_pApp->m_extract, g_nLangIndex), &refusal);
   if (!folder) {
-    ::MessageBoxW(m_hWnd, String(kIdsInvalidFolder).c_str(), String(kIdsCaption).c_str(), MB_OK);
+    ::MessageBoxW(m_hWnd, FolderRefusalText(m_pApp->m_strings, refusal).c_str(), String(kIdsCaption).c_str(), MB_OK);
     m_nPage = kPageLanguage;
     // A repair has no language page to choose another folder on: the
     // registered folder cannot be used, so the repair ends here, with

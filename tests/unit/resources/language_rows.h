@@ -61,6 +61,13 @@ inline constexpr ModuleString kEnglishStrings[] = {
     {130, L"&Cancel"},
     {160, L"The Tarvex Lumaglimpse uninstaller could not be started. To restore it, run this setup again and choose to repair the installation."},
     {161, L"Select the folder for Tarvex Lumaglimpse:"},
+    {162, L"The folder must begin with a drive, such as C:\\, or a network share, such as \\\\server\\share\\."},
+    {163, L"Windows cannot use the folder name \"%s\". A folder name may not be a device name such as CON or LPT1, may not end in a dot or a space, and may not contain any of the characters * ? \" < > | :"},
+    {164, L"Tarvex Lumaglimpse cannot be installed in the root of a drive or network share. Choose a folder inside it."},
+    {165, L"The path is too long for the files installed in it. Choose a folder with a shorter path."},
+    {166, L"The folder belongs to the system (\"%s\"). Tarvex Lumaglimpse could not be removed from it again. Choose a folder of its own for the product."},
+    {167, L"The folder contains the system folder \"%s\". Tarvex Lumaglimpse could not be removed from it again. Choose a folder of its own for the product."},
+    {168, L"The folder could not be created. Check that the drive is present and that you may create folders there."},
 };
 
 }  // namespace zortest

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "install_fixture.h"
+#include "setup/shared_files.h"
 
 namespace zor_test {
 namespace {
@@ -168,6 +169,8 @@ TEST_F(DeployTest, RuntimeFilesThePackageCarriesReachTheWindowsFolder) {
   Unpack(L"msvcr80.dll", "crt");
   Unpack(L"Microsoft.VC80.CRT.manifest", "manifest");
   host_.AddFile(L"C:\\Windows\\msvcr80.dll", "older crt");
+  host_.fileVersions[zor::TestHost::Normalize(std::wstring(kDir) + L"msvcr80.dll")] = 0x0008000001FA02FAull;
+  host_.fileVersions[zor::TestHost::Normalize(L"C:\\Windows\\msvcr80.dll")] = 0x0008000001FA002Aull;
   EXPECT_EQ(actions_.DeployFiles(), 1);
   EXPECT_EQ(host_.FileBytes(L"C:\\Windows\\StreamAid.dll"), std::optional<std::string>("aid"));
   EXPECT_EQ(host_.FileBytes(L"C:\\Windows\\msvcr80.dll"), std::optional<std::string>("crt"));
@@ -181,6 +184,57 @@ TEST_F(DeployTest, RuntimeFilesThePackageCarriesReachTheWindowsFolder) {
   actions_.DeployFiles();
   for (const wchar_t* name : zor::kRuntimeFiles)
     EXPECT_TRUE(host_.HasFile(std::wstring(L"C:\\Windows\\") + name)) << zor::ToUtf8(name);
+}
+
+// The count of a shared file in the system's reference counts; 0 without one.
+uint32_t SharedCount(zor::TestHost& h, const std::wstring& path) {
+  auto v = h.GetRegValue(zor::kHkeyLocalMachine, zor::kSharedDllsKey, path);
+  if (!v || v->type != zor::kRegDword || v->data.size() != 4) return 0;
+  return v->data[0] | v->data[1] << 8 | v->data[2] << 16 | static_cast<uint32_t>(v->data[3]) << 24;
+}
+
+TEST_F(DeployTest, ARuntimeFileOfAnotherProductIsCountedAndOnlyAnOlderOneReplaced) {
+  const std::wstring target = L"C:\\Windows\\msvcr80.dll";
+  const std::wstring ours = std::wstring(kDir) + L"msvcr80.dll";
+  struct Case {
+    const char* what;
+    std::optional<std::string> there;  // the file found in the Windows folder
+    std::optional<uint64_t> theirVersion, ourVersion;
+    std::optional<uint32_t> count;  // its count before
+    const char* after;              // the bytes left there
+    uint32_t countAfter;
+  };
+  const Case cases[] = {
+      {"nothing there", std::nullopt, std::nullopt, 0x80000, std::nullopt, "ours", 1},
+      {"nothing there, ours without a version", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "ours", 1},
+      {"an older copy nobody counted", "theirs", 0x70000, 0x80000, std::nullopt, "ours", 2},
+      {"an older copy two products count", "theirs", 0x70000, 0x80000, 2, "ours", 3},
+      {"a newer copy", "theirs", 0x90000, 0x80000, 1, "theirs", 2},
+      {"the same version", "theirs", 0x80000, 0x80000, std::nullopt, "theirs", 2},
+      {"a copy without a version", "theirs", std::nullopt, 0x80000, std::nullopt, "theirs", 2},
+      {"ours without a version over theirs", "theirs", 0x70000, std::nullopt, std::nullopt, "theirs", 2},
+  };
+  for (const Case& c : cases) {
+    host_.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kSharedDllsKey)});
+    host_.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kProductKey)});
+    host_.DeleteFile(target);
+    host_.fileVersions.clear();
+    Unpack(L"msvcr80.dll", "ours");
+    if (c.ourVersion) host_.fileVersions[zor::TestHost::Normalize(ours)] = *c.ourVersion;
+    if (c.there) host_.AddFile(target, *c.there);
+    if (c.theirVersion) host_.fileVersions[zor::TestHost::Normalize(target)] = *c.theirVersion;
+    if (c.count)
+      host_.SetRegValue(zor::kHkeyLocalMachine, zor::kSharedDllsKey, target, zor::kRegDword, Dword(*c.count));
+
+    actions_.DeployFiles();
+    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << c.what;
+    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << c.what;
+    EXPECT_EQ(zor::CountedSharedFiles(), std::vector<std::wstring>{target}) << c.what;
+    // A repair counts nothing twice and keeps what is there.
+    actions_.DeployFiles();
+    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << c.what << ", repaired";
+    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << c.what << ", repaired";
+  }
 }
 
 TEST_F(DeployTest, TheSettingsFileMovesToAnOpenMachineWideFolder) {

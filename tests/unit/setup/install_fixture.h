@@ -14,6 +14,7 @@
 #include "platform/testhost/test_host.h"
 #include "setup/install_actions.h"
 #include "setup/string_source.h"
+#include "tests/unit/engine/package_fixture.h"
 
 namespace zor_test {
 
@@ -35,6 +36,16 @@ class TableStrings : public zor::IStringSource {
 };
 
 inline const wchar_t kDir[] = L"D:\\Apps\\Lumaglimpse\\";
+
+// The bench's project as the product's package is made: its shared group
+// carries the uninstaller too, which the setup needs in place before it
+// registers anything.
+inline void FillProductProject(zortest::PackageBench& bench, CInstallProject& project) {
+  bench.FillProject(project);
+  bench.AddSource(L"Uninstall.exe", "MZ the product's uninstaller");
+  CNode* folder = zortest::FindNode(project.FindFileGroup(L"Common")->GetTree().GetRoot(), L"Lumaglimpse");
+  folder->AddChild(zortest::FileNode(L"Uninstall.exe", bench.Src(L"Uninstall.exe")));
+}
 inline const wchar_t kPrograms[] = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
 inline const wchar_t kDesktop[] = L"C:\\Users\\Public\\Desktop";
 inline const wchar_t kAppData[] = L"C:\\Users\\admin\\AppData\\Roaming";

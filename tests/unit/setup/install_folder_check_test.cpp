@@ -8,6 +8,7 @@
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
 #include "setup/install_actions.h"
+#include "tests/unit/setup/install_fixture.h"
 
 namespace {
 
@@ -62,16 +63,112 @@ TEST_F(InstallFolderCheck, TheFolderIsNormalisedOrRefused) {
       {L"\\\\.\\C:\\Apps", nullptr, "a device path"},
   };
   for (const Case& c : cases) {
-    std::string problem;
-    std::optional<std::wstring> folder = zor::NormalInstallFolder(c.text, kRoom, &problem);
+    zor::FolderRefusal refusal;
+    std::optional<std::wstring> folder = zor::NormalInstallFolder(c.text, kRoom, &refusal);
     if (c.folder) {
-      EXPECT_EQ(folder.value_or(L"(refused)"), c.folder) << c.what << ": " << problem;
+      EXPECT_EQ(folder.value_or(L"(refused)"), c.folder) << c.what << ": " << refusal.problem;
     } else {
       EXPECT_FALSE(folder.has_value()) << c.what << ": accepted as " << zor::ToUtf8(folder.value_or(L""));
-      EXPECT_FALSE(problem.empty()) << c.what;
+      EXPECT_FALSE(refusal.problem.empty()) << c.what;
     }
   }
   EXPECT_TRUE(host_.directoryRequests.empty()) << "the check alone makes nothing";
+}
+
+// A machine whose system folders are where a 64-bit Windows keeps them.
+void MapSystemFolders(zor::TestHost& h) {
+  h.windowsFolder = L"C:\\Windows";
+  h.systemFolder = L"C:\\Windows\\system32";
+  h.tempFolder = L"C:\\Users\\admin\\AppData\\Local\\Temp\\";
+  h.specialFolders[zor::kCsidlProgramFiles] = L"C:\\Program Files";
+  h.specialFolders[zor::kCsidlProgramFilesX86] = L"C:\\Program Files (x86)";
+  h.specialFolders[zor::kCsidlProgramFilesCommon] = L"C:\\Program Files\\Common Files";
+  h.specialFolders[zor::kCsidlCommonAppData] = L"C:\\ProgramData";
+  h.specialFolders[zor::kCsidlAppData] = L"C:\\Users\\admin\\AppData\\Roaming";
+  h.specialFolders[zor::kCsidlLocalAppData] = L"C:\\Users\\admin\\AppData\\Local";
+  h.specialFolders[zor::kCsidlProfile] = L"C:\\Users\\admin";
+  h.specialFolders[zor::kCsidlPersonal] = L"C:\\Users\\admin\\Documents";
+  h.specialFolders[zor::kCsidlCommonDesktop] = L"C:\\Users\\Public\\Desktop";
+  h.specialFolders[zor::kCsidlCommonPrograms] =
+      L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+  h.specialFolders[zor::kCsidlFonts] = L"C:\\Windows\\Fonts";
+}
+
+TEST_F(InstallFolderCheck, FoldersOfTheSystemAreRefusedWithTheRuleTheyBreak) {
+  MapSystemFolders(host_);
+  using zor::FolderRule;
+  struct Case {
+    const wchar_t* text;
+    std::optional<FolderRule> rule;  // none: accepted
+    const wchar_t* detail;
+    const char* what;
+  } cases[] = {
+      {L"C:\\Program Files\\Tarvex\\Lumaglimpse", std::nullopt, L"", "the default folder"},
+      {L"C:\\Program Files (x86)\\Luma", std::nullopt, L"", "a folder of its own in Program Files (x86)"},
+      {L"C:\\ProgramData\\Luma", std::nullopt, L"", "a folder of its own in the common data"},
+      {L"C:\\Games\\Luma", std::nullopt, L"", "a folder of the user's"},
+      {L"C:\\Windowsless\\Luma", std::nullopt, L"", "a name that only begins like the Windows folder"},
+      {L"C:\\Windows", FolderRule::kSystemFolder, L"C:\\Windows", "the Windows folder"},
+      {L"c:/windows/", FolderRule::kSystemFolder, L"C:\\Windows", "the Windows folder, spelt otherwise"},
+      {L"C:\\Windows\\Luma", FolderRule::kSystemFolder, L"C:\\Windows", "a folder in the Windows folder"},
+      {L"C:\\Windows\\SysWOW64", FolderRule::kSystemFolder, L"C:\\Windows", "the 32-bit system folder"},
+      {L"C:\\Windows\\System32", FolderRule::kSystemFolder, L"C:\\Windows", "the system folder"},
+      {L"C:\\Program Files", FolderRule::kSystemFolder, L"C:\\Program Files", "Program Files"},
+      {L"C:\\Program Files (x86)\\", FolderRule::kSystemFolder, L"C:\\Program Files (x86)",
+       "Program Files (x86)"},
+      {L"C:\\ProgramData", FolderRule::kSystemFolder, L"C:\\ProgramData", "the common application data"},
+      {L"C:\\Users\\admin\\AppData\\Roaming", FolderRule::kSystemFolder,
+       L"C:\\Users\\admin\\AppData\\Roaming", "the user's application data"},
+      {L"C:\\Users\\admin\\AppData\\Local\\Temp", FolderRule::kSystemFolder,
+       L"C:\\Users\\admin\\AppData\\Local\\Temp", "the temp folder"},
+      {L"C:\\Users", FolderRule::kHoldsSystemFolder, L"C:\\Users\\admin\\AppData\\Roaming",
+       "a folder holding the profiles"},
+      {L"C:\\Program Files\\Common Files", FolderRule::kSystemFolder, L"C:\\Program Files\\Common Files",
+       "the common files folder"},
+  };
+  for (const Case& c : cases) {
+    zor::FolderRefusal refusal;
+    std::optional<std::wstring> folder = zor::NormalInstallFolder(c.text, kRoom, &refusal);
+    EXPECT_EQ(folder.has_value(), !c.rule) << c.what << ": " << refusal.problem;
+    if (!c.rule || folder) continue;
+    EXPECT_EQ(refusal.rule, *c.rule) << c.what << ": " << refusal.problem;
+    EXPECT_EQ(refusal.detail, c.detail) << c.what;
+  }
+}
+
+TEST_F(InstallFolderCheck, EveryRuleHasAMessageOfItsOwn) {
+  MapSystemFolders(host_);
+  host_.missingDrives = L"q";
+  // The general message, then the rule's text with its name filled in once
+  // (a folder name may hold "%s" itself).
+  zor_test::TableStrings strings;
+  strings.texts[zor::kIdsInvalidFolder] = L"Invalid.";
+  for (uint32_t id = zor::kIdsFolderNotQualified; id <= zor::kIdsFolderNotMade; ++id)
+    strings.texts[id] = L"rule " + std::to_wstring(id) + L" [%s]";
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* message;
+  } cases[] = {
+      {L"relative\\Luma", L"Invalid.\n\nrule 162 []"},
+      {L"C:\\Apps\\%s.", L"Invalid.\n\nrule 163 [%s.]"},
+      {L"C:\\", L"Invalid.\n\nrule 164 []"},
+      {L"C:\\Windows\\Luma", L"Invalid.\n\nrule 166 [C:\\Windows]"},
+      {L"C:\\Users", L"Invalid.\n\nrule 167 [C:\\Users\\admin\\AppData\\Roaming]"},
+      {L"Q:\\Luma", L"Invalid.\n\nrule 168 []"},
+  };
+  for (const Case& c : cases) {
+    zor::FolderRefusal refusal;
+    ASSERT_FALSE(zor::AcceptInstallFolder(c.text, kRoom, &refusal)) << zor::ToUtf8(c.text);
+    EXPECT_EQ(zor::FolderRefusalText(strings, refusal), c.message) << zor::ToUtf8(c.text);
+  }
+  const std::wstring tooLong = L"C:\\" + std::wstring(250, L'a');
+  zor::FolderRefusal refusal;
+  ASSERT_FALSE(zor::AcceptInstallFolder(tooLong, kRoom, &refusal));
+  EXPECT_EQ(zor::FolderRefusalText(strings, refusal), L"Invalid.\n\nrule 165 []");
+  // A module without the rule's texts still says the folder is not valid.
+  strings.texts.erase(zor::kIdsFolderSystem);
+  ASSERT_FALSE(zor::AcceptInstallFolder(L"C:\\Windows", kRoom, &refusal));
+  EXPECT_EQ(zor::FolderRefusalText(strings, refusal), L"Invalid.");
 }
 
 TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarget) {

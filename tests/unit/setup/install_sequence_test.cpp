@@ -42,7 +42,7 @@ class SequenceTest : public ::testing::Test {
  protected:
   SequenceTest() : actions_(&strings_), sequence_(extract_, actions_) {
     zor_test::PrepareMachine(host(), {L"D:\\Apps"});
-    bench_.FillProject(project_);
+    zor_test::FillProductProject(bench_, project_);
     EXPECT_EQ(bench_.Build(project_, kPackage), zor::kResultOk);
     zor::ResetSetupGlobals();
   }
@@ -129,8 +129,8 @@ TEST_F(SequenceTest, DialogFormShowsEveryStepAndFillsTheBarExactlyOnce) {
   ProgressLog progress;
   EXPECT_EQ(sequence_.RunDialog(progress, kPackage, L"D:\\Apps\\Lumaglimpse", L"3.0.1", 1, kLog),
             InstallOutcome::kInstalled);
-  std::vector<std::string> expected = {"status 110", "range 6"};
-  expected.insert(expected.end(), 6, "step");
+  std::vector<std::string> expected = {"status 110", "range 7"};
+  expected.insert(expected.end(), 7, "step");
   for (const char* s : {"status 109", "status 111", "status 112", "status 113"}) expected.push_back(s);
   EXPECT_EQ(progress.events, expected);
   // Messages are handled at every report of the extractor, not just per file.
@@ -145,7 +145,7 @@ TEST_F(SequenceTest, DialogFormWithALanguageOutsideTheTableUnpacksOnlyTheSharedG
     ProgressLog progress;
     host().DeleteFile(zor::FromUtf8(kLog));
     EXPECT_EQ(sequence_.RunDialog(progress, kPackage, kDir, L"3.0.1", lang, kLog), InstallOutcome::kInstalled);
-    EXPECT_EQ(progress.events[1], "range 1") << lang;
+    EXPECT_EQ(progress.events[1], "range 2") << lang;
     EXPECT_TRUE(Unpacked(L"common.dat", L"common.dat")) << lang;
     EXPECT_FALSE(host().HasFile(kDir + std::wstring(L"app.exe"))) << lang;
     // Still registered as it is: the caller chose it.
@@ -158,7 +158,8 @@ TEST_F(SequenceTest, TheRoomAnInstallationNeedsComesFromItsGroupsBelowTheFolder)
   OpenPackage();
   // English: "gui\main.ini" (the partial file "~zr1-FFFF.tmp" of process 1
   // beside it is longer) and the folder "gui"; the driver goes to the system
-  // folder and needs no room here. Common: the partial file of "common.dat".
+  // folder and needs no room here. Common: "Uninstall.exe", as long as the
+  // partial file of "common.dat".
   const struct {
     int32_t lang;
     size_t file, folder;
@@ -253,9 +254,61 @@ TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun
     ExpectRegistered(1);
     if (c.dialog) {
       EXPECT_EQ(progress.events.back(), "message 114") << c.what;
-      EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "step"), 5) << c.what;
+      EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "step"), 6) << c.what;
     }
     EXPECT_TRUE(h.messages.empty()) << c.what;
+  }
+}
+
+TEST_F(SequenceTest, WithoutItsUninstallerNothingPointsAtTheInstallation) {
+  struct Case {
+    const char* what;
+    bool dialog;
+    bool readOnly;  // else the disk is full
+  };
+  const Case cases[] = {
+      {"silent, full disk", false, false},
+      {"silent, read-only folder", false, true},
+      {"dialog, full disk", true, false},
+      {"dialog, read-only folder", true, true},
+  };
+  for (const Case& c : cases) {
+    zortest::PackageBench bench;
+    CInstallProject project;
+    zor_test::PrepareMachine(bench.host, {L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"});
+    zor_test::FillProductProject(bench, project);
+    ASSERT_EQ(bench.Build(project, kPackage), zor::kResultOk);
+    if (c.readOnly)
+      bench.host.readOnlyFolders.insert(zor::TestHost::Normalize(L"D:\\Apps\\Lumaglimpse"));
+    else
+      bench.host.folderWriteFaults[zor::TestHost::Normalize(L"D:\\Apps\\Lumaglimpse")] = 0;
+    zor_test::TableStrings strings;
+    zor::CMyExtract extract;
+    zor::CInstallActions actions(&strings);
+    zor::CInstallSequence sequence(extract, actions);
+    ProgressLog progress;
+    InstallOutcome outcome;
+    if (c.dialog) {
+      outcome = sequence.RunDialog(progress, kPackage, kDir, L"3.0.1", 1, kLog);
+    } else {
+      extract.SetPackagePath(kPackage);
+      ASSERT_EQ(extract.Open(kPackage), zor::kResultOk);
+      int32_t lang = 0;
+      outcome = sequence.RunSilent(kDir, L"3.0.1", kLog, &lang);
+    }
+    EXPECT_EQ(outcome, InstallOutcome::kFilesNotUnpacked) << c.what;
+    EXPECT_EQ(bench.Bytes(zor::FromUtf8(kLog)), kFailure) << c.what;
+    EXPECT_FALSE(bench.host.HasFile(kDir + std::wstring(L"Uninstall.exe"))) << c.what;
+    // No registration, uninstall entry, shortcut or driver service that
+    // nothing could remove.
+    EXPECT_FALSE(bench.host.HasRegKey(zor::kHkeyLocalMachine, zor::kProductKey)) << c.what;
+    EXPECT_FALSE(bench.host.HasRegKey(zor::kHkeyLocalMachine, std::wstring(zor::kUninstallRoot) + L"\\" +
+                                                                   zor::kUninstallEntry))
+        << c.what;
+    EXPECT_FALSE(bench.host.HasRegKey(zor::kHkeyLocalMachine, std::wstring(zor::kServicesRoot) + L"\\" +
+                                                                   zor::kDriverService))
+        << c.what;
+    EXPECT_TRUE(bench.host.shellLinks.empty()) << c.what;
   }
 }
 
@@ -283,6 +336,9 @@ TEST_F(SequenceTest, APackageWithoutFileGroupsStillRegistersAndSucceeds) {
   empty.GetProductInfo()->SetEnginePath(L"C:\\Engine\\setup.exe");
   empty.GetProjectInfo()->SetBuildLogPath(L"C:\\Out\\build.log");
   ASSERT_EQ(bench_.Build(empty, kPackage), zor::kResultOk);
+  // Over an installation whose uninstaller is in place.
+  host().AddDirectory(L"D:\\Apps\\Lumaglimpse");
+  host().AddFile(kDir + std::wstring(L"Uninstall.exe"), "MZ");
   ProgressLog progress;
   EXPECT_EQ(sequence_.RunDialog(progress, kPackage, kDir, L"3.0.1", 1, kLog), InstallOutcome::kInstalled);
   // No files: the bar keeps the range it has.

@@ -21,7 +21,7 @@ struct Case {
   const wchar_t* name;                // in the temp folder
   std::vector<const wchar_t*> files;  // inside it
   bool swept;
-  enum Extra { kNone, kSubfolder, kJunction, kLinkedFile, kUndeletable, kFile } extra = kNone;
+  enum Extra { kNone, kSubfolder, kJunction, kLinkedFile, kHiddenLink, kUndeletable, kFile } extra = kNone;
 };
 
 TEST(PayloadSweep, OnlyFoldersOfOurNameHoldingOnlyOurFilesGo) {
@@ -43,6 +43,10 @@ TEST(PayloadSweep, OnlyFoldersOfOurNameHoldingOnlyOurFilesGo) {
       {"a subfolder", L"LumaglimpseLanguages.8", {L"InstallEn.dll"}, false, Case::kSubfolder},
       {"a junction of our name", L"LumaglimpseLanguages.9", {L"InstallEn.dll"}, false, Case::kJunction},
       {"a link of our file's name", L"LumaglimpseLanguages.10", {L"Install.dll"}, false, Case::kLinkedFile},
+      // Listed as a plain file, beside a file of ours that must stay too:
+      // a hard link, or a Unix symbolic link as Wine lists it.
+      {"a second name of a file, listed as a plain file", L"LumaglimpseLanguages.13", {L"Install.dll"}, false,
+       Case::kHiddenLink},
       {"a file of ours that cannot be deleted", L"LumaglimpseLanguages.11", {L"InstallFr.dll"}, false,
        Case::kUndeletable},
       {"a file of our folder's name", L"LumaglimpseRenderer.12", {}, false, Case::kFile},
@@ -66,6 +70,10 @@ TEST(PayloadSweep, OnlyFoldersOfOurNameHoldingOnlyOurFilesGo) {
       case Case::kLinkedFile:
         host.AddFile(folder + L"\\InstallEn.dll", "a link");
         host.reparsePoints.insert(TestHost::Normalize(folder + L"\\InstallEn.dll"));
+        break;
+      case Case::kHiddenLink:
+        host.AddFile(folder + L"\\InstallEn.dll", "someone's document");
+        host.linkedFiles.insert(TestHost::Normalize(folder + L"\\InstallEn.dll"));
         break;
       case Case::kUndeletable: host.readOnlyFiles.insert(TestHost::Normalize(folder + L"\\InstallFr.dll")); break;
       default: break;

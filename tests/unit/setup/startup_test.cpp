@@ -104,7 +104,7 @@ class StartupTest : public ::testing::Test {
       h.AddResource(L"", zor::kRendererLibraryType, f.resourceId, "library");
     h.AddResource(L"", L"#6", 7, MessageBlock(L"zh"));
     h.AddResource(kLanguages + L"InstallEn.dll", L"#6", 7, MessageBlock(L"en"));
-    bench_.FillProject(project_);
+    zor_test::FillProductProject(bench_, project_);
     EXPECT_EQ(bench_.Build(project_, kSelf), zor::kResultOk);
     zor::ResetSetupGlobals();
   }
@@ -364,7 +364,7 @@ TEST_F(StartupTest, ADamagedPackageIsReportedInEveryMode) {
   }
 }
 
-TEST_F(StartupTest, SilentModeInstallsIntoTheDefaultFolderEvenWhenAnotherIsRegistered) {
+TEST_F(StartupTest, SilentModeOverAnInstallationMaintainsItsRegisteredFolder) {
   Register(L"D:\\Apps\\Old\\");
   host().SetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, L"Lang", zor::kRegDword, Dword(3));
   host().langId = 0x0407;  // German: the package has no German group
@@ -376,11 +376,14 @@ TEST_F(StartupTest, SilentModeInstallsIntoTheDefaultFolderEvenWhenAnotherIsRegis
   EXPECT_TRUE(windows.calls.empty());
   EXPECT_EQ(app.m_strVersion, L"3.0.1");
   EXPECT_NE(std::find(host().debugLines.begin(), host().debugLines.end(), L"3.0.1"), host().debugLines.end());
-  EXPECT_EQ(bench_.Bytes(kDefaultDir + L"common.dat"), bench_.sources[L"common.dat"]);
+  // No second copy in the default folder: the registered one is brought
+  // up to date and stays registered.
+  EXPECT_EQ(bench_.Bytes(L"D:\\Apps\\Old\\common.dat"), bench_.sources[L"common.dat"]);
+  EXPECT_FALSE(host().HasDirectory(kDefaultDir));
   EXPECT_EQ(zor::g_nLangIndex, 3);
   auto dir = host().GetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, L"InstallDir");
   ASSERT_TRUE(dir);
-  EXPECT_EQ(dir->data, Utf16(kDefaultDir));
+  EXPECT_EQ(dir->data, Utf16(L"D:\\Apps\\Old\\"));
   EXPECT_EQ(bench_.Bytes(kDefaultLog), kSilentSuccess);
 
   // A second silent run appends a second block.
