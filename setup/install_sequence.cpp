@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/system_error.h"
 #include "model/file_list.h"
 #include "model/obtree.h"
 #include "platform/absolute_path.h"
@@ -18,6 +19,12 @@ const wchar_t kCommonGroup[] = L"Common";
 struct CInstallSequence::Unpacking {
   IInstallProgress* progress = nullptr;  // null in the silent form
   int32_t unpacked = 0;                  // files the extractor reported in place
+  long firstError = kErrSuccess;         // the system's reason for the first file that failed
+  // The extractor leaves each file's reason as the last error until the
+  // next file begins; the first one seen is the one the user is told.
+  void NoteError() {
+    if (firstError == kErrSuccess) firstError = LastSystemError();
+  }
 };
 
 namespace {
@@ -38,6 +45,7 @@ int32_t CountFiles(const CNode* node) {
 // goes on past a file that fails.
 void CInstallSequence::InstallProgressCallback(int32_t code, void* /*data*/, void* userData) {
   auto* state = static_cast<Unpacking*>(userData);
+  if (code == kProgressFileBegin) state->NoteError();
   if (state->progress) state->progress->PumpMessages();
   if (code == kProgressFileEnd) {
     ++state->unpacked;
@@ -53,7 +61,9 @@ int32_t CInstallSequence::CountGroupFiles(const std::wstring& group) const {
 bool CInstallSequence::UnpackGroup(const std::wstring& dir, const std::wstring& group, Unpacking& state) {
   int32_t expected = CountGroupFiles(group);
   int32_t before = state.unpacked;
+  SetLastSystemError(kErrSuccess);
   m_extract.ExtractGroup(dir, group, &InstallProgressCallback, &state);
+  state.NoteError();
   // A file the extractor refused, skipped or could not write never reports
   // itself done. A group the package lacks has nothing to unpack.
   return state.unpacked - before >= expected;
@@ -85,6 +95,19 @@ InstallOutcome OutcomeOf(bool unpacked, bool linked) {
 }
 }  // namespace
 
+uint32_t FailureMessage(InstallOutcome outcome, long error) {
+  if (outcome == InstallOutcome::kLinksNotMade) return kIdsFailedFolderTooLong;
+  switch (error) {
+    case kErrDiskFull:
+    case kErrHandleDiskFull: return kIdsFailedDiskFull;
+    case kErrSharingViolation:
+    case kErrLockViolation: return kIdsFilesNotUnpacked;  // close the programs using them
+    case kErrAccessDenied:
+    case kErrWriteProtect: return kIdsFailedAccessDenied;
+    default: return kIdsFailedOther;
+  }
+}
+
 DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
   DestinationRoom room = extract.RoomBelowDestination(kCommonGroup);
   if (const LanguageRow* row = GetLanguageRow(langIndex)) {
@@ -96,7 +119,7 @@ DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
 }
 
 InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const std::wstring& version,
-                                           const std::string& resultLog, int32_t* langIndex) {
+                                           const std::wstring& resultLog, int32_t* langIndex) {
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
   Unpacking state;
@@ -112,7 +135,7 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
 
 InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std::wstring& packagePath,
                                            const std::wstring& installDir, const std::wstring& version,
-                                           int32_t langIndex, const std::string& resultLog) {
+                                           int32_t langIndex, const std::wstring& resultLog) {
   progress.ShowStatus(kIdsCopyingFiles);
   m_extract.SetPackagePath(packagePath);
   if (m_extract.Open(packagePath) != kResultOk) {
@@ -136,8 +159,7 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
 
   InstallOutcome outcome = OutcomeOf(complete, RunActions(dir, version, langIndex, &progress));
   WriteResult(resultLog, outcome == InstallOutcome::kInstalled ? kResultDialogSuccess : kResultPackageDamaged);
-  // Shortcuts are files the installation could not put in place as well.
-  if (outcome != InstallOutcome::kInstalled) progress.ShowMessage(kIdsFilesNotUnpacked);
+  if (outcome != InstallOutcome::kInstalled) progress.ShowMessage(FailureMessage(outcome, state.firstError));
   return outcome;
 }
 

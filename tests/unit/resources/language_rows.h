@@ -61,6 +61,13 @@ inline constexpr ModuleString kEnglishStrings[] = {
     {130, L"&Cancel"},
     {160, L"The Tarvex Lumaglimpse uninstaller could not be started. To restore it, run this setup again and choose to repair the installation."},
     {161, L"Select the folder for Tarvex Lumaglimpse:"},
+    {190, L"Tarvex Lumaglimpse was not installed completely."},
+    {191, L"Tarvex Lumaglimpse was not repaired completely."},
+    {192, L"The repair did not complete"},
+    {193, L"Some files could not be installed because the disk is full. Free space on the disk of the installation folder, then run the installation again."},
+    {194, L"Some files could not be installed because access to them was denied. Make sure the installation folder and its files may be written, then run the installation again."},
+    {195, L"Some files could not be installed. Run the installation again; if this happens again, get the installation package again."},
+    {196, L"The shortcuts could not be made because the path of the installation folder is too long. Choose a shorter folder, then run the installation again."},
 };
 
 }  // namespace zortest
