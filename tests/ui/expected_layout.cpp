@@ -116,7 +116,8 @@ std::vector<ExpectedDialog> MakeDialogs() {
        }},
       {IDD_FINISH, "finish page", false, 256, 166, 8, L"MS Shell Dlg", nullptr,
        {
-           {IDC_FINISH_RESULT, "result", kStaticClass, kShown, 0, 45, 100, 180, 15, 0,
+           // 16 high: the failure texts take two lines in several languages.
+           {IDC_FINISH_RESULT, "result", kStaticClass, kShown, 0, 45, 100, 180, 16, 0,
             L"Tarvex Lumaglimpse successfully installed.", F::kLabel},
            {kStatic, "picture", kStaticClass, kPicture, 0, 79, 16, 85, 79, IDB_FINISH, nullptr, F::kNone},
            {IDC_FINISH_RESTART_NOW, "restart-now choice", kButton, kFirstRadio | kWrapped, 0, 46, 116, 189, 18, 0,
