@@ -51,11 +51,10 @@ class ArchiveMembers {
  private:
   template <class M>
   void Exchange(M& value) {
-    if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::wstring> ||
-                  std::is_same_v<M, std::vector<uint32_t>>)
+    if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::wstring>)
       m_ar.Exchange(value);
     else
-      value.Serialize(m_ar);  // records and lists of records
+      value.Serialize(m_ar);  // records, lists of records and CDwordList
   }
 
   CArchive& m_ar;

@@ -1,7 +1,5 @@
 #include "model/selectors.h"
 
-#include <algorithm>
-
 #include "model/os_code.h"
 #include "platform/host.h"
 
@@ -14,13 +12,6 @@ namespace {
 
 const wchar_t kAdminProbe[] = L"\\\\.\\PHYSICALDRIVE0";
 
-int RemoveFirst(std::vector<uint32_t>& values, uint32_t v) {
-  auto it = std::find(values.begin(), values.end(), v);
-  if (it == values.end()) return 0;
-  values.erase(it);
-  return 1;
-}
-
 }  // namespace
 
 int CAdminSelect::Run() {
@@ -31,26 +22,12 @@ int CAdminSelect::Run() {
   return 2;
 }
 
-int COSSelect::AddCode(uint32_t code) {
-  m_codes.push_back(code);
-  return 1;
-}
-
-int COSSelect::RemoveCode(uint32_t code) { return RemoveFirst(m_codes, code); }
-
 int COSSelect::Run() {
   uint32_t code = CurrentOsCode();
-  if (std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end()) return 0;
+  if (m_codes.Contains(code)) return 0;
   zor::CurrentHost().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
-
-int CLangSelect::AddLang(uint32_t langId) {
-  m_langs.push_back(langId);
-  return 1;
-}
-
-int CLangSelect::RemoveLang(uint32_t langId) { return RemoveFirst(m_langs, langId); }
 
 int CLangSelect::Run() { return 0; }
 

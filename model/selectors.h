@@ -9,6 +9,7 @@
 
 #include "model/archive.h"
 #include "model/condition.h"
+#include "model/dword_list.h"
 #include "model/members.h"
 #include "model/stream_object.h"
 
@@ -49,13 +50,12 @@ class COSSelect : public CStreamObject {
  public:
   COSSelect() = default;
 
-  // Appends `code`; always 1.
-  int AddCode(uint32_t code);
-  // Removes the first entry equal to `code`; 0 when there is none.
-  int RemoveCode(uint32_t code);
-  void Clear() { m_codes.clear(); }
-  int GetCodeCount() const { return static_cast<int>(m_codes.size()); }
-  const std::vector<uint32_t>& GetCodes() const { return m_codes; }
+  // The accepted codes, as a CDwordList under this record's names.
+  int AddCode(uint32_t code) { return m_codes.Add(code); }
+  int RemoveCode(uint32_t code) { return m_codes.Remove(code); }
+  void Clear() { m_codes.Clear(); }
+  int GetCodeCount() const { return m_codes.GetCount(); }
+  const std::vector<uint32_t>& GetCodes() const { return m_codes.GetValues(); }
   // Shown as it is: its "%s" stays in the text, as callers have always seen it.
   const std::wstring& GetMessageText() const { return m_strMessage; }
   void SetMessageText(const std::wstring& text) { m_strMessage = text; }
@@ -73,7 +73,7 @@ class COSSelect : public CStreamObject {
   int Run() override;
 
  private:
-  std::vector<uint32_t> m_codes;
+  CDwordList m_codes;
   std::wstring m_strMessage = L"Not support %s operating system";
   std::wstring m_strCaption = L"Error";
 };
@@ -83,13 +83,12 @@ class CLangSelect : public CStreamObject {
  public:
   CLangSelect() = default;
 
-  // Appends `langId`; always 1.
-  int AddLang(uint32_t langId);
-  // Removes the first entry equal to `langId`; 0 when there is none.
-  int RemoveLang(uint32_t langId);
-  void Clear() { m_langs.clear(); }
-  int GetLangCount() const { return static_cast<int>(m_langs.size()); }
-  const std::vector<uint32_t>& GetLangs() const { return m_langs; }
+  // The language identifiers, as a CDwordList under this record's names.
+  int AddLang(uint32_t langId) { return m_langs.Add(langId); }
+  int RemoveLang(uint32_t langId) { return m_langs.Remove(langId); }
+  void Clear() { m_langs.Clear(); }
+  int GetLangCount() const { return m_langs.GetCount(); }
+  const std::vector<uint32_t>& GetLangs() const { return m_langs.GetValues(); }
 
   void Serialize(CArchive& ar) override { SerializeMembers(ar, *this); }
   template <class V>
@@ -101,7 +100,7 @@ class CLangSelect : public CStreamObject {
   int Run() override;
 
  private:
-  std::vector<uint32_t> m_langs;
+  CDwordList m_langs;
 };
 
 class CAutoSelect : public CStreamObject {

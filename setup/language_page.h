@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/dir_dialog.h"
+#include "ui/folder_browser/dir_dialog.h"
 
 namespace zor {
 

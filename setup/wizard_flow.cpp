@@ -4,69 +4,58 @@
 
 namespace zor {
 
+namespace {
+
+constexpr Change kKeep = Change::kKeep;
+constexpr Change kOn = Change::kOn;
+constexpr Change kOff = Change::kOff;
+
+// A turn to one page. A repair run shows the two-row step list on the
+// install and finish pages, at its own row; the pages before them exist only
+// in a fresh installation's flow and keep the five-row list.
+struct PageTurn {
+  WizardPageState state;
+  int maintenanceStep;  // 0: the same in both modes
+};
+
+// One row per page, welcome to finish. Columns: Back enabled and visible,
+// Print enabled and visible, Next enabled, Cancel enabled and visible, the
+// pages hidden, the page shown, the Next and Cancel texts, whether Next takes
+// the focus, the step list's row and whether that list is the two-row one
+// (set below for a repair run).
+// clang-format off
+const PageTurn kPageTurns[] = {
+  //  Back on, shown Print on, shown Next on Cancel on, shown
+  //  pages hidden                    page shown      Next text   Cancel text  focus  step list row, repair row
+  {{kOff,  kKeep, kKeep, kOff,  kKeep, kKeep, kKeep,
+    {kPageAgreement},                 kPageWelcome,   kIdsNext,   kIdsCancel,  true,  1, false}, 0},
+  {{kOn,   kKeep, kKeep, kOn,   kKeep, kKeep, kKeep,
+    {kPageWelcome, kPageLanguage},    kPageAgreement, kIdsAccept, kIdsDecline, true,  2, false}, 0},
+  {{kKeep, kKeep, kKeep, kOff,  kKeep, kKeep, kKeep,
+    {kPageWelcome, kPageAgreement},   kPageLanguage,  kIdsNext,   kIdsCancel,  true,  3, false}, 0},
+  // Nothing may be pressed while the installation runs.
+  {{kOff,  kKeep, kOff,  kKeep, kOff,  kOff,  kKeep,
+    {kPageLanguage, kPageAgreement},  kPageInstall,   0,          0,           false, 4, false}, 1},
+  // The installation is done: Finish is the only way on.
+  {{kOff,  kOff,  kKeep, kKeep, kOn,   kOff,  kOff,
+    {kPageInstall},                   kPageFinish,    kIdsFinish, 0,           true,  5, false}, 2},
+};
+// clang-format on
+
+}  // namespace
+
 std::optional<WizardPageState> PageStateFor(int index, bool maintenance) {
-  WizardPageState s;
-  switch (index) {
-    case kPageWelcome:
-      s.backEnabled = Change::kOff;
-      s.printVisible = Change::kOff;
-      s.hide = {kPageAgreement};
-      s.show = kPageWelcome;
-      s.nextTextId = kIdsNext;
-      s.cancelTextId = kIdsCancel;
-      s.focusNext = true;
-      s.step = 1;
-      break;
-    case kPageAgreement:
-      s.backEnabled = Change::kOn;
-      s.printVisible = Change::kOn;
-      s.hide = {kPageWelcome, kPageLanguage};
-      s.show = kPageAgreement;
-      s.nextTextId = kIdsAccept;
-      s.cancelTextId = kIdsDecline;
-      s.focusNext = true;
-      s.step = 2;
-      break;
-    case kPageLanguage:
-      s.printVisible = Change::kOff;
-      s.hide = {kPageWelcome, kPageAgreement};
-      s.show = kPageLanguage;
-      s.nextTextId = kIdsNext;
-      s.cancelTextId = kIdsCancel;
-      s.focusNext = true;
-      s.step = 3;
-      break;
-    case kPageInstall:
-      s.backEnabled = Change::kOff;
-      s.printEnabled = Change::kOff;
-      s.nextEnabled = Change::kOff;
-      s.cancelEnabled = Change::kOff;
-      s.hide = {kPageLanguage, kPageAgreement};
-      s.show = kPageInstall;
-      s.step = maintenance ? 1 : 4;
-      s.maintenanceList = maintenance;
-      break;
-    case kPageFinish:
-      s.backEnabled = Change::kOff;
-      s.backVisible = Change::kOff;
-      s.cancelEnabled = Change::kOff;
-      s.cancelVisible = Change::kOff;
-      s.nextEnabled = Change::kOn;
-      s.hide = {kPageInstall};
-      s.show = kPageFinish;
-      s.nextTextId = kIdsFinish;
-      s.focusNext = true;
-      s.step = maintenance ? 2 : 5;
-      s.maintenanceList = maintenance;
-      break;
-    default:
-      return std::nullopt;
+  if (index < kPageWelcome || index > kPageFinish) return std::nullopt;
+  const PageTurn& turn = kPageTurns[index - kPageWelcome];
+  WizardPageState s = turn.state;
+  if (maintenance && turn.maintenanceStep != 0) {
+    s.step = turn.maintenanceStep;
+    s.maintenanceList = true;
   }
   return s;
 }
 
-NextAction DecideNext(int page, const std::wstring& nextText, const std::wstring& finishText,
-                      const int* restartLater) {
+NextAction DecideNext(int page, const std::wstring& nextText, const std::wstring& finishText, const int* restartLater) {
   if (page != kPageFinish || nextText != finishText) return NextAction::kNextPage;
   if (restartLater && *restartLater == 1) return NextAction::kClose;
   return NextAction::kRestart;

@@ -159,8 +159,8 @@ void Reader::Fill(const JsonValue& value, M& target, int depth) const {
     target = *Picture(value);
   } else if constexpr (std::is_same_v<M, uint32_t>) {
     target = value.Uint32();
-  } else if constexpr (std::is_same_v<M, std::vector<uint32_t>>) {
-    for (const JsonValue& item : value.Elements()) target.push_back(item.Uint32());
+  } else if constexpr (std::is_same_v<M, CDwordList>) {
+    for (const JsonValue& item : value.Elements()) target.Add(item.Uint32());
   } else if constexpr (IsPtrList<M>::value) {
     using T = std::remove_pointer_t<decltype(*target.begin())>;
     // Entries of tables are taken as written: the validated adds would

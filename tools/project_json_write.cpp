@@ -83,8 +83,8 @@ bool IsSet(const M& value, const M& def) {
     return !IsDefaultLanguage(value);
   else if constexpr (IsPtrList<M>::value)
     return !value.IsEmpty();
-  else if constexpr (std::is_same_v<M, std::vector<uint32_t>>)
-    return !value.empty();
+  else if constexpr (std::is_same_v<M, CDwordList>)
+    return value.GetCount() != 0;
   else if constexpr (std::is_same_v<M, std::wstring> || std::is_arithmetic_v<M>)
     return value != def;
   else
@@ -138,8 +138,10 @@ template <class M>
 Json Writer::Value(const M& value, int depth) const {
   if constexpr (std::is_same_v<M, std::wstring>) {
     return TextToJson(value);
-  } else if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::vector<uint32_t>>) {
+  } else if constexpr (std::is_arithmetic_v<M>) {
     return value;
+  } else if constexpr (std::is_same_v<M, CDwordList>) {
+    return value.GetValues();
   } else if constexpr (std::is_same_v<M, CPreDefineFolder>) {
     return FolderToJson(value);
   } else if constexpr (std::is_same_v<M, CPreLang>) {

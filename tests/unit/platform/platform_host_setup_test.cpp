@@ -4,33 +4,21 @@
 #include "platform/win32/windows_api.h"
 #include <objbase.h>
 #include <shlobj.h>
-#include <process.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "common/wstr.h"
 #include "platform/win32/win32_host.h"
+#include "tests/unit/platform/temp_folder_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Win32Setup : public ::testing::Test {
+class Win32Setup : public zor_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("zor-setup-" + std::to_string(_getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::wstring PathOf(const std::string& name) const { return (dir_ / name).wstring(); }
+  Win32Setup() : TempFolderTest("zor-setup-") {}
+
   void Write(const std::wstring& path, const std::string& bytes) {
     auto f = host_.OpenFile(path, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
     ASSERT_TRUE(f);
@@ -46,7 +34,6 @@ class Win32Setup : public ::testing::Test {
   }
 
   zor::Host& host_ = zor::PlatformHost();
-  fs::path dir_;
 };
 
 TEST_F(Win32Setup, CopyReplacesOnlyWhenAllowed) {

@@ -4,11 +4,6 @@
 // checked in the Windows build.
 #ifdef _WIN32
 #include "platform/win32/windows_api.h"
-#include <process.h>
-#define GetPid _getpid
-#else
-#include <unistd.h>
-#define GetPid getpid
 #endif
 
 #include <gtest/gtest.h>
@@ -24,6 +19,7 @@
 #ifdef _WIN32
 #include "platform/win32/win32_host.h"
 #endif
+#include "tests/unit/platform/temp_folder_test.h"
 
 namespace {
 
@@ -32,22 +28,11 @@ using zor::FileAccess;
 using zor::FileCreate;
 using zor::SeekFrom;
 
-class PlatformHost : public ::testing::Test {
+class PlatformHost : public zor_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("zor-host-" + std::to_string(GetPid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::wstring PathOf(const std::string& name) const { return (dir_ / name).wstring(); }
+  PlatformHost() : TempFolderTest("zor-host-") {}
 
   zor::Host& host_ = zor::PlatformHost();
-  fs::path dir_;
 };
 
 std::string ReadAll(zor::File& f) {
@@ -238,7 +223,7 @@ class PlatformRegistry : public PlatformHost {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
     PlatformHost::TearDown();
   }
-  const std::wstring key_ = L"Software\\ZorTest\\" + zor::ToWString(GetPid());
+  const std::wstring key_ = L"Software\\ZorTest\\" + zor::ToWString(zor_test::ProcessId());
 };
 
 TEST_F(PlatformRegistry, ValuesRoundTrip) {

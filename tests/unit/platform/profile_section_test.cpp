@@ -11,32 +11,15 @@
 
 #include "common/wstr.h"
 #include "platform/host.h"
-
-#ifdef _WIN32
-#include <process.h>
-#define GetPid _getpid
-#else
-#include <unistd.h>
-#define GetPid getpid
-#endif
+#include "tests/unit/platform/temp_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class ProfileSection : public ::testing::Test {
+class ProfileSection : public zor_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("zor-profile-" + std::to_string(GetPid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ProfileSection() : TempFolderTest("zor-profile-") {}
 
   std::wstring Write(const std::string& name, const std::string& bytes) {
     fs::path p = dir_ / name;
@@ -46,10 +29,6 @@ class ProfileSection : public ::testing::Test {
     EXPECT_TRUE(out) << name;
     return p.wstring();
   }
-
-  std::wstring PathOf(const std::string& name) const { return (dir_ / name).wstring(); }
-
-  fs::path dir_;
 };
 
 // Bytes of a literal that may contain zeros.

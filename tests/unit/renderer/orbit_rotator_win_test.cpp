@@ -98,6 +98,22 @@ class OrbitRotator : public testing::Test {
     return MillisecondsSince(begin);
   }
 
+  // A turn of three seconds during which a paint of another window calls
+  // `action` on the rotator, the way a call reaches it from inside the
+  // messages PlayTurn dispatches. `ms`: how long the turn took; `overlay`:
+  // the window it turned on.
+  void TurnWhileAPaintCalls(std::function<void(COrbitRotator*)> action, double* ms, HWND* overlay) {
+    HWND meddler = MakeMeddler();
+    ASSERT_NE(meddler, nullptr);
+    windows_.push_back(meddler);
+    PrepareTurn();
+    *overlay = rotator->GetOverlayWindow();
+    COrbitRotator* r = rotator;
+    g_onPaint = [r, action] { action(r); };
+    InvalidateRect(meddler, nullptr, FALSE);
+    *ms = TimedTurn(3000);
+  }
+
   RendererLibrary library_{L"Orbiscene.dll"};
   COrbitRotator* rotator = nullptr;
   HWND start = nullptr;
@@ -228,15 +244,10 @@ TEST_F(OrbitRotator, EndPictureOfAnotherSizeIsFitted) {
 
 TEST_F(OrbitRotator, HideDuringTheTurnEndsIt) {
   if (!MakeWindows()) GTEST_SKIP() << "no display to create windows on";
-  HWND meddler = MakeMeddler();
-  ASSERT_NE(meddler, nullptr);
-  windows_.push_back(meddler);
-  PrepareTurn();
-  HWND overlay = rotator->GetOverlayWindow();
-  COrbitRotator* r = rotator;
-  g_onPaint = [r] { r->HideOverlay(); };
-  InvalidateRect(meddler, nullptr, FALSE);
-  EXPECT_LT(TimedTurn(3000), 1500.0);
+  double ms = 0;
+  HWND overlay = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TurnWhileAPaintCalls([](COrbitRotator* r) { r->HideOverlay(); }, &ms, &overlay));
+  EXPECT_LT(ms, 1500.0);
   EXPECT_EQ(g_onPaint, nullptr);  // the paint came through
   EXPECT_EQ(rotator->GetOverlayWindow(), nullptr);
   EXPECT_FALSE(IsWindow(overlay));
@@ -244,17 +255,10 @@ TEST_F(OrbitRotator, HideDuringTheTurnEndsIt) {
 
 TEST_F(OrbitRotator, ReleaseDuringTheTurnWaitsForItsEnd) {
   if (!MakeWindows()) GTEST_SKIP() << "no display to create windows on";
-  HWND meddler = MakeMeddler();
-  ASSERT_NE(meddler, nullptr);
-  windows_.push_back(meddler);
-  PrepareTurn();
-  HWND overlay = rotator->GetOverlayWindow();
-  COrbitRotator* r = rotator;
-  g_onPaint = [r] { r->Release(); };
-  InvalidateRect(meddler, nullptr, FALSE);
-  const auto begin = Clock::now();
-  r->PlayTurn(3000, 1, 0, 0, 0);
-  EXPECT_LT(MillisecondsSince(begin), 1500.0);
+  double ms = 0;
+  HWND overlay = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TurnWhileAPaintCalls([](COrbitRotator* r) { r->Release(); }, &ms, &overlay));
+  EXPECT_LT(ms, 1500.0);
   EXPECT_EQ(g_onPaint, nullptr);
   rotator = nullptr;  // released
   EXPECT_FALSE(IsWindow(overlay));

@@ -1,6 +1,6 @@
 // There is no shell here: the browser has no allocator, so browsing ends at
 // once with nothing chosen.
-#include "engine/dir_dialog.h"
+#include "ui/folder_browser/dir_dialog.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "engine/dir_dialog.h"
+#include "ui/folder_browser/dir_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/dir_dialog.h"
+#include "ui/folder_browser/dir_dialog.h"
 
 namespace zor {
 
