@@ -149,6 +149,13 @@ bool Host::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out)
   return true;
 }
 
+int Host::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                          uint32_t /*timeoutMs*/) {
+  return MessageBox(text, caption, flags);
+}
+
+void Host::Sleep(uint32_t /*milliseconds*/) {}
+
 void Host::ExitProcess(uint32_t code) { std::exit(static_cast<int>(code)); }
 
 }  // namespace zor

@@ -45,6 +45,7 @@ enum HostError : long {
   kErrInvalidHandle = 6,
   kErrNotEnoughMemory = 8,
   kErrSharingViolation = 32,
+  kErrLockViolation = 33,
   kErrWriteProtect = 19,
   kErrHandleDiskFull = 39,
   kErrDiskFull = 112,
@@ -417,6 +418,16 @@ class Host {
   // when it does not fit. `out` receives the bytes without the zero. The
   // default maps to Windows-1252 and writes '?' for other characters.
   virtual bool WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out);
+
+  // A message box without owner that closes by itself after `timeoutMs` as
+  // if its default button were pressed, for runs nobody may be watching
+  // (silent mode): they must end even when no one clicks. The default shows
+  // MessageBox and does not close it.
+  virtual int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                              uint32_t timeoutMs);
+  // Sleep: waits `milliseconds` (a file another process holds for a moment).
+  // The default returns at once.
+  virtual void Sleep(uint32_t milliseconds);
 
   // ExitProcess.
   [[noreturn]] virtual void ExitProcess(uint32_t code);

@@ -1,34 +1,36 @@
 // The setup's command-line switches. The text after the program name is
-// searched as it is, case-sensitively, without splitting it into words:
-// unattended installers have always called the program that way, so a
-// switch is found wherever its characters appear.
+// split into arguments, and a switch counts only as a whole argument, so a
+// path that happens to hold "\s" (a folder named "\setup") or "-s" never
+// turns a wizard run into a silent installation.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zor {
 
-// True when any of "\s", "/s", "\S", "/S", "-S" or "-s" occurs anywhere in
-// the command line, including inside a "-f2" path (a folder named "\setup"
-// selects silent mode).
-bool HasSilentSwitch(std::wstring_view commandLine);
+// The arguments of `commandLine`: separated by spaces and tabs; a double
+// quote starts or ends a quoted part (which keeps its spaces) and is itself
+// dropped. A backslash is always an ordinary character: log paths end in
+// one inside quotes ("C:\Logs\") far more often than anyone means an
+// escaped quote.
+std::vector<std::wstring> SplitArguments(std::wstring_view commandLine);
 
-// Bytes of the result log path, its terminating zero included.
-constexpr size_t kResultLogCapacity = 260;
+// True when one argument is exactly "\s", "/s", "\S", "/S", "-S" or "-s".
+bool HasSilentSwitch(std::wstring_view commandLine);
 
 enum class ResultLogSwitch {
   kAbsent,   // no "-f2": the path is unchanged
-  kApplied,  // the path now holds the text after "-f2"
-  kTooLong,  // the text does not fit: the path is unchanged
+  kApplied,  // the path now names the file after "-f2"
+  kNoPath,   // "-f2" ends the line: the path is now empty, so the outcome
+             // goes to the default log with a line saying why
 };
 
-// "-f2": everything after its first occurrence up to the end of the command
-// line, spaces and quotes included, converted to the ANSI code page, becomes
-// the result log path. A text that does not fit in kResultLogCapacity bytes
-// leaves the previous path, so the outcome still goes to a log the caller
-// can find, instead of a cut-off name.
-ResultLogSwitch ApplyResultLogSwitch(std::wstring_view commandLine, std::string* resultLogPath);
+// "-f2": the result log path is the rest of the argument that starts with
+// "-f2" ("-f2C:\r1.log", "-f2"C:\my logs\r1.log""), or the next argument
+// when "-f2" stands alone ("-f2 C:\r1.log", "-f2 "C:\my logs\r1.log"").
+// Later arguments stay switches of their own. The first "-f2" counts.
+ResultLogSwitch ApplyResultLogSwitch(std::wstring_view commandLine, std::wstring* resultLogPath);
 
 }  // namespace zor

@@ -136,14 +136,17 @@ int CInstallActions::DeployFiles() {
       if (host.FileExists(dir + name)) DeploySharedFile(dir + name, windows + L"\\" + name);
 
   // The settings file moves to a folder every user may write. A folder that
-  // exists keeps its own access list. The install folder's copy is removed
-  // only once the machine-wide one is in place: after a failed copy it is
-  // the only settings file the product has.
+  // exists keeps its own access list. A settings file already there is the
+  // user's (a repair or another installation over this one): it stays as it
+  // is, since replacing it would reset what the user set. The install
+  // folder's copy is removed only once a machine-wide one is in place:
+  // after a failed copy it is the only settings file the product has.
   std::wstring commonData = host.SpecialFolderPath(kCsidlCommonAppData);
   if (!commonData.empty()) {
     host.CreateDirectoryWithSddl(commonData + kSettingsFolder, BuildOpenFolderSecurity());
     std::wstring source = dir + kSettingsSource;
-    if (host.CopyFileTo(source, commonData + kSettingsFile, false)) host.DeleteFile(source);
+    std::wstring target = commonData + kSettingsFile;
+    if (host.FileExists(target) || host.CopyFileTo(source, target, true)) host.DeleteFile(source);
   }
 
   // A copy that file virtualisation kept for this user would hide the new

@@ -19,11 +19,18 @@ const wchar_t kCommonGroup[] = L"Common";
 struct CInstallSequence::Unpacking : CExtractObserver {
   IInstallProgress* progress = nullptr;  // null in the silent form
   int32_t missing = 0;                   // files that did not arrive, whatever the cause
+  // The system's reason for the first file that did not arrive, which the
+  // user is told; kErrSuccess when that one failed for a reason of the
+  // package (a damaged stream) rather than of the machine.
+  long firstError = kErrSuccess;
 
   void OnOutcome(const ExtractOutcome& outcome) override {
     if (outcome.IsFolder()) return;
-    if (!outcome.Arrived()) ++missing;
-    else if (progress) progress->StepProgress();
+    if (outcome.Arrived()) {
+      if (progress) progress->StepProgress();
+      return;
+    }
+    if (missing++ == 0 && outcome.result == ExtractResult::kCannotWrite) firstError = outcome.error;
   }
 };
 
@@ -99,6 +106,19 @@ InstallOutcome OutcomeOf(bool unpacked, bool linked) {
 }
 }  // namespace
 
+uint32_t FailureMessage(InstallOutcome outcome, long error) {
+  if (outcome == InstallOutcome::kLinksNotMade) return kIdsFailedFolderTooLong;
+  switch (error) {
+    case kErrDiskFull:
+    case kErrHandleDiskFull: return kIdsFailedDiskFull;
+    case kErrSharingViolation:
+    case kErrLockViolation: return kIdsFilesNotUnpacked;  // close the programs using them
+    case kErrAccessDenied:
+    case kErrWriteProtect: return kIdsFailedAccessDenied;
+    default: return kIdsFailedOther;
+  }
+}
+
 DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
   DestinationRoom room = extract.RoomBelowDestination(kCommonGroup);
   if (const LanguageRow* row = GetLanguageRow(langIndex)) {
@@ -110,7 +130,7 @@ DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
 }
 
 InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const std::wstring& version,
-                                           const std::string& resultLog, int32_t* langIndex) {
+                                           const std::wstring& resultLog, int32_t* langIndex) {
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
   Unpacking state;
@@ -126,7 +146,7 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
 
 InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std::wstring& packagePath,
                                            const std::wstring& installDir, const std::wstring& version,
-                                           int32_t langIndex, const std::string& resultLog) {
+                                           int32_t langIndex, const std::wstring& resultLog) {
   progress.ShowStatus(kIdsCopyingFiles);
   m_extract.SetPackagePath(packagePath);
   if (m_extract.Open(packagePath) != kResultOk) {
@@ -150,8 +170,7 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
 
   InstallOutcome outcome = OutcomeOf(complete, RunActions(dir, version, langIndex, &progress));
   WriteResult(resultLog, outcome == InstallOutcome::kInstalled ? kResultDialogSuccess : kResultPackageDamaged);
-  // Shortcuts are files the installation could not put in place as well.
-  if (outcome != InstallOutcome::kInstalled) progress.ShowMessage(kIdsFilesNotUnpacked);
+  if (outcome != InstallOutcome::kInstalled) progress.ShowMessage(FailureMessage(outcome, state.firstError));
   return outcome;
 }
 

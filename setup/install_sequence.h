@@ -60,7 +60,7 @@ class CInstallSequence {
   // then becomes `*langIndex`; without such a row no language group is
   // unpacked and `*langIndex` is kept. Writes "ResultCode=0" on success.
   InstallOutcome RunSilent(const std::wstring& installDir, const std::wstring& version,
-                           const std::string& resultLog, int32_t* langIndex);
+                           const std::wstring& resultLog, int32_t* langIndex);
 
   // The dialog form. Opens `packagePath` in the extractor first; when it
   // cannot be opened: message 104, the failure lines, and the process ends
@@ -69,7 +69,7 @@ class CInstallSequence {
   // registered. Writes "ResultCode = 0" on success.
   InstallOutcome RunDialog(IInstallProgress& progress, const std::wstring& packagePath,
                            const std::wstring& installDir, const std::wstring& version, int32_t langIndex,
-                           const std::string& resultLog);
+                           const std::wstring& resultLog);
 
   // Files (not folders) of the named group that an extraction unpacks; 0
   // when the open package has no such group.
@@ -89,6 +89,13 @@ class CInstallSequence {
   CMyExtract& m_extract;
   CInstallActions& m_actions;
 };
+
+// The message (a string id) that tells the user why an installation did
+// not complete: for files, by the system's reason `error` for the first file
+// that failed (a full disk, a file in use, access denied; any other reason,
+// a damaged stream among them, gets the general message); for shortcuts,
+// the folder's too long path. Only for outcomes other than kInstalled.
+uint32_t FailureMessage(InstallOutcome outcome, long error);
 
 // What the groups an installation in language row `langIndex` unpacks
 // ("Common" and the row's group) need below the install folder, from the

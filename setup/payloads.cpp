@@ -62,25 +62,44 @@ const wchar_t kPayloadFolderSddl[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
 CPayloadFolder::~CPayloadFolder() { CurrentHost().ReleaseHeldFolder(m_hold); }
 
+std::vector<std::wstring> PayloadBaseFolders() {
+  Host& host = CurrentHost();
+  std::vector<std::wstring> bases;
+  // Without a known temp folder the name alone would land in whatever
+  // folder is current, so an unknown one is left out.
+  std::wstring temp = host.TempFolder();
+  if (!temp.empty()) {
+    // A temp folder that was deleted is made again, as the system made it:
+    // other programs of the user expect it as well.
+    if (!host.DirectoryExists(temp)) host.CreateDirectory(temp);
+    bases.push_back(temp);
+  }
+  // The system's own temp folder, there on every installation and writable
+  // by the administrators this program runs as: without a folder for the
+  // language modules the wizard would speak the program's built-in
+  // language, which nobody chose.
+  std::wstring windows = host.WindowsFolder();
+  if (!windows.empty()) bases.push_back(windows + L"\\Temp\\");
+  return bases;
+}
+
 bool CPayloadFolder::Create() {
   if (!m_strPath.empty()) return true;
   Host& host = CurrentHost();
-  std::wstring temp = host.TempFolder();
-  // Without a known temp folder the name alone would land in whatever
-  // folder is current.
-  if (temp.empty()) return false;
-  for (int n = 1; n <= kPayloadFolderNames; ++n) {
-    std::wstring path = temp + m_prefix + std::to_wstring(n);
-    Host::FolderHold hold = 0;
-    long error = host.CreateHeldFolder(path, kPayloadFolderSddl, &hold);
-    if (error == kErrSuccess) {
-      m_strPath = path;
-      m_hold = hold;
-      return true;
+  for (const std::wstring& base : PayloadBaseFolders()) {
+    for (int n = 1; n <= kPayloadFolderNames; ++n) {
+      std::wstring path = base + m_prefix + std::to_wstring(n);
+      Host::FolderHold hold = 0;
+      long error = host.CreateHeldFolder(path, kPayloadFolderSddl, &hold);
+      if (error == kErrSuccess) {
+        m_strPath = path;
+        m_hold = hold;
+        return true;
+      }
+      // Anything but a name already taken (no such folder, no rights) would
+      // fail for every other name there as well.
+      if (error != kErrAlreadyExists) break;
     }
-    // Anything but a name already taken (no temp folder, no rights) would
-    // fail for every other name as well.
-    if (error != kErrAlreadyExists) return false;
   }
   return false;
 }

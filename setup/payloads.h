@@ -32,6 +32,11 @@ extern const std::array<PayloadFile, 5> kRendererLibraries;
 // The "SFX_DLL" resource id of the module of a language table row.
 std::optional<uint32_t> LanguageModuleResourceId(int row);
 
+// Where payload folders are made, in the order tried: the temp folder (made
+// again when it is missing), then the Windows folder's "Temp". Each ends in
+// a separator.
+std::vector<std::wstring> PayloadBaseFolders();
+
 // A folder of this run for libraries it loads: "<temp><prefix><n>" with the
 // first n from 1 that names nothing yet, so a folder of an earlier run, of a
 // setup still running or of another user sharing the temp folder is never
@@ -39,7 +44,8 @@ std::optional<uint32_t> LanguageModuleResourceId(int row);
 // lives (see Host::CreateHeldFolder) and only SYSTEM and the administrators
 // may change it: the setup runs elevated and loads what it finds there, so
 // a program of the same user without elevation must not be able to put a
-// library in, change one or swap the folder.
+// library in, change one or swap the folder. Where the temp folder cannot
+// take it, the next of PayloadBaseFolders does.
 class CPayloadFolder {
  public:
   // `prefix` names the kind, e.g. kRendererFolderPrefix; it must outlive

@@ -1,7 +1,10 @@
 // Restarting the computer from the finish page: the shutdown privilege of
-// the process token is enabled, then the system is asked for a forced
-// restart. The system calls are behind IShutdownApi, so tests see every
-// failure without restarting anything.
+// the process token is enabled, then the system is asked for a restart.
+// Programs that still answer are asked to close and may ask their user to
+// save first (a forced restart would end them with their unsaved work);
+// only programs that no longer answer are ended. The system calls are
+// behind IShutdownApi, so tests see every failure without restarting
+// anything.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +29,7 @@ class IShutdownApi {
 };
 
 // The ExitWindowsEx flags used.
-enum ExitWindowsFlags : uint32_t { kEwxReboot = 0x2, kEwxForce = 0x4 };
+enum ExitWindowsFlags : uint32_t { kEwxReboot = 0x2, kEwxForceIfHung = 0x10 };
 
 extern const wchar_t kShutdownPrivilege[];  // "SeShutdownPrivilege"
 

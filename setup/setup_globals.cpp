@@ -5,7 +5,7 @@
 namespace zor {
 
 int32_t g_nLangIndex = 0;
-std::string g_szResultLog = kDefaultResultLog;
+std::wstring g_szResultLog = kDefaultResultLog;
 
 void ResetSetupGlobals() {
   g_nLangIndex = 0;

@@ -12,9 +12,10 @@ namespace zor {
 // installation, the language page and the registered installation.
 extern int32_t g_nLangIndex;
 
-// Where outcomes are appended: ANSI bytes, at most 259 of them (the
-// "-f2" switch replaces it). Starts as "C:\Lumaglimpse.log".
-extern std::string g_szResultLog;
+// Where outcomes are appended (the "-f2" switch replaces it; empty when
+// "-f2" named no file). Starts as "C:\Lumaglimpse.log". Kept as wide text,
+// so a path outside the ANSI code page names the file it says.
+extern std::wstring g_szResultLog;
 
 // Back to the values of a fresh process (for tests).
 void ResetSetupGlobals();

@@ -51,12 +51,25 @@ void CSetupStartup::ShowMessage(uint32_t id) {
   CurrentHost().MessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption), kMbOk | kMbIconInformation);
 }
 
+void CSetupStartup::ShowTimedMessage(uint32_t id) {
+  CurrentHost().TimedMessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption),
+                                kMbOk | kMbIconInformation, kUnattendedMessageMs);
+}
+
 bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows& windows,
                                  RotatorFactory rotatorFactory, WindowHandle desktopWindow) {
   Host& host = CurrentHost();
-  // A second copy ends before it changes anything, without a word: the
-  // first one is already talking to the user.
-  if (!IsFirstInstance()) return false;
+  // The switches are read first: a silent run reports every refusal, even
+  // the earliest, in the log its caller named.
+  const bool silent = HasSilentSwitch(commandLine);
+  ApplyResultLogSwitch(commandLine, &g_szResultLog);
+  // A second copy ends before it changes anything. In a wizard run it ends
+  // without a word, since the first one is already talking to the user; an
+  // unattended caller of a silent run reads the log, and learns it there.
+  if (!IsFirstInstance()) {
+    if (silent) WriteResult(g_szResultLog, kResultPackageDamaged, "another copy of the setup is running");
+    return false;
+  }
   // Only now: while another copy runs, its folders are in use.
   SweepEarlierPayloadFolders();
 
@@ -75,33 +88,31 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
     ReleasePayloads();
     host.ExitProcess(0);
   };
-  if (!IsSupportedOS()) {
-    ShowMessage(kIdsUnsupportedSystem);
+  // A refusal is in the log before its message shows, and in silent mode
+  // the message closes by itself: nobody may be there to click it, and the
+  // caller waits for the run to end.
+  auto refuse = [&](uint32_t id, const char* why, bool logged) {
+    if (logged) WriteResult(g_szResultLog, kResultPackageDamaged, why);
+    if (silent)
+      ShowTimedMessage(id);
+    else
+      ShowMessage(id);
     endProcess();
-  }
-  if (!HasAdminRights()) {
-    ShowMessage(kIdsNeedAdministrator);
-    endProcess();
-  }
-  // A path that does not fit keeps the previous one, so the outcome still
-  // reaches a log the caller can find.
-  ApplyResultLogSwitch(commandLine, &g_szResultLog);
+  };
+  if (!IsSupportedOS()) refuse(kIdsUnsupportedSystem, "this version of Windows is not supported", silent);
+  if (!HasAdminRights()) refuse(kIdsNeedAdministrator, "administrator rights are missing", silent);
 
   std::wstring self = host.ModulePath();
   m_extract.SetPackagePath(self);
-  if (m_extract.Open(self) != kResultOk) {
-    // Shown in silent mode too: the checks come before the mode.
-    ShowMessage(kIdsPackageDamaged);
-    WriteResult(g_szResultLog, kResultPackageDamaged);
-    endProcess();
-  }
+  // Shown in silent mode too: the checks come before the mode.
+  if (m_extract.Open(self) != kResultOk) refuse(kIdsPackageDamaged, "the installation package is damaged", true);
   m_pProject = m_extract.GetProject();
   if (m_pProject) {
     m_strVersion = m_pProject->GetProductInfo()->GetVersion();
     host.DebugOutput(m_strVersion);
   }
 
-  if (HasSilentSwitch(commandLine)) {
+  if (silent) {
     // Over an installation, silent mode maintains the registered folder, as
     // the maintenance dialog would: a second copy in the default folder
     // would take the registration and leave the first one unremovable.

@@ -31,6 +31,11 @@ class ISetupWindows {
   virtual void RunMaintenance() = 0;
 };
 
+// How long a message of a silent run stays before it closes by itself:
+// long enough for someone at the screen to read two lines, and short beside
+// the minutes deployment tools give one package before they stop it.
+constexpr uint32_t kUnattendedMessageMs = 30000;
+
 class CSetupStartup {
  public:
   // The install folder starts as the Program Files folder followed by
@@ -50,6 +55,8 @@ class CSetupStartup {
 
   // Message box without owner: text string `id`, caption string 102.
   void ShowMessage(uint32_t id);
+  // The same, closed by itself after kUnattendedMessageMs.
+  void ShowTimedMessage(uint32_t id);
 
   // The end of the run, once every window is gone and every module the
   // windows loaded is freed: the rotator released and the renderer's folder

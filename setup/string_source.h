@@ -51,6 +51,14 @@ enum SetupStringId : uint32_t {
   kIdsFolderSystem = 166,
   kIdsFolderHoldsSystem = 167,
   kIdsFolderNotMade = 168,
+  // A failed installation or repair, told as one.
+  kIdsFinishNotInstalled = 190,     // the finish page's result line
+  kIdsFinishNotRepaired = 191,
+  kIdsRepairStepFailed = 192,       // the repair step list's last label
+  kIdsFailedDiskFull = 193,         // the message before the finish page, by cause
+  kIdsFailedAccessDenied = 194,
+  kIdsFailedOther = 195,
+  kIdsFailedFolderTooLong = 196,
 };
 
 }  // namespace zor

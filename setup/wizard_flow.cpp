@@ -61,11 +61,25 @@ NextAction DecideNext(int page, const std::wstring& nextText, const std::wstring
   return NextAction::kRestart;
 }
 
-std::optional<std::vector<StepRowState>> StepListStates(int rows, int step) {
+FinishPageState FinishPageFor(bool installed, bool maintenance) {
+  FinishPageState state;
+  if (installed) return state;
+  state.resultTextId = maintenance ? kIdsFinishNotRepaired : kIdsFinishNotInstalled;
+  if (maintenance) state.repairStepTextId = kIdsRepairStepFailed;
+  state.restartLater = 1;
+  state.failed = true;
+  return state;
+}
+
+std::optional<std::vector<StepRowState>> StepListStates(int rows, int step, bool failed) {
   if (step < 1 || step > rows) return std::nullopt;
   std::vector<StepRowState> out;
   for (int row = 1; row <= rows; ++row) {
-    if (step == rows || row < step)
+    if (failed && step == rows && row == rows - 1)
+      out.push_back({kStepIconPending, true});
+    else if (failed && step == rows && row == rows)
+      out.push_back({kStepIconCurrent, true});
+    else if (step == rows || row < step)
       out.push_back({kStepIconDone, true});
     else if (row == step)
       out.push_back({kStepIconCurrent, true});

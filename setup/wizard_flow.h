@@ -61,6 +61,19 @@ enum class NextAction { kNextPage, kClose, kRestart };
 NextAction DecideNext(int page, const std::wstring& nextText, const std::wstring& finishText,
                       const int* restartLater);
 
+// What the finish page and the step list say about the installation that
+// ran. A failed installation or repair is told as one: a result line of its
+// own in place of the success text, the install step not ticked, and
+// "Restart computer later." chosen, since a restart mends no missing file
+// and would close the programs of a user who still has to act.
+struct FinishPageState {
+  uint32_t resultTextId = 0;      // the finish page's result line; 0 keeps the template's success text
+  uint32_t repairStepTextId = 0;  // the repair step list's last label; 0 keeps the template's
+  int restartLater = 0;           // the preselected choice, as the finish page's flag
+  bool failed = false;            // the step list leaves the install step unticked
+};
+FinishPageState FinishPageFor(bool installed, bool maintenance);
+
 // Step-state icons (resources of the program itself).
 enum StepIcon : uint32_t { kStepIconDone = 147, kStepIconCurrent = 148, kStepIconPending = 149 };
 
@@ -71,8 +84,10 @@ struct StepRowState {
 
 // The rows of a step list of `rows` rows with step `step` selected: rows
 // before it done, the step itself current, rows after it pending (label
-// disabled); the last step marks every row done. nullopt when `step` is not
-// a row, which changes nothing.
-std::optional<std::vector<StepRowState>> StepListStates(int rows, int step);
+// disabled); the last step marks every row done, unless the installation
+// `failed`: then the install step (the row before the last) stays pending,
+// its label readable, and the last row is current. nullopt when `step` is
+// not a row, which changes nothing.
+std::optional<std::vector<StepRowState>> StepListStates(int rows, int step, bool failed = false);
 
 }  // namespace zor

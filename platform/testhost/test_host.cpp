@@ -449,6 +449,14 @@ int TestHost::MessageBox(const std::wstring& text, const std::wstring& caption, 
   return messageBoxAnswer;
 }
 
+int TestHost::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                              uint32_t timeoutMs) {
+  messages.push_back({text, caption, flags, timeoutMs});
+  return messageBoxAnswer;
+}
+
+void TestHost::Sleep(uint32_t milliseconds) { sleptMs += milliseconds; }
+
 void TestHost::DebugOutput(const std::wstring& text) { debugLines.push_back(text); }
 
 std::wstring TestHost::Physical(const std::wstring& path) const {

@@ -19,6 +19,7 @@ class TestHost : public Host {
     std::wstring text;
     std::wstring caption;
     uint32_t flags;
+    uint32_t timeoutMs = 0;  // 0: waits for a click
   };
   struct RegValue {
     uint32_t type = 0;
@@ -181,6 +182,7 @@ class TestHost : public Host {
   // ---- User
   std::vector<Message> messages;
   int messageBoxAnswer = kIdOk;
+  uint64_t sleptMs = 0;
   std::vector<std::wstring> debugLines;
 
   // ---- Host
@@ -218,6 +220,11 @@ class TestHost : public Host {
   // Windows-1252, whatever langId says.
   std::wstring AnsiToWide(std::string_view text) override;
   int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) override;
+  // Recorded with its timeout; answers like MessageBox.
+  int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                      uint32_t timeoutMs) override;
+  // Adds to sleptMs and returns at once.
+  void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
   bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
                   long* error = nullptr) override;

@@ -77,6 +77,9 @@ class Win32Host : public Host {
   void* ModuleProc(Module module, const std::string& name) override;
   bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) override;
   bool WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) override;
+  int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                      uint32_t timeoutMs) override;
+  void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
 };
 

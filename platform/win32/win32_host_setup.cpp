@@ -380,6 +380,35 @@ bool Win32Host::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string*
   return true;
 }
 
+namespace {
+
+// A thread timer's procedure, run by the message box's own loop: the box is
+// the enabled dialog window of this thread (its owner, if any, is disabled
+// while it shows), and its default button ends it.
+void CALLBACK CloseMessageBox(HWND /*window*/, UINT /*message*/, UINT_PTR /*timer*/, DWORD /*time*/) {
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        wchar_t cls[16] = {};
+        if (::GetClassNameW(window, cls, 16) && std::wstring(cls) == L"#32770" && ::IsWindowEnabled(window))
+          ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return TRUE;
+      },
+      0);
+}
+
+}  // namespace
+
+int Win32Host::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                               uint32_t timeoutMs) {
+  UINT_PTR timer = ::SetTimer(nullptr, 0, timeoutMs, &CloseMessageBox);
+  int answer = ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
+  if (timer) ::KillTimer(nullptr, timer);
+  return answer;
+}
+
+void Win32Host::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
 void Win32Host::ExitProcess(uint32_t code) { ::ExitProcess(code); }
 
 }  // namespace zor

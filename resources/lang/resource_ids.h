@@ -125,4 +125,16 @@
 #define IDS_FOLDER_HOLDS_SYSTEM   167  // %s: the system's folder inside it
 #define IDS_FOLDER_NOT_MADE       168
 
+// How an installation that did not complete is told: the finish page's
+// result line and the repair step list's last label in place of their
+// success texts, and the message before the finish page by its cause.
+#define IDC_FINISH_RESULT         1021  // the finish page's result line
+#define IDS_FINISH_NOT_INSTALLED  190   // finish page after a failed installation
+#define IDS_FINISH_NOT_REPAIRED   191   // finish page after a failed repair
+#define IDS_REPAIR_STEP_FAILED    192   // repair step list, last row, after a failed repair
+#define IDS_FAILED_DISK_FULL      193   // files not installed: the disk is full
+#define IDS_FAILED_ACCESS_DENIED  194   // files not installed: access denied
+#define IDS_FAILED_OTHER          195   // files not installed: another cause (a damaged stream, say)
+#define IDS_FAILED_FOLDER_TOO_LONG 196  // shortcuts not made: the folder's path is too long
+
 #endif

@@ -53,7 +53,8 @@ for damage in truncated flipped; do
   fi
   settle
   lines=$(log_lines)
-  [[ $lines == $'[ResponseResult] [CRLF]\nResultCode = -1 [CRLF]' ]] && pass "$damage: the result log holds the failure lines" ||
+  [[ $lines == $'; the installation package is damaged [CRLF]\n[ResponseResult] [CRLF]\nResultCode = -1 [CRLF]' ]] &&
+    pass "$damage: the result log holds the failure lines and why" ||
     fail "$damage: result log: ${lines:-none}"
   [[ $(cat "$work/$damage.rc" 2>/dev/null) == 0 ]] && pass "$damage: the program ends with exit code 0" ||
     fail "$damage: exit code $(cat "$work/$damage.rc" 2>/dev/null)"

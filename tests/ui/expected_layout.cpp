@@ -116,7 +116,8 @@ std::vector<ExpectedDialog> MakeDialogs() {
        }},
       {IDD_FINISH, "finish page", false, 256, 166, 8, L"MS Shell Dlg", nullptr,
        {
-           {kStatic, "result", kStaticClass, kShown, 0, 45, 100, 180, 15, 0,
+           // 16 high: the failure texts take two lines in several languages.
+           {IDC_FINISH_RESULT, "result", kStaticClass, kShown, 0, 45, 100, 180, 16, 0,
             L"Tarvex Lumaglimpse successfully installed.", F::kLabel},
            {kStatic, "picture", kStaticClass, kPicture, 0, 79, 16, 85, 79, IDB_FINISH, nullptr, F::kNone},
            {IDC_FINISH_RESTART_NOW, "restart-now choice", kButton, kFirstRadio | kWrapped, 0, 46, 116, 189, 18, 0,
@@ -177,6 +178,9 @@ const std::vector<RunTimeText>& RunTimeTexts() {
       {IDD_INSTALL,
        IDC_INSTALL_STATUS,
        {IDS_STEP_SHORTCUTS, IDS_STEP_COPY_FILES, IDS_STEP_DRIVERS, IDS_STEP_UNINSTALLER, IDS_STEP_SOFTWARE_INFO}},
+      // A failed installation or repair says so where success would.
+      {IDD_FINISH, IDC_FINISH_RESULT, {IDS_FINISH_NOT_INSTALLED, IDS_FINISH_NOT_REPAIRED}},
+      {IDD_REPAIR_STEP_LIST, IDC_REPAIR_STEP_LABEL2, {IDS_REPAIR_STEP_FAILED}},
   };
   return texts;
 }

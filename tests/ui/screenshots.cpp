@@ -111,8 +111,9 @@ void Place(HWND child, int x, int y, int w, int h) {
   ShowWindow(child, SW_SHOWNA);
 }
 
-// The wizard as it looks on page index `page` (1 to 5) of an installation.
-HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts) {
+// The wizard as it looks on page index `page` (1 to 5) of an installation;
+// `failed`: the finish page after an installation that did not complete.
+HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts, bool failed = false) {
   static const int kTemplates[] = {0, IDD_WELCOME, IDD_AGREEMENT, IDD_SELECT_LANGUAGE, IDD_INSTALL, IDD_FINISH};
   HWND wizard = Create(module, IDD_WIZARD, nullptr, false);
   if (!wizard) return nullptr;
@@ -145,7 +146,11 @@ HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts) {
     SetDlgItemTextW(body, IDC_INSTALL_STATUS, String(module, IDS_STEP_COPY_FILES).c_str());
     SendDlgItemMessageW(body, IDC_INSTALL_PROGRESS, PBM_SETPOS, 40, 0);
   }
-  if (body && page == 5) CheckRadioButton(body, IDC_FINISH_RESTART_NOW, IDC_FINISH_RESTART_LATER, IDC_FINISH_RESTART_NOW);
+  if (body && page == 5) {
+    CheckRadioButton(body, IDC_FINISH_RESTART_NOW, IDC_FINISH_RESTART_LATER,
+                     failed ? IDC_FINISH_RESTART_LATER : IDC_FINISH_RESTART_NOW);
+    if (failed) SetDlgItemTextW(body, IDC_FINISH_RESULT, String(module, IDS_FINISH_NOT_INSTALLED).c_str());
+  }
   parts = {steps, body};
   return wizard;
 }
@@ -175,6 +180,7 @@ int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir
     const wchar_t* name;
     int page;  // 1 to 5: wizard page; 0: a template of its own; -1: flash
     int dialog;
+    bool failed = false;  // the finish page after a failed installation
   };
   static const Screen kScreens[] = {
       {L"flash", -1, 0},
@@ -183,6 +189,7 @@ int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir
       {L"language", 3, 0},
       {L"install", 4, 0},
       {L"finish", 5, 0},
+      {L"finish-failed", 5, 0, true},
       {L"maintenance", 0, IDD_REPAIR},
       {L"maintenance-steps", 0, IDD_REPAIR_STEP_LIST},
       {L"about", 0, IDD_ABOUTBOX},
@@ -193,7 +200,7 @@ int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir
     std::vector<HWND> parts;
     HWND top = nullptr;
     if (screen.page > 0) {
-      top = ShowWizardPage(module, screen.page, parts);
+      top = ShowWizardPage(module, screen.page, parts, screen.failed);
     } else if (screen.page < 0) {
       top = ShowFlash(module, parts);
     } else if (screen.dialog == IDD_REPAIR_STEP_LIST) {

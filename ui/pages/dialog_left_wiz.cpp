@@ -18,8 +18,8 @@ BOOL CDialogLeftWiz::OnInitDialog() {
   return TRUE;
 }
 
-void ShowStepRows(HWND page, const int* icons, const int* labels, int rows, int step) {
-  std::optional<std::vector<StepRowState>> states = StepListStates(rows, step);
+void ShowStepRows(HWND page, const int* icons, const int* labels, int rows, int step, bool failed) {
+  std::optional<std::vector<StepRowState>> states = StepListStates(rows, step, failed);
   if (!states || !page) return;
   for (int row = 0; row < rows; ++row) {
     const StepRowState& state = (*states)[static_cast<size_t>(row)];
@@ -28,11 +28,11 @@ void ShowStepRows(HWND page, const int* icons, const int* labels, int rows, int 
   }
 }
 
-void CDialogLeftWiz::SelectStep(int n) {
+void CDialogLeftWiz::SelectStep(int n, bool failed) {
   static const int kIcons[kRows] = {IDC_STEP_ICON1, IDC_STEP_ICON2, IDC_STEP_ICON3, IDC_STEP_ICON4, IDC_STEP_ICON5};
   static const int kLabels[kRows] = {IDC_STEP_LABEL1, IDC_STEP_LABEL2, IDC_STEP_LABEL3, IDC_STEP_LABEL4,
                                      IDC_STEP_LABEL5};
-  ShowStepRows(m_hWnd, kIcons, kLabels, kRows, n);
+  ShowStepRows(m_hWnd, kIcons, kLabels, kRows, n, failed);
 }
 
 }  // namespace zor

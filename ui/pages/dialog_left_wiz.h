@@ -14,7 +14,8 @@ class CDialogLeftWiz : public CPage {
   // n = 1 to 5: rows before n done, row n current, later rows pending with
   // their labels disabled; 5 marks every row done. Other values change
   // nothing.
-  void SelectStep(int n);
+  // `failed`: the last step after an installation that did not complete.
+  void SelectStep(int n, bool failed = false);
 
  protected:
   BOOL OnInitDialog() override;
@@ -27,6 +28,6 @@ HICON StepIcon(UINT id);
 // Shows step `step` on the `rows` rows of a step list in `page`, whose
 // icons and labels are the controls `icons[row]` and `labels[row]`; a step
 // outside the list changes nothing.
-void ShowStepRows(HWND page, const int* icons, const int* labels, int rows, int step);
+void ShowStepRows(HWND page, const int* icons, const int* labels, int rows, int step, bool failed = false);
 
 }  // namespace zor

@@ -26,8 +26,8 @@ BOOL CDialogLeftWizRepair::OnInitDialog() {
   return TRUE;
 }
 
-void CDialogLeftWizRepair::SelectStep(int step) {
-  ShowStepRows(m_hWnd, kRowIcons, kRowLabels, kRepairStepRows, step);
+void CDialogLeftWizRepair::SelectStep(int step, bool failed) {
+  ShowStepRows(m_hWnd, kRowIcons, kRowLabels, kRepairStepRows, step, failed);
 }
 
 }  // namespace zor

@@ -24,7 +24,8 @@ class CDialogLeftWizRepair : public CPage {
   // window does not exist yet, change nothing. The icons are the
   // program's own (147 done, 148 current, 149 pending), whichever module
   // the template came from.
-  void SelectStep(int step);
+  // `failed`: the last step after a repair that did not complete.
+  void SelectStep(int step, bool failed = false);
 
  protected:
   BOOL OnInitDialog() override;

@@ -2,10 +2,16 @@
 
 namespace zor {
 
+void CDialogOK::SetOutcome(const FinishPageState& state, const std::wstring& resultText) {
+  m_nRestartLater = state.restartLater;
+  m_strResult = resultText;
+}
+
 BOOL CDialogOK::OnInitDialog() {
   // The radio buttons are reached with Tab and the arrow keys.
   EnableControlStyles();
-  ::CheckDlgButton(m_hWnd, IDC_FINISH_RESTART_NOW, BST_CHECKED);
+  if (!m_strResult.empty()) ::SetDlgItemTextW(m_hWnd, IDC_FINISH_RESULT, m_strResult.c_str());
+  ::CheckDlgButton(m_hWnd, m_nRestartLater ? IDC_FINISH_RESTART_LATER : IDC_FINISH_RESTART_NOW, BST_CHECKED);
   return TRUE;
 }
 

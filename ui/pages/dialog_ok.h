@@ -1,8 +1,11 @@
-// CDialogOK: the finish page (template 146): restart the computer now (the
-// default) or later.
+// CDialogOK: the finish page (template 146): the installation's result, and
+// restart the computer now (the default after a success) or later.
 #pragma once
 
+#include <string>
+
 #include "resource_ids.h"
+#include "setup/wizard_flow.h"
 #include "ui/framework/page.h"
 
 namespace zor {
@@ -11,8 +14,15 @@ class CDialogOK : public CPage {
  public:
   CDialogOK() : CPage(IDD_FINISH) {}
 
+  // What the page says about the installation; set before its window is
+  // made (OnInitDialog applies it).
+  void SetOutcome(const FinishPageState& state, const std::wstring& resultText);
+
   // 0: restart now; 1: restart later.
   int m_nRestartLater = 0;
+
+ private:
+  std::wstring m_strResult;  // empty: the template's success text
 
  protected:
   BOOL OnInitDialog() override;

@@ -234,10 +234,20 @@ void CDialogWizard::ShowPage() {
   if (state->cancelTextId) ::SetWindowTextW(m_btnCancel, String(state->cancelTextId).c_str());
   // Before the install page appears: its creation starts the installation.
   if (state->focusNext) ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_btnNext), TRUE);
+  bool failed = false;
+  if (m_nPage == kPageFinish) {
+    // The finish page tells the installation that ran as it went.
+    FinishPageState finish = FinishPageFor(m_dlgInstall.Installed(), m_nMaintenance == 1);
+    failed = finish.failed;
+    m_dlgOK.SetOutcome(finish, finish.resultTextId ? String(finish.resultTextId) : std::wstring());
+    if (finish.repairStepTextId && m_dlgLeftWizRepair.GetSafeHwnd())
+      ::SetDlgItemTextW(m_dlgLeftWizRepair.GetSafeHwnd(), IDC_REPAIR_STEP_LABEL2,
+                        String(finish.repairStepTextId).c_str());
+  }
   if (state->maintenanceList)
-    m_dlgLeftWizRepair.SelectStep(state->step);
+    m_dlgLeftWizRepair.SelectStep(state->step, failed);
   else
-    m_dlgLeftWiz.SelectStep(state->step);
+    m_dlgLeftWiz.SelectStep(state->step, failed);
   ShowPageWindow(*PageAt(state->show), PageRect());
 }
 

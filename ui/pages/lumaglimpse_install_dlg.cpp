@@ -51,7 +51,7 @@ void CLumaglimpseInstallDlg::OnTimer(UINT_PTR id) {
   ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wchar_t self[MAX_PATH] = {};
   ::GetModuleFileNameW(AfxGetApp() ? AfxGetApp()->m_hInstance : nullptr, self, MAX_PATH);
-  CInstallSequence(m_extract, m_actions)
+  m_outcome = CInstallSequence(m_extract, m_actions)
       .RunDialog(*this, self, m_strInstallDir, m_pApp->m_strVersion, g_nLangIndex, g_szResultLog);
   m_pProject = m_extract.GetProject();
   m_bRunning = false;

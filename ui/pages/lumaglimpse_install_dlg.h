@@ -28,6 +28,9 @@ class CLumaglimpseInstallDlg : public CPage, private IInstallProgress {
   explicit CLumaglimpseInstallDlg(CSetupStartup* app, HINSTANCE resources = nullptr);
 
   bool IsRunning() const { return m_bRunning; }
+  // Whether the installation put everything in place; false until it has
+  // run.
+  bool Installed() const { return m_outcome == InstallOutcome::kInstalled; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -52,6 +55,7 @@ class CLumaglimpseInstallDlg : public CPage, private IInstallProgress {
   HINSTANCE m_hResources;
   bool m_bStarted = false;
   bool m_bRunning = false;
+  InstallOutcome m_outcome = InstallOutcome::kFilesNotUnpacked;
 };
 
 }  // namespace zor

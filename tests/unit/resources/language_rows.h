@@ -68,6 +68,13 @@ inline constexpr ModuleString kEnglishStrings[] = {
     {166, L"The folder belongs to the system (\"%s\"). Tarvex Lumaglimpse could not be removed from it again. Choose a folder of its own for the product."},
     {167, L"The folder contains the system folder \"%s\". Tarvex Lumaglimpse could not be removed from it again. Choose a folder of its own for the product."},
     {168, L"The folder could not be created. Check that the drive is present and that you may create folders there."},
+    {190, L"Tarvex Lumaglimpse was not installed completely."},
+    {191, L"Tarvex Lumaglimpse was not repaired completely."},
+    {192, L"The repair did not complete"},
+    {193, L"Some files could not be installed because the disk is full. Free space on the disk of the installation folder, then run the installation again."},
+    {194, L"Some files could not be installed because access to them was denied. Make sure the installation folder and its files may be written, then run the installation again."},
+    {195, L"Some files could not be installed. Run the installation again; if this happens again, get the installation package again."},
+    {196, L"The shortcuts could not be made because the path of the installation folder is too long. Choose a shorter folder, then run the installation again."},
 };
 
 }  // namespace zortest

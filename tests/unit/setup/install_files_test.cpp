@@ -246,22 +246,32 @@ TEST_F(DeployTest, TheSettingsFileMovesToAnOpenMachineWideFolder) {
             L"D:(A;OICI;GA;;;BG)(A;OICI;GA;;;AN)(A;OICI;GA;;;AU)(A;OICI;GA;;;BA)");
 }
 
-TEST_F(DeployTest, AnExistingFolderKeepsItsAccessListAndTheFileIsReplaced) {
+// A repair or a second installation must not reset what the user set: the
+// machine-wide settings file already there stays byte for byte (read-only
+// or not), its folder keeps its access list, and the install folder keeps
+// no second copy.
+TEST_F(DeployTest, AnExistingSettingsFileIsTheUsersAndStays) {
+  const std::string users = "[Capture]\r\nFolder=D:\\Videos\r\n";
   ASSERT_TRUE(host_.CreateDirectoryWithSddl(L"C:\\ProgramData\\Lumaglimpse", L"D:(A;;GA;;;BA)"));
-  host_.AddFile(kMachineSettings, "english");
-  Unpack(L"gui\\main.ini", "deutsch");
-  actions_.DeployFiles();
-  EXPECT_EQ(host_.FileBytes(kMachineSettings), std::optional<std::string>("deutsch"));
+  for (bool readOnly : {false, true}) {
+    host_.readOnlyFiles.clear();
+    host_.AddFile(kMachineSettings, users);
+    if (readOnly) host_.readOnlyFiles.insert(kMachineSettings);
+    Unpack(L"gui\\main.ini", "[Capture]\r\nFolder=C:\\Default\r\n");
+    EXPECT_EQ(actions_.DeployFiles(), 1);
+    EXPECT_EQ(host_.FileBytes(kMachineSettings), std::optional<std::string>(users)) << "read-only: " << readOnly;
+    EXPECT_FALSE(host_.HasFile(kSettings)) << "read-only: " << readOnly;
+  }
   EXPECT_EQ(host_.directorySddl[TestHost::Normalize(L"C:\\ProgramData\\Lumaglimpse")], L"D:(A;;GA;;;BA)");
 }
 
 TEST_F(DeployTest, ASettingsFileThatCannotBeCopiedStaysInTheInstallFolder) {
   host_.AddDirectory(L"C:\\ProgramData\\Lumaglimpse");
-  host_.AddFile(kMachineSettings, "english");
-  host_.readOnlyFiles.insert(kMachineSettings);
   Unpack(L"gui\\main.ini", "deutsch");
+  host_.lockedFiles.insert(kSettings);
   actions_.DeployFiles();
-  EXPECT_EQ(host_.FileBytes(kMachineSettings), std::optional<std::string>("english"));
+  host_.lockedFiles.clear();
+  EXPECT_FALSE(host_.HasFile(kMachineSettings));
   EXPECT_EQ(host_.FileBytes(kSettings), std::optional<std::string>("deutsch"));
 }
 

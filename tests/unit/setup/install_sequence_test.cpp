@@ -19,7 +19,7 @@ using zor_test::kDir;
 using zor_test::Utf16;
 
 const std::wstring kPackage = L"C:\\Out\\package.exe";
-const std::string kLog = "C:\\result.log";
+const std::wstring kLog = L"C:\\result.log";
 
 // What the install page was asked to show, in order; message pumps are
 // counted apart.
@@ -52,7 +52,7 @@ class SequenceTest : public ::testing::Test {
     extract_.SetPackagePath(kPackage);
     ASSERT_EQ(extract_.Open(kPackage), zor::kResultOk);
   }
-  std::string Log() { return bench_.Bytes(zor::FromUtf8(kLog)); }
+  std::string Log() { return bench_.Bytes(kLog); }
   std::optional<std::vector<uint8_t>> Registered(const wchar_t* name) {
     auto v = host().GetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, name);
     return v ? std::optional<std::vector<uint8_t>>(v->data) : std::nullopt;
@@ -111,7 +111,7 @@ TEST_F(SequenceTest, SilentFormTakesTheLanguageGroupOfTheSystemLanguage) {
   };
   for (const Case& c : cases) {
     host().DeleteFile(kDir + std::wstring(L"app.exe"));
-    host().DeleteFile(zor::FromUtf8(kLog));
+    host().DeleteFile(kLog);
     host().langId = c.langId;
     OpenPackage();
     int32_t lang = c.langBefore;
@@ -143,7 +143,7 @@ TEST_F(SequenceTest, DialogFormShowsEveryStepAndFillsTheBarExactlyOnce) {
 TEST_F(SequenceTest, DialogFormWithALanguageOutsideTheTableUnpacksOnlyTheSharedGroup) {
   for (int32_t lang : {22, -1}) {
     ProgressLog progress;
-    host().DeleteFile(zor::FromUtf8(kLog));
+    host().DeleteFile(kLog);
     EXPECT_EQ(sequence_.RunDialog(progress, kPackage, kDir, L"3.0.1", lang, kLog), InstallOutcome::kInstalled);
     EXPECT_EQ(progress.events[1], "range 2") << lang;
     EXPECT_TRUE(Unpacked(L"common.dat", L"common.dat")) << lang;
@@ -176,7 +176,7 @@ TEST_F(SequenceTest, LinksTheFolderLeavesNoRoomForFailTheOutcome) {
   // is past what a link's target may hold.
   const std::wstring dir = L"D:\\" + std::wstring(zor::kMaxPathChars - 14 - 3, L'a') + L"\\";
   for (bool dialog : {false, true}) {
-    host().DeleteFile(zor::FromUtf8(kLog));
+    host().DeleteFile(kLog);
     host().shellLinks.clear();
     ProgressLog progress;
     InstallOutcome outcome;
@@ -192,47 +192,63 @@ TEST_F(SequenceTest, LinksTheFolderLeavesNoRoomForFailTheOutcome) {
     EXPECT_TRUE(host().shellLinks.empty()) << dialog;
     EXPECT_TRUE(host().HasFile(dir + L"app.exe")) << dialog;
     if (dialog) {
-      EXPECT_EQ(progress.events.back(), "message 114");
+      EXPECT_EQ(progress.events.back(), "message 196") << "the folder's path is too long";
     }
   }
 }
 
 TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun) {
   const std::string package = *host().FileBytes(kPackage);
-  enum Fault { kHeldTarget, kDamagedStream, kLinkInTheWay };
+  enum class Fault { kHeld, kDamaged, kLinkInTheWay, kDiskFull, kReadOnly };
   struct Case {
     const char* what;
     bool dialog;
     Fault fault;
+    const char* message;  // the dialog form's message: the real reason
   };
   const Case cases[] = {
-      {"silent, held target", false, kHeldTarget},
-      {"silent, damaged stream", false, kDamagedStream},
-      {"silent, a link where gui goes", false, kLinkInTheWay},
-      {"dialog, held target", true, kHeldTarget},
-      {"dialog, damaged stream", true, kDamagedStream},
-      {"dialog, a link where gui goes", true, kLinkInTheWay},
+      {"silent, held target", false, Fault::kHeld, nullptr},
+      {"silent, damaged stream", false, Fault::kDamaged, nullptr},
+      {"silent, a link where gui goes", false, Fault::kLinkInTheWay, nullptr},
+      {"dialog, held target: close the programs", true, Fault::kHeld, "message 114"},
+      {"dialog, damaged stream: the general message", true, Fault::kDamaged, "message 195"},
+      {"dialog, a link where gui goes: the general message", true, Fault::kLinkInTheWay, "message 195"},
+      {"dialog, full disk", true, Fault::kDiskFull, "message 193"},
+      {"dialog, access denied", true, Fault::kReadOnly, "message 194"},
   };
   for (const Case& c : cases) {
     zor::TestHost& h = host();
     h.lockedFiles.clear();
     h.reparsePoints.clear();
+    h.readOnlyFiles.clear();
+    h.folderWriteFaults.clear();
     h.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kProductKey)});
     h.shellLinks.clear();
     for (const wchar_t* f : {L"common.dat", L"app.exe", L"core.dll"}) h.DeleteFile(kDir + std::wstring(f));
-    h.DeleteFile(zor::FromUtf8(kLog));
+    h.DeleteFile(kLog);
     std::string bytes = package;
-    const bool damagedStream = c.fault == kDamagedStream;
-    if (damagedStream) {
-      // The first stream after the engine is the shared group's only file.
-      bytes[bench_.engine.size() + 200] ^= 0x55;
-    } else if (c.fault == kHeldTarget) {
-      h.AddFile(kDir + std::wstring(L"app.exe"), "held");
-      h.lockedFiles.insert(kDir + std::wstring(L"app.exe"));
-    } else {
-      // gui\main.ini would be written wherever the link leads.
-      h.AddDirectory(kDir + std::wstring(L"gui"));
-      h.reparsePoints.insert(zor::TestHost::Normalize(kDir + std::wstring(L"gui")));
+    switch (c.fault) {
+      case Fault::kDamaged:
+        // The first stream after the engine is the shared group's only file.
+        bytes[bench_.engine.size() + 200] ^= 0x55;
+        break;
+      case Fault::kHeld:
+        h.AddFile(kDir + std::wstring(L"app.exe"), "held");
+        h.lockedFiles.insert(kDir + std::wstring(L"app.exe"));
+        break;
+      case Fault::kLinkInTheWay:
+        // gui\main.ini would be written wherever the link leads.
+        h.AddDirectory(kDir + std::wstring(L"gui"));
+        h.reparsePoints.insert(zor::TestHost::Normalize(kDir + std::wstring(L"gui")));
+        break;
+      case Fault::kDiskFull:
+        h.AddFile(kDir + std::wstring(L"app.exe"), "old");
+        h.folderWriteFaults[kDir] = 1;
+        break;
+      case Fault::kReadOnly:
+        h.AddFile(kDir + std::wstring(L"app.exe"), "old");
+        h.readOnlyFiles.insert(kDir + std::wstring(L"app.exe"));
+        break;
     }
     h.AddFile(kPackage, bytes);
 
@@ -245,16 +261,21 @@ TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun
       int32_t lang = 0;
       outcome = sequence_.RunSilent(kDir, L"3.0.1", kLog, &lang);
     }
+    h.folderWriteFaults.clear();
     EXPECT_EQ(outcome, InstallOutcome::kFilesNotUnpacked) << c.what;
     EXPECT_EQ(Log(), kFailure) << c.what;
-    // The rest of the installation is there all the same.
-    EXPECT_TRUE(Unpacked(L"core.dll", L"core.dll")) << c.what;
-    EXPECT_EQ(h.HasFile(kDir + std::wstring(L"common.dat")), !damagedStream) << c.what;
-    EXPECT_FALSE(h.HasFile(kDir + std::wstring(L"gui\\main.ini")) && c.fault == kLinkInTheWay) << c.what;
+    EXPECT_FALSE(h.HasFile(kDir + std::wstring(L"gui\\main.ini")) && c.fault == Fault::kLinkInTheWay) << c.what;
     ExpectRegistered(1);
+    if (c.fault == Fault::kHeld || c.fault == Fault::kDamaged || c.fault == Fault::kLinkInTheWay) {
+      // The rest of the installation is there all the same.
+      EXPECT_TRUE(Unpacked(L"core.dll", L"core.dll")) << c.what;
+      EXPECT_EQ(h.HasFile(kDir + std::wstring(L"common.dat")), c.fault != Fault::kDamaged) << c.what;
+    }
     if (c.dialog) {
-      EXPECT_EQ(progress.events.back(), "message 114") << c.what;
-      EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "step"), 6) << c.what;
+      EXPECT_EQ(progress.events.back(), c.message) << c.what;
+      if (c.fault != Fault::kDiskFull) {
+        EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "step"), 6) << c.what;
+      }
     }
     EXPECT_TRUE(h.messages.empty()) << c.what;
   }
@@ -297,7 +318,7 @@ TEST_F(SequenceTest, WithoutItsUninstallerNothingPointsAtTheInstallation) {
       outcome = sequence.RunSilent(kDir, L"3.0.1", kLog, &lang);
     }
     EXPECT_EQ(outcome, InstallOutcome::kFilesNotUnpacked) << c.what;
-    EXPECT_EQ(bench.Bytes(zor::FromUtf8(kLog)), kFailure) << c.what;
+    EXPECT_EQ(bench.Bytes(kLog), kFailure) << c.what;
     EXPECT_FALSE(bench.host.HasFile(kDir + std::wstring(L"Uninstall.exe"))) << c.what;
     // No registration, uninstall entry, shortcut or driver service that
     // nothing could remove.
@@ -315,7 +336,7 @@ TEST_F(SequenceTest, WithoutItsUninstallerNothingPointsAtTheInstallation) {
 TEST_F(SequenceTest, DialogFormEndsTheProcessWhenThePackageCannotBeOpened) {
   for (const std::string& bytes : {std::string("MZ not a package"), std::string()}) {
     host().AddFile(kPackage, bytes);
-    host().DeleteFile(zor::FromUtf8(kLog));
+    host().DeleteFile(kLog);
     ProgressLog progress;
     try {
       sequence_.RunDialog(progress, kPackage, kDir, L"3.0.1", 1, kLog);

@@ -196,37 +196,54 @@ TEST_F(PayloadsTest, ANameAlreadyTakenIsNeverWrittenIntoOrRemoved) {
   }
 }
 
-TEST_F(PayloadsTest, NoFolderWhenNoNameIsFreeOrTheTempFolderIsUnusable) {
+// Without a folder for the language modules the wizard would speak the
+// program's built-in language, which nobody chose: a temp folder that was
+// deleted is made again, and one that cannot be used gives way to the
+// Windows folder's "Temp".
+TEST_F(PayloadsTest, TheFolderGoesWhereItCanAndNowhereWhenNoPlaceTakesIt) {
+  const std::wstring kUserTemp = L"C:\\Users\\u\\AppData\\Local\\Temp\\";
   struct Case {
     const char* what;
-    int taken;  // names 1..taken exist
-    bool tempFolder;
+    std::wstring temp;  // the temp folder the system names
+    bool tempOnDisk;
+    int taken;  // names 1..taken exist in the temp folder
     bool holdFails;
-    bool made;
+    std::wstring made;  // the folder made; empty: none
   };
   const Case cases[] = {
-      {"the last name is free", zor::kPayloadFolderNames - 1, true, false, true},
-      {"every name taken", zor::kPayloadFolderNames, true, false, false},
-      {"no temp folder on disk", 0, false, false, false},
-      {"the folder cannot be made", 0, true, true, false},
+      {"the last name is free", L"C:\\Temp\\", true, zor::kPayloadFolderNames - 1, false,
+       L"C:\\Temp\\LumaglimpseRenderer." + std::to_wstring(zor::kPayloadFolderNames)},
+      {"every name taken: the Windows folder's Temp", L"C:\\Temp\\", true, zor::kPayloadFolderNames, false,
+       L"C:\\Windows\\Temp\\LumaglimpseRenderer.1"},
+      {"a deleted temp folder is made again", L"C:\\Temp\\", false, 0, false, L"C:\\Temp\\LumaglimpseRenderer.1"},
+      {"a temp folder that cannot be made: the Windows folder's Temp", kUserTemp, false, 0, false,
+       L"C:\\Windows\\Temp\\LumaglimpseRenderer.1"},
+      {"no temp folder known: the Windows folder's Temp", L"", false, 0, false,
+       L"C:\\Windows\\Temp\\LumaglimpseRenderer.1"},
+      {"no folder can be made anywhere", L"C:\\Temp\\", true, 0, true, L""},
   };
   for (const Case& c : cases) {
     TestHost host;
     zor::ScopedHost scope(&host);
-    if (c.tempFolder) host.AddDirectory(L"C:\\Temp");
-    for (int n = 1; n <= c.taken; ++n) host.AddDirectory(L"C:\\Temp\\LumaglimpseRenderer." + std::to_wstring(n));
+    host.AddDirectory(L"C:\\Windows");
+    host.AddDirectory(L"C:\\Windows\\Temp");
+    host.tempFolder = c.temp;
+    if (c.tempOnDisk) host.AddDirectory(c.temp.substr(0, c.temp.size() - 1));
+    for (int n = 1; n <= c.taken; ++n) host.AddDirectory(c.temp + L"LumaglimpseRenderer." + std::to_wstring(n));
     host.failHeldFolders = c.holdFails;
     zor::CPayloadFolder folder(zor::kRendererFolderPrefix);
-    EXPECT_EQ(folder.Create(), c.made) << c.what;
-    EXPECT_EQ(folder.Path().empty(), !c.made) << c.what;
-    if (!c.made) {
+    EXPECT_EQ(folder.Create(), !c.made.empty()) << c.what;
+    EXPECT_EQ(folder.Path(), c.made) << c.what;
+    if (c.made.empty()) {
       EXPECT_FALSE(folder.WriteAll(0, zor::kRendererLibraryType, zor::kRendererLibraries)) << c.what;
     }
   }
-  // A temp folder nobody knows: nothing goes to the current folder either.
+  // Neither a temp folder nor a Windows folder known: nothing goes to the
+  // current folder either.
   TestHost host;
   zor::ScopedHost scope(&host);
   host.tempFolder.clear();
+  host.windowsFolder.clear();
   zor::CPayloadFolder folder(zor::kRendererFolderPrefix);
   EXPECT_FALSE(folder.Create());
   EXPECT_TRUE(host.directorySddl.empty());

@@ -46,12 +46,15 @@ class FakeShutdown : public zor::IShutdownApi {
   }
 };
 
-TEST(Restart, EnablesTheShutdownPrivilegeThenForcesARestart) {
+// A forced restart ends programs without letting them ask to save: text
+// typed elsewhere would be lost. Only hung programs may be ended.
+TEST(Restart, EnablesTheShutdownPrivilegeThenRestartsWithoutForcingProgramsThatAnswer) {
   FakeShutdown api;
   EXPECT_EQ(zor::RestartComputer(api), RestartResult::kRestarting);
   EXPECT_EQ(api.calls, (std::vector<std::string>{"open", "lookup", "enable", "close", "exit"}));
   EXPECT_EQ(api.privilege, L"SeShutdownPrivilege");
-  EXPECT_EQ(api.flags, 0x2u | 0x4u) << "EWX_REBOOT | EWX_FORCE";
+  EXPECT_EQ(api.flags, 0x2u | 0x10u) << "EWX_REBOOT | EWX_FORCEIFHUNG";
+  EXPECT_EQ(api.flags & 0x4u, 0u) << "never EWX_FORCE";
   EXPECT_EQ(api.reason, 0u);
 }
 

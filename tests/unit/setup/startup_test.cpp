@@ -145,20 +145,78 @@ void PlantEarlierRun(zor::TestHost& h) {
     h.AddFile(L"C:\\Temp\\LumaglimpseRenderer.1\\" + std::wstring(f.fileName), "old library");
 }
 
-TEST_F(StartupTest, ASecondCopyEndsWithoutATrace) {
+// A second copy changes nothing. A wizard run ends without a word (the
+// first copy talks to the user); a silent one leaves its outcome where its
+// caller looks, or an unattended caller would never learn it was refused.
+TEST_F(StartupTest, ASecondCopyChangesNothingAndASilentOneSaysSoInTheLog) {
+  struct Case {
+    std::wstring commandLine;
+    std::wstring log;
+    std::optional<std::string> logged;
+  } cases[] = {
+      {L"", kDefaultLog, std::nullopt},
+      {L"-s", kDefaultLog, "; another copy of the setup is running\r\n" + kFailure},
+      {L"-s -f2 C:\\Setup\\r2.log", L"C:\\Setup\\r2.log", "; another copy of the setup is running\r\n" + kFailure},
+  };
   host().namedEvents.insert(zor::kSingleInstanceEvent);
   // The first copy's folders are in use: not the second's to sweep.
   PlantEarlierRun(host());
-  const auto before = host().FilePaths();
-  zor::CSetupStartup app;
-  WindowsLog windows(&app);
-  bool result = true;
-  EXPECT_EQ(Run(app, windows, L"-s", &result), std::nullopt);
-  EXPECT_FALSE(result);
-  EXPECT_EQ(host().FilePaths(), before);
-  EXPECT_TRUE(host().HasDirectory(kLanguagesDir));
-  EXPECT_TRUE(host().messages.empty());
-  EXPECT_TRUE(windows.calls.empty());
+  for (const Case& c : cases) {
+    zor::ResetSetupGlobals();
+    const auto before = host().FilePaths();
+    zor::CSetupStartup app;
+    WindowsLog windows(&app);
+    bool result = true;
+    EXPECT_EQ(Run(app, windows, c.commandLine, &result), std::nullopt);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(host().FileBytes(c.log), c.logged) << zor::ToUtf8(c.commandLine);
+    host().DeleteFile(c.log);
+    EXPECT_EQ(host().FilePaths(), before);
+    EXPECT_TRUE(host().HasDirectory(kLanguagesDir));
+    EXPECT_TRUE(host().messages.empty());
+    EXPECT_TRUE(windows.calls.empty());
+  }
+}
+
+// Nobody may be at the screen of a silent run: each refusal is in the log
+// (with its reason) and its message closes by itself, so the run ends. A
+// wizard run keeps its message until it is read, and the log as it was.
+TEST_F(StartupTest, SilentRefusalsAreLoggedAndTheirMessagesCloseByThemselves) {
+  struct Case {
+    const char* what;
+    bool supported, admin, damaged;
+    std::wstring commandLine;
+    std::string note;      // the comment line in the log; empty: nothing logged
+    uint32_t timeoutMs;    // the message's
+  } cases[] = {
+      {"silent, no rights", true, false, false, L"-s", "; administrator rights are missing", 30000},
+      {"silent, unsupported", false, true, false, L"/S", "; this version of Windows is not supported", 30000},
+      {"silent, damaged", true, true, true, L"-s", "; the installation package is damaged", 30000},
+      {"wizard, no rights", true, false, false, L"", "", 0},
+      {"wizard, damaged", true, true, true, L"", "; the installation package is damaged", 0},
+  };
+  const std::string package = *host().FileBytes(kSelf);
+  for (const Case& c : cases) {
+    zor::TestHost& h = host();
+    zor::ResetSetupGlobals();
+    h.versionEx = h.versionBasic = c.supported ? zor::OsVersion{6, 1} : zor::OsVersion{5, 2};
+    h.devices.clear();
+    if (c.admin) h.devices.insert(L"\\\\.\\PHYSICALDRIVE0");
+    h.AddFile(kSelf, c.damaged ? std::string("MZ and no package behind it") : package);
+    h.DeleteFile(kDefaultLog);
+    h.messages.clear();
+    h.namedEvents.clear();  // the previous run has ended
+    zor::CSetupStartup app;
+    WindowsLog windows(&app);
+    EXPECT_EQ(Run(app, windows, c.commandLine), std::optional<uint32_t>(0)) << c.what;
+    ASSERT_EQ(h.messages.size(), 1u) << c.what;
+    EXPECT_EQ(h.messages[0].timeoutMs, c.timeoutMs) << c.what;
+    if (c.note.empty())
+      EXPECT_FALSE(h.HasFile(kDefaultLog)) << c.what;
+    else
+      EXPECT_EQ(h.FileBytes(kDefaultLog), std::optional<std::string>(c.note + "\r\n" + kFailure)) << c.what;
+    EXPECT_TRUE(windows.calls.empty()) << c.what;
+  }
 }
 
 TEST_F(StartupTest, TheFirstCopySweepsAKilledRunsFoldersBeforeMakingItsOwn) {
@@ -319,16 +377,22 @@ TEST_F(StartupTest, ASystemLanguageModuleThatDoesNotExpandLeavesTheProgramsOwnTe
 
 TEST_F(StartupTest, TheResultLogSwitch) {
   host().AddDirectory(L"C:\\logs");
+  host().AddDirectory(L"C:\\my logs");
   struct Case {
     const char* what;
     std::wstring commandLine;
     std::wstring log;  // where the outcome goes
+    std::string note;  // a comment line before it
   };
   const Case cases[] = {
-      {"after the silent switch", L"-s -f2C:\\out.log", L"C:\\out.log"},
-      {"a path with \\s selects silent mode", L"-f2C:\\logs\\setup.log", L"C:\\logs\\setup.log"},
-      {"a path too long keeps the previous one", L"-s -f2C:\\" + std::wstring(300, L'a') + L".log", kDefaultLog},
-      {"a long path that fits", L"/S -f2C:\\" + std::wstring(250, L'b') + L".log", L"C:\\" + std::wstring(250, L'b') + L".log"},
+      {"after the silent switch", L"-s -f2C:\\out.log", L"C:\\out.log", ""},
+      {"before it, with a space", L"-f2 C:\\logs\\r1.log -s", L"C:\\logs\\r1.log", ""},
+      {"quoted, with a space", L"/S -f2 \"C:\\my logs\\r1.log\"", L"C:\\my logs\\r1.log", ""},
+      {"a long path that fits", L"/S -f2C:\\" + std::wstring(250, L'b') + L".log",
+       L"C:\\" + std::wstring(250, L'b') + L".log", ""},
+      {"-f2 naming nothing", L"-s -f2", kDefaultLog, "; \"-f2\" named no log file\r\n"},
+      {"a folder that does not exist", L"-s -f2C:\\none\\r.log", kDefaultLog,
+       "; the log \"C:\\none\\r.log\" cannot be written: its folder does not exist\r\n"},
   };
   for (const Case& c : cases) {
     zor::ResetSetupGlobals();
@@ -340,11 +404,28 @@ TEST_F(StartupTest, TheResultLogSwitch) {
     bool result = false;
     EXPECT_EQ(Run(app, windows, c.commandLine, &result), std::nullopt) << c.what;
     EXPECT_TRUE(result) << c.what;
-    EXPECT_EQ(bench_.Bytes(c.log), kSilentSuccess) << c.what;
+    EXPECT_EQ(bench_.Bytes(c.log), c.note + kSilentSuccess) << c.what;
     if (c.log != kDefaultLog) {
       EXPECT_FALSE(host().HasFile(kDefaultLog)) << c.what;
     }
     EXPECT_TRUE(windows.calls.empty()) << c.what;
+  }
+}
+
+// "\s" inside a log path is no switch: the run is the wizard it was asked
+// to be, and it reports to that log.
+TEST_F(StartupTest, ALogPathNeverMakesTheRunSilent) {
+  for (const wchar_t* line : {L"-f2C:\\Setup.log", L"-f2C:\\setup\\s.log", L"-f2 C:\\x-s.log"}) {
+    zor::ResetSetupGlobals();
+    host().namedEvents.clear();  // the previous run has ended
+    zor::CSetupStartup app;
+    WindowsLog windows(&app);
+    bool result = true;
+    EXPECT_EQ(Run(app, windows, line, &result), std::nullopt) << zor::ToUtf8(line);
+    EXPECT_FALSE(result) << zor::ToUtf8(line);
+    EXPECT_EQ(windows.calls.size(), 1u) << zor::ToUtf8(line) << ": the wizard ran";
+    EXPECT_FALSE(host().HasDirectory(kDefaultDir)) << zor::ToUtf8(line) << ": nothing installed";
+    EXPECT_NE(zor::g_szResultLog, kDefaultLog) << zor::ToUtf8(line);
   }
 }
 
@@ -358,7 +439,7 @@ TEST_F(StartupTest, ADamagedPackageIsReportedInEveryMode) {
     WindowsLog windows(&app);
     EXPECT_EQ(Run(app, windows, commandLine), std::optional<uint32_t>(0));
     EXPECT_EQ(MessageTexts(), std::vector<std::wstring>{L"en caption: en damaged"});
-    EXPECT_EQ(bench_.Bytes(kDefaultLog), kFailure);
+    EXPECT_EQ(bench_.Bytes(kDefaultLog), "; the installation package is damaged\r\n" + kFailure);
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_FALSE(host().HasDirectory(kDefaultDir));
   }

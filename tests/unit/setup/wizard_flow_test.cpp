@@ -117,4 +117,34 @@ TEST(WizardFlow, FiveRowStepListMarksDoneCurrentAndPending) {
   for (int step : {0, -1, 6}) EXPECT_FALSE(zor::StepListStates(5, step)) << "step " << step << " changes nothing";
 }
 
+// After a failed installation or repair the finish page must not read as a
+// success: its own text, the install step not ticked, and no restart
+// preselected (a restart closes the user's programs and mends nothing).
+TEST(WizardFlow, AFailedInstallationIsToldAsOneOnTheFinishPageAndTheStepList) {
+  struct Case {
+    bool installed, maintenance;
+    uint32_t resultText, repairText;
+    int restartLater;
+  } cases[] = {
+      {true, false, 0, 0, 0},
+      {true, true, 0, 0, 0},
+      {false, false, 190, 0, 1},
+      {false, true, 191, 192, 1},
+  };
+  for (const Case& c : cases) {
+    zor::FinishPageState state = zor::FinishPageFor(c.installed, c.maintenance);
+    std::string what = std::string(c.installed ? "installed" : "failed") + (c.maintenance ? ", repair" : "");
+    EXPECT_EQ(state.resultTextId, c.resultText) << what;
+    EXPECT_EQ(state.repairStepTextId, c.repairText) << what;
+    EXPECT_EQ(state.restartLater, c.restartLater) << what;
+    EXPECT_EQ(state.failed, !c.installed) << what;
+  }
+  using P = std::pair<uint32_t, bool>;
+  const P done{147, true}, current{148, true}, unticked{149, true};
+  EXPECT_EQ(Rows(*zor::StepListStates(5, 5, true)), (std::vector<P>{done, done, done, unticked, current}));
+  EXPECT_EQ(Rows(*zor::StepListStates(2, 2, true)), (std::vector<P>{unticked, current}));
+  // Only the last step tells the outcome: earlier ones are as before.
+  EXPECT_EQ(Rows(*zor::StepListStates(5, 4, true)), Rows(*zor::StepListStates(5, 4)));
+}
+
 }  // namespace
