@@ -1,7 +1,6 @@
 #include "engine/extract.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <new>
 
@@ -173,9 +172,12 @@ CMyExtract::Route CMyExtract::RouteOf(CNode* node, bool checkOnly) {
       // it in the tree cannot lead anywhere else.
       std::wstring folder = item->GetTargetName();
       if (checkOnly) {
-        // A place of its own that no other anchor can reach: under a drive
-        // letter no other anchor has, named after the node itself.
-        folder = L"?:\\" + std::to_wstring(reinterpret_cast<uintptr_t>(a));
+        // The same system folder wherever it appears, and one apart from
+        // the destination and every other: a drive of its own, named by the
+        // folder's number. A folder no machine resolves is passed over, as
+        // an extraction passes it over.
+        const int id = item->GetPredefinedFolder().GetFolderId();
+        folder = id < 0 ? std::wstring() : L"*:\\" + std::to_wstring(id);
       } else if (!folder.empty()) {
         folder = AbsolutePath(folder);
       }

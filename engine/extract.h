@@ -181,8 +181,9 @@ class CMyExtract : public CAbstractExtract {
   // same outcomes reported (a file that checks out is kPlaced with its
   // size), but nothing is written, no folder made and nothing on disk
   // looked at. Places are not resolved against the system either: the
-  // destination and each system folder stand for folders of their own, so
-  // a package is judged the same on every machine.
+  // destination and each system folder (by its number, wherever it appears
+  // in the tree) stand for folders of their own, so a package is judged the
+  // same on every machine.
   void SetCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
 
  private:
@@ -195,7 +196,7 @@ class CMyExtract : public CAbstractExtract {
     std::wstring systemFolder;  // absolute
     std::vector<std::wstring> names;
   };
-  // `checkOnly`: every system folder is an anchor of its own, resolved or not.
+  // `checkOnly`: a system folder is an anchor by its number, resolved here or not.
   static Route RouteOf(CNode* node, bool checkOnly = false);
   // A folder node that stands for the destination, or that holds nothing but
   // the way to one. The destination's own folder chain is made before any
