@@ -220,18 +220,7 @@ class VerifyRun::Outcomes : public zor::CExtractObserver {
           return "its name reaches the file of " + zor::Printable(TreePath(o.earlier)) +
                  ": this system cannot keep the two names apart";
         return ClashProblem(NameClash{o.node, o.earlier});
-      case ExtractResult::kDamagedStream:
-        switch (o.fault) {
-          case zor::StreamFault::kNoStream: return "it has no packed stream";
-          case zor::StreamFault::kUnreadable: return "the package cannot be read where its stream lies";
-          case zor::StreamFault::kCutShort: return "the package ends inside its stream";
-          case zor::StreamFault::kTooLong:
-            return "its stream expands past " + std::to_string(zor::kMaxFileBytes) +
-                   " bytes, more than any file of a package can hold";
-          case zor::StreamFault::kDamaged:
-          case zor::StreamFault::kNone: break;
-        }
-        return "its stream is damaged (" + (o.detail.empty() ? std::string("zlib error") : o.detail) + ")";
+      case ExtractResult::kDamagedStream: return StreamFaultProblem(o, zor::kMaxFileBytes);
       default: return "it would not be extracted";
     }
   }
