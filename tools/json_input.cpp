@@ -21,6 +21,19 @@ std::string JsonIndexPath(const std::string& path, size_t index) {
 
 namespace {
 
+// A path thousands of levels deep ("[0][0][0]...") would bury the message
+// it starts: its beginning and its end say where it is. Cuts fall between
+// UTF-8 characters.
+std::string AbbreviatedPath(const std::string& path) {
+  constexpr size_t kHead = 60, kTail = 40;
+  if (path.size() <= kHead + kTail + 20) return path;
+  size_t head = kHead, tail = path.size() - kTail;
+  while (head > 0 && (static_cast<unsigned char>(path[head]) & 0xC0) == 0x80) --head;
+  while (tail < path.size() && (static_cast<unsigned char>(path[tail]) & 0xC0) == 0x80) ++tail;
+  return path.substr(0, head) + " ... (" + std::to_string(path.size() - head - (path.size() - tail)) +
+         " characters) ... " + path.substr(tail);
+}
+
 // Builds the document like the library's own builder, and also keeps the
 // path of every open container so a repeated key can be named.
 class StrictBuilder : public nlohmann::json_sax<Json> {
@@ -97,7 +110,7 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
     // Everything after the parser walks the document level by level; a
     // cap keeps a hostile one (100,000 brackets) from exhausting the stack.
     if (m_stack.size() >= kMaxJsonNesting) {
-      const std::string path = OpenPath();
+      const std::string path = AbbreviatedPath(OpenPath());
       error = (path.empty() ? std::string() : path + ": ") + "nested deeper than " +
               std::to_string(kMaxJsonNesting) + " levels, more than any description needs";
       return false;

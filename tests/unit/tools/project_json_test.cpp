@@ -4,6 +4,7 @@
 
 #include "common/wstr.h"
 #include "tests/unit/tools/project_fixture.h"
+#include "tools/json_input.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
 #include "tools/printable.h"
@@ -444,3 +445,21 @@ TEST(ProjectJson, SyntaxErrorsNameTheLineAndColumn) {
   EXPECT_NE(ErrorOf(R"({"note": "\ud800"})").find("parse error"), std::string::npos);
   EXPECT_NE(ErrorOf("{\"note\": \"\xFF\"}").find("parse error"), std::string::npos);
 }
+
+namespace {
+
+TEST(ParseDescription, ADocumentNestedTooDeepIsRefusedInOneReadableLine) {
+  // Its key path alone would be 400,000 characters of "[0]".
+  const std::string document = std::string(100000, '[') + std::string(100000, ']');
+  try {
+    zor::ParseDescription(document);
+    FAIL() << "accepted";
+  } catch (const zor::DescriptionError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("nested deeper than 4096 levels"), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("[0][0]", 0), 0u) << message;
+    EXPECT_LT(message.size(), 250u) << message;
+  }
+}
+
+}  // namespace
