@@ -42,6 +42,23 @@ class MemoryReadFile : public File {
 };
 
 // Appends what is written to a string it owns; cannot be read.
+// Counts what is written to it and keeps nothing: a stream expanded into it
+// is checked whole at no cost in memory or disk.
+class CountingFile : public File {
+ public:
+  int64_t Read(void*, size_t) override { return -1; }
+  int64_t Write(const void*, size_t size) override {
+    size_ += static_cast<int64_t>(size);
+    return static_cast<int64_t>(size);
+  }
+  int64_t Seek(int64_t, SeekFrom) override { return -1; }
+  int64_t Size() override { return size_; }
+  bool Flush() override { return true; }
+
+ private:
+  int64_t size_ = 0;
+};
+
 class MemoryWriteFile : public File {
  public:
   // Reserves `expected` bytes, so a stream of the size it should have is

@@ -123,7 +123,7 @@ int32_t CMyExtract::LoadIndex(File* package, const std::wstring&) {
 int32_t CMyExtract::ExtractAll(const std::wstring& destination, ProgressCallback callback, void* userData) {
   if (destination.empty()) return kResultNoDestination;
   m_strDestination = destination;
-  CreateDirectoryChain(AbsoluteOrAsGiven(destination));
+  if (!m_checkOnly) CreateDirectoryChain(AbsoluteOrAsGiven(destination));
   std::unique_ptr<File> opened;
   File* package = PackageForRun(&opened);
   if (!package) return kResultCannotOpen;
@@ -134,7 +134,7 @@ int32_t CMyExtract::ExtractAll(const std::wstring& destination, ProgressCallback
 int32_t CMyExtract::ExtractGroup(const std::wstring& destination, const std::wstring& group, ProgressCallback callback,
                                  void* userData) {
   if (destination.empty()) return kResultNoDestination;
-  CreateDirectoryChain(AbsoluteOrAsGiven(destination));
+  if (!m_checkOnly) CreateDirectoryChain(AbsoluteOrAsGiven(destination));
   std::unique_ptr<File> opened;
   File* package = PackageForRun(&opened);
   if (!package) return kResultCannotOpen;
@@ -158,7 +158,7 @@ int32_t CMyExtract::ExtractFileList(File* package, CExtractFileList* list, Progr
   return r;
 }
 
-CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
+CMyExtract::Route CMyExtract::RouteOf(CNode* node, bool checkOnly) {
   Route route;
   for (CNode* a = node->GetParent(); a; a = a->GetParent()) {
     auto* item = DynamicDowncast<CZipFileIndexObject>(a->GetData());
@@ -171,7 +171,16 @@ CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
       // A system folder is a complete path of its own: whatever lies above
       // it in the tree cannot lead anywhere else.
       std::wstring folder = item->GetTargetName();
-      if (!folder.empty()) folder = AbsolutePath(folder);
+      if (checkOnly) {
+        // The same system folder wherever it appears, and one apart from
+        // the destination and every other: a drive of its own, named by the
+        // folder's number. A folder no machine resolves is passed over, as
+        // an extraction passes it over.
+        const int id = item->GetPredefinedFolder().GetFolderId();
+        folder = id < 0 ? std::wstring() : L"*:\\" + std::to_wstring(id);
+      } else if (!folder.empty()) {
+        folder = AbsolutePath(folder);
+      }
       if (folder.empty()) continue;
       route.anchor = Route::Anchor::kSystemFolder;
       route.systemFolder = folder;
@@ -187,9 +196,12 @@ CMyExtract::Route CMyExtract::RouteOf(CNode* node) {
 }
 
 CMyExtract::Place CMyExtract::PlaceOf(CNode* node) {
-  Route route = RouteOf(node);
+  Route route = RouteOf(node, m_checkOnly);
   std::wstring base;
-  if (route.anchor == Route::Anchor::kDestination) {
+  if (m_checkOnly && route.anchor == Route::Anchor::kDestination) {
+    // The destination is a folder of its own too, beside every system folder.
+    base = L"?:\\";
+  } else if (route.anchor == Route::Anchor::kDestination) {
     // Made absolute first: ".\out" or "x\..\y" name a folder as well as
     // "C:\out" does, and containment is only decided between normalised
     // paths.
@@ -303,7 +315,7 @@ int32_t CMyExtract::ExtractNode(File* package, CNode* node, ProgressCallback cal
     m_node = node;
     Place place = PlaceOf(node);
     int32_t r = kResultOk;
-    if (place.anchor.empty() || !IsWithinFolder(place.anchor, place.folderPath)) {
+    if (place.anchor.empty() || (!m_checkOnly && !IsWithinFolder(place.anchor, place.folderPath))) {
       // Relative to nothing we know: written here it would land in the
       // current folder, so it is not written at all.
       Trace(L"Skip " + item->GetName());
@@ -398,6 +410,17 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
     return fail(ExtractResult::kClash);
   }
 
+  if (m_checkOnly) {
+    if (item->GetFolderFlag()) {
+      m_written.emplace(key, Written{m_group, m_node, outcome.target, true});
+      outcome.result = ExtractResult::kPlaced;
+    } else {
+      CheckFile(package, item, key, callback, userData, &outcome);
+    }
+    Report(outcome);
+    return outcome.Arrived() ? kResultOk : kResultCannotCreate;
+  }
+
   // The folders on the way, from the anchor down, opened without following
   // links. Called without a place of the walk's own, the folder given is
   // the anchor.
@@ -435,6 +458,39 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   PlaceFile(package, item, folder, key, callback, userData, &outcome);
   Report(outcome);
   return outcome.Arrived() ? kResultOk : kResultCannotCreate;
+}
+
+void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::wstring& key,
+                           ProgressCallback callback, void* userData, ExtractOutcome* outcome) {
+  if (callback) {
+    int32_t percent = m_pZip ? m_pZip->GetPercent() : 0;
+    callback(kProgressFileBegin, &percent, userData);
+  }
+  outcome->result = ExtractResult::kDamagedStream;
+  if (!m_pZip || !package || item->GetOffset() < 0) {
+    outcome->fault = item->GetOffset() < 0 ? StreamFault::kNoStream : StreamFault::kUnreadable;
+    return;
+  }
+  CountingFile sink;
+  if (!ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, sink, callback,
+                    userData, &outcome->fault, &outcome->detail))
+    return;
+  auto it = m_written.find(key);
+  if (it != m_written.end() && !it->second.folder) {
+    // A file of an earlier group that this one replaces.
+    outcome->result = ExtractResult::kReplaced;
+    outcome->earlierGroup = it->second.group;
+    outcome->earlier = it->second.node;
+    outcome->earlierTarget = it->second.target;
+  } else {
+    outcome->result = ExtractResult::kPlaced;
+  }
+  outcome->size = static_cast<uint64_t>(sink.Size());
+  m_written[key] = Written{m_group, m_node, outcome->target, false};
+  if (callback) {
+    int32_t percent = m_pZip->GetPercent();
+    callback(kProgressFileEnd, &percent, userData);
+  }
 }
 
 void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::wstring& folder,

@@ -176,6 +176,15 @@ class CMyExtract : public CAbstractExtract {
   // group over it, so it may unless told otherwise); within one group a
   // second file at one place is always a clash. A run starts with Open.
   void SetLaterGroupsReplace(bool replace) { m_laterGroupsReplace = replace; }
+  // Check-only: every stream is expanded and checked, every name and place
+  // decided and checked for clashes as a real extraction would, and the
+  // same outcomes reported (a file that checks out is kPlaced with its
+  // size), but nothing is written, no folder made and nothing on disk
+  // looked at. Places are not resolved against the system either: the
+  // destination and each system folder (by its number, wherever it appears
+  // in the tree) stand for folders of their own, so a package is judged the
+  // same on every machine.
+  void SetCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
 
  private:
   // The way from a node's anchor to the folder its item goes in: the anchor
@@ -187,7 +196,8 @@ class CMyExtract : public CAbstractExtract {
     std::wstring systemFolder;  // absolute
     std::vector<std::wstring> names;
   };
-  static Route RouteOf(CNode* node);
+  // `checkOnly`: a system folder is an anchor by its number, resolved here or not.
+  static Route RouteOf(CNode* node, bool checkOnly = false);
   // A folder node that stands for the destination, or that holds nothing but
   // the way to one. The destination's own folder chain is made before any
   // group is extracted; made again at its place in the tree, such a folder
@@ -218,6 +228,9 @@ class CMyExtract : public CAbstractExtract {
   // known good (and held); fills in the outcome.
   void PlaceFile(File* package, CZipFileIndexObject* item, const std::wstring& folder, const std::wstring& key,
                  ProgressCallback callback, void* userData, ExtractOutcome* outcome);
+  // ExtractItem's file in check-only mode: the stream expanded into nothing.
+  void CheckFile(File* package, CZipFileIndexObject* item, const std::wstring& key, ProgressCallback callback,
+                 void* userData, ExtractOutcome* outcome);
   // The earlier entry of this run at `key` that `item` may not follow
   // there, or null when it may.
   const Written* ClashAt(const std::wstring& key, const CZipFileIndexObject& item) const;
@@ -240,6 +253,7 @@ class CMyExtract : public CAbstractExtract {
   int64_t m_nFileLimit = kMaxFileBytes;
   CExtractObserver* m_observer = nullptr;
   bool m_laterGroupsReplace = true;
+  bool m_checkOnly = false;
   // The package's own file, so nothing is ever written over it.
   FileId m_packageId;
   bool m_knowPackageId = false;

@@ -387,18 +387,7 @@ std::string ExtractRun::FailureReason(const zor::ExtractOutcome& o) const {
       return "group \"" + zor::Printable(o.earlierGroup ? o.earlierGroup->GetName() : L"") + "\" writes " + earlier +
              " there too; refused (--later-groups-replace lets the later group's file win)";
     }
-    case ExtractResult::kDamagedStream:
-      switch (o.fault) {
-        case zor::StreamFault::kNoStream: return "it has no packed stream";
-        case zor::StreamFault::kUnreadable: return "the package cannot be read where its stream lies";
-        case zor::StreamFault::kCutShort: return "the package ends inside its stream";
-        case zor::StreamFault::kTooLong:
-          return "its stream expands past " + std::to_string(m_extract.GetFileLimit()) +
-                 " bytes, more than any file of a package can hold";
-        case zor::StreamFault::kDamaged:
-        case zor::StreamFault::kNone: break;
-      }
-      return "its stream is damaged (" + (o.detail.empty() ? std::string("zlib error") : o.detail) + ")";
+    case ExtractResult::kDamagedStream: return StreamFaultProblem(o, m_extract.GetFileLimit());
     case ExtractResult::kCannotWrite:
       if (o.IsFolder()) return "the folder " + target + " cannot be made: " + WriteProblem(o.target, o.error);
       return "cannot write " + target + ": " + WriteProblem(o.target, o.error);

@@ -193,6 +193,19 @@ std::string ClashProblem(const NameClash& clash) {
   return "its name is the one of " + zor::Printable(TreePath(clash.first)) + " for Windows, letter case aside";
 }
 
+std::string StreamFaultProblem(const zor::ExtractOutcome& o, int64_t fileLimit) {
+  switch (o.fault) {
+    case zor::StreamFault::kNoStream: return "it has no packed stream";
+    case zor::StreamFault::kUnreadable: return "the package cannot be read where its stream lies";
+    case zor::StreamFault::kCutShort: return "the package ends inside its stream";
+    case zor::StreamFault::kTooLong:
+      return "its stream expands past " + std::to_string(fileLimit) + " bytes, more than any file of a package can hold";
+    case zor::StreamFault::kDamaged:
+    case zor::StreamFault::kNone: break;
+  }
+  return "its stream is damaged (" + (o.detail.empty() ? std::string("zlib error") : o.detail) + ")";
+}
+
 std::string NodeNameProblem(const CZipFileIndexObject& item) {
   if (item.GetPredefinedFlag() || (item.GetFolderFlag() && item.GetName().empty())) return std::string();
   std::string problem = zor::NameProblem(item.GetName());

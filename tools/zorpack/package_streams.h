@@ -82,6 +82,10 @@ std::string RepeatedGroupProblem(const RepeatedGroup& repeat);
 // System folders and folders without a name are not created at all.
 std::string NodeNameProblem(const CZipFileIndexObject& item);
 
+// Why a stream did not expand whole (an outcome of kDamagedStream), as a
+// sentence part after the file's path; `fileLimit` is the extractor's.
+std::string StreamFaultProblem(const zor::ExtractOutcome& outcome, int64_t fileLimit);
+
 // What an engine result from opening a package means, as the end of a
 // sentence that starts with the package's name; `trailer` (what the trailer
 // search found) tells a damaged file table from a file that is no package,

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/wstr.h"
+#include "engine/paths.h"
 #include "engine/extract.h"
 #include "engine/file_table.h"
 #include "tools/json_input.h"
@@ -118,8 +119,10 @@ class VerifyRun {
  private:
   int CheckTable(zor::File& file);
   void CheckGroups(zor::CMyExtract& extract);
-  Checked CheckNode(zor::File& package, const CExtractFileList& group, const CNode* node,
-                    const CZipFileIndexObject& item, const std::string& nameProblem);
+  class Outcomes;
+  // Holds a file's stream to the package's layout: within the packed
+  // files, as long as the index records, shared with no other file.
+  void CheckLayout(zor::File& package, const CZipFileIndexObject& item, bool damaged, Checked* checked);
   size_t Damaged() const;
   void PrintJson(size_t damaged) const;
   void PrintText() const;
@@ -181,6 +184,52 @@ int VerifyRun::CheckTable(zor::File& file) {
   return kExitOk;
 }
 
+// The extractor's check-only run decides what a real extraction would
+// refuse (names, clashes, streams that do not expand whole); the streams it
+// expands whole are then held to the layout of the package.
+class VerifyRun::Outcomes : public zor::CExtractObserver {
+ public:
+  Outcomes(VerifyRun& run, zor::File& package, ProgressDisplay& progress)
+      : m_run(run), m_package(package), m_progress(progress) {}
+  void OnOutcome(const zor::ExtractOutcome& o) override {
+    const CExtractFileList& group = *o.group;
+    if (o.IsFolder()) {
+      if (!o.Arrived() && o.result != zor::ExtractResult::kBelowFailed)
+        m_run.m_badNames.push_back(GroupEntry(group, o.node, OutcomeProblem(o)));
+      return;
+    }
+    // Below a folder that cannot be made, a file's own stream is still
+    // checked: the folder above is the damage and is reported once.
+    const bool below = o.result == zor::ExtractResult::kBelowFailed || o.result == zor::ExtractResult::kNoAnchor;
+    Checked checked = GroupEntry(group, o.node, below || o.Arrived() ? std::string() : OutcomeProblem(o));
+    if (below || o.Arrived() || o.result == zor::ExtractResult::kDamagedStream)
+      m_run.CheckLayout(m_package, *o.item, o.result == zor::ExtractResult::kDamagedStream, &checked);
+    m_run.m_files.push_back(checked);
+    m_progress.FileDone(static_cast<uint64_t>(std::max(0, o.item->GetPackedSize())));
+  }
+
+ private:
+  static std::string OutcomeProblem(const zor::ExtractOutcome& o) {
+    using zor::ExtractResult;
+    switch (o.result) {
+      case ExtractResult::kRefusedName: return NodeNameProblem(*o.item);
+      case ExtractResult::kClash:
+        // Names Windows keeps apart that reach one file on this system (names
+        // that are no valid Unicode lose what tells them apart here).
+        if (o.earlier && !zor::IsWithinFolder(o.target, o.earlierTarget))
+          return "its name reaches the file of " + zor::Printable(TreePath(o.earlier)) +
+                 ": this system cannot keep the two names apart";
+        return ClashProblem(NameClash{o.node, o.earlier});
+      case ExtractResult::kDamagedStream: return StreamFaultProblem(o, zor::kMaxFileBytes);
+      default: return "it would not be extracted";
+    }
+  }
+
+  VerifyRun& m_run;
+  zor::File& m_package;
+  ProgressDisplay& m_progress;
+};
+
 void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
   const CInstallProject& project = *extract.GetProject();
   zor::File* opened = extract.GetPackage();
@@ -199,46 +248,38 @@ void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
     checked.group = repeat.group->GetName();
     m_badNames.push_back(checked);
   }
-  for (const CExtractFileList* group : project.GetFileGroups()) {
+  Outcomes outcomes(*this, *opened, progress);
+  extract.SetObserver(&outcomes);
+  extract.SetCheckOnly(true);
+  // Every group is checked by itself, as if it were the only one installed:
+  // groups share folders, and a later one's file replaces an earlier one's.
+  for (CExtractFileList* group : extract.GetProject()->GetFileGroups()) {
     ++m_groups;
-    for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
-      // A name the extractor refuses is damage as much as a bad stream.
-      auto* entry = DynamicDowncast<CZipFileIndexObject>(node->GetData());
-      const std::string nameProblem = entry ? NodeNameProblem(*entry) : std::string();
-      const CZipFileIndexObject* item = FileItemOf(node);
-      if (!item) {
-        if (!nameProblem.empty()) m_badNames.push_back(GroupEntry(*group, node, nameProblem));
-        continue;
-      }
-      m_files.push_back(CheckNode(*opened, *group, node, *item, nameProblem));
-      progress.FileDone(static_cast<uint64_t>(std::max(0, item->GetPackedSize())));
-    }
-    for (const NameClash& clash : NameClashes(group->GetTree().GetRoot()))
-      m_badNames.push_back(GroupEntry(*group, clash.node, ClashProblem(clash)));
+    extract.ExtractFileList(opened, group, nullptr, nullptr);
   }
+  extract.SetObserver(nullptr);
   progress.Finish();
 }
 
-Checked VerifyRun::CheckNode(zor::File& package, const CExtractFileList& group, const CNode* node,
-                             const CZipFileIndexObject& item, const std::string& nameProblem) {
-  Checked checked = GroupEntry(group, node, nameProblem);
-  // A bad name is reported by itself; the stream is not looked at.
-  if (!nameProblem.empty()) return checked;
+void VerifyRun::CheckLayout(zor::File& package, const CZipFileIndexObject& item, bool damaged, Checked* checked) {
   if (item.GetOffset() < 0) {
-    checked.problem = "it has no packed stream";
-    return checked;
+    checked->problem = "it has no packed stream";
+    return;
   }
   StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
-  checked.problem = c.problem;
-  if (c.ok) {
-    m_expanded += c.expandedBytes;
-    m_packed += static_cast<uint64_t>(c.packedBytes);
-    checked.size = c.expandedBytes;
-    checked.packed = c.packedBytes;
-    if (c.packedBytes != item.GetPackedSize()) checked.problem = LengthMismatch(c, item.GetPackedSize());
-    m_spans.push_back({item.GetOffset(), item.GetOffset() + c.packedBytes, m_files.size()});
+  if (!c.ok) {
+    // Where the stream runs out of the packed files, that is the more
+    // telling reason; the extractor's verdict stands otherwise.
+    checked->problem = c.problem;
+    return;
   }
-  return checked;
+  if (damaged) return;
+  m_expanded += c.expandedBytes;
+  m_packed += static_cast<uint64_t>(c.packedBytes);
+  checked->size = c.expandedBytes;
+  checked->packed = c.packedBytes;
+  if (c.packedBytes != item.GetPackedSize()) checked->problem = LengthMismatch(c, item.GetPackedSize());
+  m_spans.push_back({item.GetOffset(), item.GetOffset() + c.packedBytes, m_files.size()});
 }
 
 size_t VerifyRun::Damaged() const {

@@ -233,4 +233,91 @@ TEST(ExtractOutcomes, EveryEntrySaysWhatBecameOfIt) {
   }
 }
 
+// Check-only: the same walk and the same verdicts on names, places and
+// streams, while the machine is left exactly as it was, and with nothing of
+// the machine deciding the outcome.
+TEST(ExtractOutcomes, CheckOnlyDecidesEverythingAndWritesNothing) {
+  struct CheckCase {
+    const char* what;
+    std::function<void(CInstallProject&)> project;
+    std::function<void(PackageBench&, CInstallProject& built)> machine;
+    bool laterGroupsReplace;
+    std::string expected;
+  };
+  auto rename = [](const wchar_t* group, const wchar_t* from, const wchar_t* to) {
+    return [=](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(group)->GetTree().GetRoot(), from))->SetName(to); };
+  };
+  const CheckCase cases[] = {
+      {"a sound package", nullptr, nullptr, true, kAllPlaced},
+      {"a damaged stream",
+       nullptr,
+       [](PackageBench& b, CInstallProject& built) {
+         const CZipFileIndexObject* app =
+             ItemOf(FindNode(built.FindFileGroup(L"English")->GetTree().GetRoot(), L"app.exe"));
+         std::string bytes = *b.host.FileBytes(kPackage);
+         const size_t middle = static_cast<size_t>(app->GetOffset() + app->GetPackedSize() / 2);
+         bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
+         b.host.AddFile(kPackage, bytes);
+       },
+       true,
+       "common.dat: placed\napp.exe: damaged stream\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n"},
+      {"a refused name", rename(L"English", L"core.dll", L"core?.dll"), nullptr, true,
+       "common.dat: placed\napp.exe: placed\ncore?.dll: refused name\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n"},
+      {"a clash within a group", rename(L"English", L"core.dll", L"APP.EXE"), nullptr, true,
+       "common.dat: placed\napp.exe: placed\nAPP.EXE: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n"},
+      {"a later group replaces", rename(L"Common", L"common.dat", L"Core.dll"), nullptr, true,
+       "Core.dll: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n"},
+      {"or clashes when told not to", rename(L"Common", L"common.dat", L"Core.dll"), nullptr, false,
+       "Core.dll: placed\napp.exe: placed\ncore.dll: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
+       "placed\ndriver.sys: placed\n"},
+      // What is on this machine has no say: a folder where a file goes, a
+      // link on the way, a system folder that does not resolve here.
+      {"the machine is not looked at", nullptr,
+       [](PackageBench& b, CInstallProject&) {
+         b.host.AddDirectory(kDest + L"help.chm");
+         b.host.AddDirectory(kDest + L"gui");
+         b.host.reparsePoints.insert(zor::TestHost::Normalize(kDest + L"gui"));
+         b.host.specialFolders.erase(PackageBench::kSystem);
+       },
+       true, kAllPlaced},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageBench bench;
+    CInstallProject built;
+    bench.FillProject(built);
+    if (c.project) c.project(built);
+    ASSERT_EQ(bench.Build(built, kPackage), zor::kResultOk);
+    if (c.machine) c.machine(bench, built);
+    const std::vector<std::wstring> filesBefore = bench.host.FilePaths();
+    const bool guiBefore = bench.host.HasDirectory(kDest + L"gui");
+    bench.host.directoryRequests.clear();
+    Recorder recorder;
+    zor::CMyExtract reader;
+    reader.SetPackagePath(kPackage);
+    ASSERT_EQ(reader.Open(kPackage), zor::kResultOk);
+    reader.SetObserver(&recorder);
+    reader.SetLaterGroupsReplace(c.laterGroupsReplace);
+    reader.SetCheckOnly(true);
+    reader.SetDestination(kDest);
+    EXPECT_EQ(reader.ExtractGroup(kDest, L"Common", nullptr, nullptr), zor::kResultOk);
+    EXPECT_EQ(reader.ExtractGroup(kDest, L"English", nullptr, nullptr), zor::kResultOk);
+    EXPECT_EQ(recorder.Text(), c.expected);
+    for (const ExtractOutcome& o : recorder.outcomes)
+      // A renamed file has no source under its new name.
+      if (o.result == ExtractResult::kPlaced && !o.IsFolder() && bench.sources.count(NameOf(o.node))) {
+        EXPECT_EQ(o.size, bench.sources[NameOf(o.node)].size()) << zor::ToUtf8(NameOf(o.node));
+      }
+    // Not one file, partial or whole, and not one folder.
+    EXPECT_EQ(bench.host.FilePaths(), filesBefore);
+    EXPECT_TRUE(bench.host.directoryRequests.empty());
+    EXPECT_FALSE(bench.host.HasDirectory(kDest));
+    EXPECT_EQ(bench.host.HasDirectory(kDest + L"gui"), guiBefore);
+  }
+}
+
 }  // namespace

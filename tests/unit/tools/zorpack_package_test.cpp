@@ -186,6 +186,18 @@ TEST_F(ZorpackPackageFiles, VerifyHoldsEveryStreamToTheIndex) {
       {"two names of one file", [](CInstallProject& p) { Item(p, L"English", L"gui")->SetName(L"HELP.chm"); }, 0,
        "Lumaglimpse\\HELP.chm: its name is the one of Destination Computer\\[ProgramFilesFolder]\\Tarvex\\"
        "Lumaglimpse\\help.chm for Windows, letter case aside\n"},
+      // One system folder reached from two places in the tree is one folder
+      // on every machine, so their files meet there.
+      {"one system folder twice",
+       [](CInstallProject& p) {
+         CNode* root = p.FindFileGroup(L"English")->GetTree().GetRoot();
+         CNode* core = FindNode(root, L"core.dll")->Detach();
+         ItemOf(core)->SetName(L"Driver.SYS");
+         root->AddChild(zortest::SystemNode(L"[SystemFolder]", zortest::PackageBench::kSystem, {core}));
+       },
+       0,
+       "[SystemFolder]\\Driver.SYS: its name is the one of Destination Computer\\[SystemFolder]\\driver.sys for "
+       "Windows, letter case aside\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
