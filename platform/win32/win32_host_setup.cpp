@@ -382,19 +382,20 @@ bool Win32Host::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string*
 
 namespace {
 
+// Clicks the default button of this thread's enabled message box. A named
+// function, not a lambda: the 32-bit system calls it with stdcall.
+BOOL CALLBACK ClickEnabledMessageBox(HWND window, LPARAM /*unused*/) {
+  wchar_t cls[16] = {};
+  if (::GetClassNameW(window, cls, 16) && std::wstring(cls) == L"#32770" && ::IsWindowEnabled(window))
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return TRUE;
+}
+
 // A thread timer's procedure, run by the message box's own loop: the box is
 // the enabled dialog window of this thread (its owner, if any, is disabled
 // while it shows), and its default button ends it.
 void CALLBACK CloseMessageBox(HWND /*window*/, UINT /*message*/, UINT_PTR /*timer*/, DWORD /*time*/) {
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        wchar_t cls[16] = {};
-        if (::GetClassNameW(window, cls, 16) && std::wstring(cls) == L"#32770" && ::IsWindowEnabled(window))
-          ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return TRUE;
-      },
-      0);
+  ::EnumThreadWindows(::GetCurrentThreadId(), &ClickEnabledMessageBox, 0);
 }
 
 }  // namespace
