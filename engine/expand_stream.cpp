@@ -5,7 +5,8 @@
 namespace zor {
 
 bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData, StreamFault* fault, std::string* detail) {
+                  ProgressCallback callback, void* userData, StreamFault* fault, std::string* detail,
+                  int64_t* consumed) {
   StreamFault why = StreamFault::kNone;
   auto fail = [&](StreamFault f) {
     if (fault) *fault = f;
@@ -58,6 +59,10 @@ bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, in
     why = r == Z_BUF_ERROR && ended ? StreamFault::kCutShort : StreamFault::kDamaged;
     auto* own = dynamic_cast<CMyZip*>(&zip);
     if (detail && own && own->Message()) *detail = own->Message();
+  }
+  if (consumed) {
+    auto* own = dynamic_cast<CMyZip*>(&zip);
+    *consumed = own ? own->ConsumedInput() : -1;
   }
   zip.End(0);
   if (!whole && fault) *fault = why;

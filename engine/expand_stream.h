@@ -21,9 +21,12 @@ namespace zor {
 // `out` before the stream is stopped). When it is false and `fault` is
 // given, `*fault` says what was wrong with the stream (kNone when only
 // writing failed: `out` then knows why) and `*detail` zlib's own words.
+// `*consumed`, when given and `zip` is ours, receives the bytes of `in` the
+// stream took up, so a whole stream can be held to the length its index
+// records without expanding it a second time.
 bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
                   ProgressCallback callback, void* userData, StreamFault* fault = nullptr,
-                  std::string* detail = nullptr);
+                  std::string* detail = nullptr, int64_t* consumed = nullptr);
 
 // Reads a block it does not own; cannot be written.
 class MemoryReadFile : public File {

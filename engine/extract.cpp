@@ -473,7 +473,7 @@ void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::
   }
   CountingFile sink;
   if (!ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, sink, callback,
-                    userData, &outcome->fault, &outcome->detail))
+                    userData, &outcome->fault, &outcome->detail, &outcome->packed))
     return;
   auto it = m_written.find(key);
   if (it != m_written.end() && !it->second.folder) {

@@ -50,6 +50,9 @@ struct ExtractOutcome {
   std::wstring target;
   // kPlaced and kReplaced files: the bytes written.
   uint64_t size = 0;
+  // kPlaced and kReplaced files of a check-only run: the bytes of the
+  // package their stream took up (-1 when the extractor cannot tell).
+  int64_t packed = -1;
   // kCannotWrite: the system's error number.
   long error = kErrSuccess;
   // kLinkInTheWay: the path of the link that was not followed.

@@ -78,6 +78,9 @@ class CMyZip : public CAbstractZip {
   bool Expanding() const { return m_mode == Mode::kExpand; }
   // zlib's words for the last fault of the stream, or null.
   const char* Message() const { return m_stream.msg; }
+  // Bytes of input the current expansion has taken (zlib's total_in): where
+  // a stream that reached its end ends.
+  int64_t ConsumedInput() const { return static_cast<int64_t>(m_stream.total_in); }
 
  private:
   enum class Mode { kIdle, kCompress, kExpand };

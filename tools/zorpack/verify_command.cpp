@@ -122,7 +122,7 @@ class VerifyRun {
   class Outcomes;
   // Holds a file's stream to the package's layout: within the packed
   // files, as long as the index records, shared with no other file.
-  void CheckLayout(zor::File& package, const CZipFileIndexObject& item, bool damaged, Checked* checked);
+  void CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked);
   size_t Damaged() const;
   void PrintJson(size_t damaged) const;
   void PrintText() const;
@@ -203,7 +203,7 @@ class VerifyRun::Outcomes : public zor::CExtractObserver {
     const bool below = o.result == zor::ExtractResult::kBelowFailed || o.result == zor::ExtractResult::kNoAnchor;
     Checked checked = GroupEntry(group, o.node, below || o.Arrived() ? std::string() : OutcomeProblem(o));
     if (below || o.Arrived() || o.result == zor::ExtractResult::kDamagedStream)
-      m_run.CheckLayout(m_package, *o.item, o.result == zor::ExtractResult::kDamagedStream, &checked);
+      m_run.CheckLayout(m_package, o, &checked);
     m_run.m_files.push_back(checked);
     m_progress.FileDone(static_cast<uint64_t>(std::max(0, o.item->GetPackedSize())));
   }
@@ -261,12 +261,24 @@ void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
   progress.Finish();
 }
 
-void VerifyRun::CheckLayout(zor::File& package, const CZipFileIndexObject& item, bool damaged, Checked* checked) {
+void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked) {
+  const CZipFileIndexObject& item = *outcome.item;
   if (item.GetOffset() < 0) {
     checked->problem = "it has no packed stream";
     return;
   }
-  StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
+  const bool damaged = outcome.result == zor::ExtractResult::kDamagedStream;
+  StreamCheck c;
+  if (outcome.Arrived() && outcome.packed >= 0 && item.GetOffset() + outcome.packed <= m_filesEnd) {
+    // The extractor expanded it whole and knows where it ended: no second
+    // expansion. Any other stream is expanded again here for the reason
+    // that names where it runs out of the packed files.
+    c.ok = true;
+    c.packedBytes = outcome.packed;
+    c.expandedBytes = outcome.size;
+  } else {
+    c = CheckStream(package, item.GetOffset(), m_filesEnd);
+  }
   if (!c.ok) {
     // Where the stream runs out of the packed files, that is the more
     // telling reason; the extractor's verdict stands otherwise.
