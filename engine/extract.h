@@ -186,6 +186,13 @@ class CMyExtract : public CAbstractExtract {
   // same on every machine.
   void SetCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
 
+  // A folder node that stands for the destination, or that holds nothing but
+  // the way to one. The destination's own folder chain is made before any
+  // group is extracted; made again at its place in the tree, such a folder
+  // would stay behind empty wherever the user chose not to install.
+  // The generic engine's plan asks it too, so both make the same folders.
+  static bool OnlyLeadsToDestination(CNode* node);
+
  private:
   // The way from a node's anchor to the folder its item goes in: the anchor
   // (the destination or a system folder, by its path), and the folder names
@@ -198,11 +205,6 @@ class CMyExtract : public CAbstractExtract {
   };
   // `checkOnly`: a system folder is an anchor by its number, resolved here or not.
   static Route RouteOf(CNode* node, bool checkOnly = false);
-  // A folder node that stands for the destination, or that holds nothing but
-  // the way to one. The destination's own folder chain is made before any
-  // group is extracted; made again at its place in the tree, such a folder
-  // would stay behind empty wherever the user chose not to install.
-  static bool OnlyLeadsToDestination(CNode* node);
   // Where a node's children go: the folder path, the folder it was
   // anchored to (the destination or a system folder) and the names between;
   // empty when the walk reached neither.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/wstr.h"
+#include "engine/extract.h"
 #include "engine/paths.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
@@ -59,24 +60,6 @@ std::optional<std::wstring> FolderOf(Walk& w, CNode* node, const std::string& wh
   return std::nullopt;
 }
 
-// A folder that is, or holds nothing but the way to, the install folder:
-// the install folder is made as one, so such a folder would be made in
-// vain (the reader skips it too).
-bool OnlyLeadsToInstallFolder(CNode* node) {
-  auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
-  if (item && item->GetDestinationFlag()) return true;
-  if (item && !item->GetFolderFlag()) return false;
-  bool leads = false;
-  for (int i = 0; i < node->GetChildCount(); ++i) {
-    CNode* child = node->GetChild(i);
-    auto* childItem = DynamicDowncast<CZipFileIndexObject>(child->GetData());
-    if (childItem && childItem->GetPredefinedFlag()) continue;
-    if (!OnlyLeadsToInstallFolder(child)) return false;
-    leads = true;
-  }
-  return leads;
-}
-
 void PlanNode(Walk& w, CNode* node, const std::string& where, const std::wstring& packedPath) {
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
   std::wstring here = packedPath;
@@ -85,7 +68,7 @@ void PlanNode(Walk& w, CNode* node, const std::string& where, const std::wstring
     here = packedPath.empty() ? shown : packedPath + L"\\" + shown;
   }
   bool own = item && !item->GetPredefinedFlag() && !(item->GetFolderFlag() && item->GetName().empty());
-  if (own && !(item->GetFolderFlag() && OnlyLeadsToInstallFolder(node))) {
+  if (own && !(item->GetFolderFlag() && CMyExtract::OnlyLeadsToDestination(node))) {
     std::string problem = NameProblem(item->GetName());
     if (!problem.empty()) {
       w.c.Problem(where, "its name \"" + ToUtf8(item->GetName()) + "\" cannot be installed: its name " + problem);
