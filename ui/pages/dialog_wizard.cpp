@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/absolute_path.h"
 #include "setup/install_folder_check.h"
 #include "setup/install_sequence.h"
+#include "setup/installed_files.h"
 #include "setup/payloads.h"
 #include "setup/restart.h"
 #include "setup/setup_globals.h"
@@ -210,6 +212,17 @@ bool CDialogWizard::LeaveLanguagePage() {
     // A repair has no language page to choose another folder on: the
     // registered folder cannot be used, so the repair ends here, with
     // nothing changed, instead of leaving an empty frame.
+    if (m_nMaintenance == 1) EndDialog(IDCANCEL);
+    return false;
+  }
+  // Another program's files of our names are replaced only when the user
+  // says so; No changes nothing and leaves the choice of folder open.
+  const std::wstring dir = WithSeparator(*folder);
+  std::vector<std::wstring> foreign = ForeignFiles(dir, PackageFilesIn(m_pApp->m_extract, g_nLangIndex, dir));
+  if (!foreign.empty() &&
+      ::MessageBoxW(m_hWnd, ForeignFilesQuestion(m_pApp->m_strings, dir, foreign).c_str(),
+                    String(kIdsCaption).c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+    m_nPage = kPageLanguage;
     if (m_nMaintenance == 1) EndDialog(IDCANCEL);
     return false;
   }
