@@ -383,6 +383,12 @@ class Host {
   virtual long HoldFolder(const std::wstring& path, FolderHold* hold);
   // RemoveDirectoryW: removes an empty folder. The default removes nothing.
   virtual bool RemoveFolder(const std::wstring& path);
+  // MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT and no new name: the file
+  // or empty folder goes when Windows next starts. For what an uninstall
+  // cannot remove now because it is in use (a folder that is some program's
+  // current folder, a library still loaded). Needs administrator rights.
+  // The default schedules nothing and answers false.
+  virtual bool RemoveAtRestart(const std::wstring& path);
   // Deletes the files `names` directly in `folder` (which the caller holds
   // with HoldFolder) when every one of them is a plain file of that folder:
   // not a link, junction or other reparse point, not a name that reaches a

@@ -59,6 +59,25 @@ bool WriteCount(Host& host, const std::wstring& path, uint32_t count) {
 
 std::vector<std::wstring> CountedSharedFiles() { return ReadProductList(kSharedFilesValue); }
 
+std::optional<uint32_t> ReleaseSharedFile(const std::wstring& path) {
+  Host& host = CurrentHost();
+  std::vector<std::wstring> counted = CountedSharedFiles();
+  auto it = counted.begin();
+  while (it != counted.end() && !EqualsNoCase(*it, path)) ++it;
+  if (it == counted.end()) return std::nullopt;
+  counted.erase(it);
+  WriteProductList(kSharedFilesValue, counted);
+  std::optional<uint32_t> uses = ReadCount(host, path);
+  uint32_t left = uses && *uses > 1 ? *uses - 1 : 0;
+  if (left > 0) {
+    WriteCount(host, path, left);
+  } else {
+    Key key(host);
+    if (key.Open(kSharedDllsKey)) host.RegDeleteValue(key.get(), path);
+  }
+  return left;
+}
+
 bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
   Host& host = CurrentHost();
   const bool existed = host.FileExists(to);

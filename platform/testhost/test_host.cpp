@@ -537,6 +537,12 @@ long TestHost::HoldFolder(const std::wstring& path, FolderHold* hold) {
   return kErrSuccess;
 }
 
+bool TestHost::RemoveAtRestart(const std::wstring& path) {
+  if (failRemoveAtRestart || (!HasFile(path) && !dirs_.count(Normalize(Physical(path))))) return false;
+  removedAtRestart.push_back(path);
+  return true;
+}
+
 bool TestHost::RemoveFolder(const std::wstring& requested) {
   const std::wstring path = Physical(requested);
   std::wstring key = Normalize(path);

@@ -235,6 +235,10 @@ long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
 
 bool Win32Host::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
 
+bool Win32Host::RemoveAtRestart(const std::wstring& path) {
+  return ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
 namespace {
 
 using GetFinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
