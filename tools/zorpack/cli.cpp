@@ -142,6 +142,9 @@ void CommandLine::AddBuild() {
                     "The package to write; its folder is made when missing (named on -v)")
       ->required();
   build->add_flag("--no-create", m_buildOptions.noCreate, "Fail instead of making a missing output folder");
+  build->add_flag("--strict", m_buildOptions.strict,
+                  "Fail where the engine would pass over part of the description (a table it does not carry out, "
+                  "a group it never reads) instead of warning");
   build->add_option("--engine", m_buildOptions.engine, "The engine executable, instead of the description's product.engine");
   build->add_option("--log", m_buildOptions.log, "Where the build log goes, instead of the project's build log path");
   const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);

@@ -15,6 +15,7 @@
 #include "tools/project_json.h"
 #include "tools/zorpack/build_report.h"
 #include "tools/zorpack/build_output.h"
+#include "tools/zorpack/engine_checks.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
 
@@ -156,6 +157,12 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   }
   WarnUnlessProgram(engine, options, err);
   std::vector<std::string> faults = ProjectFaults(*project);
+  const EngineFindings findings = CheckForEngine(*project, IdentifyEngine(engine));
+  faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
+  if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
+  if (!options.strict && options.console.verbosity != Verbosity::kQuiet)
+    for (const std::string& warning : findings.warnings)
+      err << "zorpack: warning: " << options.project << ": " << warning << "\n";
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   return faults.empty();
 }
