@@ -156,3 +156,48 @@ TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStr
   EXPECT_EQ(Build(description, "C:\\work\\other.exe", {"--strict"}), 0);
   EXPECT_EQ(err.str(), "");
 }
+
+TEST_F(ZorpackEngineChecks, TheGenericEngineIsTheDefaultFoundBesideTheToolOrInTheClonesBuildTrees) {
+  host.modulePath = L"C:\\clone\\build\\native\\tools\\zorpack";
+  const std::wstring built32 = L"C:\\clone\\build\\win32\\zorsetup\\program\\ZorSetup.exe";
+  const std::wstring built64 = L"C:\\clone\\build\\win64\\zorsetup\\program\\ZorSetup.exe";
+  const std::wstring beside32 = L"C:\\clone\\build\\native\\tools\\ZorSetup.exe";
+  auto packedEngine = [&] {
+    std::unique_ptr<zor::File> package =
+        host.OpenFile(L"C:\\work\\out.exe", zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+    std::string head(8, '\0');
+    if (!package || package->Read(head.data(), head.size()) != 8) return std::string("none");
+    return head;
+  };
+  auto build = [&](std::vector<std::string> more) {
+    host.AddFile(L"C:\\work\\p.json", kProduct);
+    std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "-q"};
+    args.insert(args.end(), more.begin(), more.end());
+    out.str("");
+    err.str("");
+    return zorpack::Run(args, out, err);
+  };
+  // None built: the places looked at are named.
+  EXPECT_EQ(build({}), 1);
+  EXPECT_EQ(err.str(),
+            "zorpack: the generic engine (32-bit) is not there; zorpack looks for it at:\n"
+            "zorpack:   C:\\clone\\build\\native\\tools\\ZorSetup.exe\n"
+            "zorpack:   C:\\clone\\build\\win32\\zorsetup\\program\\ZorSetup.exe\n"
+            "zorpack: build it (cmake --preset win32 && cmake --build --preset win32) or give --engine FILE\n");
+  // The clone's build trees; the 64-bit one only when asked for.
+  std::string engine32 = EngineNamed(u"ZorSetup"), engine64 = EngineNamed(u"ZorSetup");
+  engine32.replace(2, 6, "-win32-");
+  engine64.replace(2, 6, "-win64-");
+  host.AddFile(built32, engine32);
+  host.AddFile(built64, engine64);
+  EXPECT_EQ(build({}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), engine32.substr(0, 8));
+  EXPECT_EQ(build({"--engine", "generic64"}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), engine64.substr(0, 8));
+  // Installed beside the tool: that one first.
+  std::string beside = EngineNamed(u"ZorSetup");
+  beside.replace(2, 6, "-beside");
+  host.AddFile(beside32, beside);
+  EXPECT_EQ(build({"--engine", "generic"}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), beside.substr(0, 8));
+}
