@@ -1,4 +1,4 @@
-#include "setup/install_folder_check.h"
+#include "setupkit/install_folder_check.h"
 
 #include <vector>
 
@@ -6,7 +6,6 @@
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
 #include "platform/host.h"
-#include "setup/install_actions.h"
 
 namespace zor {
 
@@ -100,8 +99,6 @@ std::optional<std::wstring> NormalInstallFolder(const std::wstring& text, const 
     return refuse(FolderRule::kLength, "the folders made in it would be longer than the system creates");
   if (folder.size() + room.file > kMaxPathChars)
     return refuse(FolderRule::kLength, "its deepest file would have too long a path");
-  if (!CInstallActions::LinkTargetsFit(folder))
-    return refuse(FolderRule::kLength, "the shortcuts' targets would be too long");
   // Anywhere in the Windows folder the product's runtime libraries and
   // uninstaller would stand beside the system's own files of those names.
   const std::wstring windows = WithoutSeparator(CurrentHost().WindowsFolder());
@@ -140,26 +137,6 @@ bool CreateFolderChain(const std::wstring& folder) {
     if (!CreateOne(host, folder.substr(0, i + 1))) return false;
   // A folder the system would not make for us is no place to install to.
   return host.DirectoryExists(folder);
-}
-
-std::wstring FolderRefusalText(IStringSource& strings, const FolderRefusal& refusal) {
-  uint32_t id = kIdsFolderNotQualified;
-  switch (refusal.rule) {
-    case FolderRule::kQualified: id = kIdsFolderNotQualified; break;
-    case FolderRule::kName: id = kIdsFolderBadName; break;
-    case FolderRule::kRoot: id = kIdsFolderRoot; break;
-    case FolderRule::kLength: id = kIdsFolderTooLong; break;
-    case FolderRule::kSystemFolder: id = kIdsFolderSystem; break;
-    case FolderRule::kHoldsSystemFolder: id = kIdsFolderHoldsSystem; break;
-    case FolderRule::kMade: id = kIdsFolderNotMade; break;
-  }
-  std::wstring text = strings.GetString(kIdsInvalidFolder);
-  std::wstring why = strings.GetString(id);
-  // Replaced once, and never read as a format: a folder name may hold a '%'.
-  size_t at = why.find(L"%s");
-  if (at != std::wstring::npos) why.replace(at, 2, refusal.detail);
-  if (why.empty()) return text;
-  return text.empty() ? why : text + L"\n\n" + why;
 }
 
 std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room,

@@ -1,9 +1,11 @@
-// The destination folder check made when the wizard leaves the language
-// page, and before a repair: the text the user gave becomes the one folder
-// the product is created in, unpacked into and registered under, or it is
+// The install folder rule every setup program applies before it writes
+// anything (the Lumaglimpse wizard when it leaves the language page and
+// before a repair): the text the user gave becomes the one folder the
+// product is created in, unpacked into and registered under, or it is
 // refused. Nothing is appended to it on the way: what the field shows is
 // where the product goes (Browse puts the product's own folder into the
-// field, and the default folder has it already).
+// field, and the default folder has it already). Each setup tells the user
+// of a refusal in its own words, from FolderRefusal.
 #pragma once
 
 #include <optional>
@@ -11,9 +13,15 @@
 #include <vector>
 
 #include "engine/extract.h"
-#include "setup/string_source.h"
 
 namespace zor {
+
+// The longest path the install steps hand the system for a file, a link's
+// target or its working folder: MAX_PATH less the terminating zero.
+constexpr size_t kMaxPathChars = 259;
+// The longest path of a folder the system creates: MAX_PATH less room for a
+// file name of eight and three characters, the terminating zero included.
+constexpr size_t kMaxFolderChars = 247;
 
 // The rule a refused install folder breaks; the user is told which, each
 // in a message of its own.
@@ -47,7 +55,8 @@ struct FolderRefusal {
 //   trailing dots and spaces, device names, forbidden characters), since
 //   the folder made would not be the one registered;
 // - a folder too long for what goes in it: the deepest file and folder of
-//   `room` below it, and the shortcuts' targets, within the limits the
+//   `room` below it (a setup counts whatever else it puts there, such as
+//   its shortcuts' targets, into `room`), within the limits the
 //   install steps hand the system (kMaxPathChars, kMaxFolderChars);
 // - the Windows folder and every folder in it, and every folder of the
 //   system (SystemFolders) or one that holds such a folder: the product's
@@ -77,13 +86,7 @@ std::wstring BrowseStartFolder(const std::wstring& text);
 // exists at the end.
 bool CreateFolderChain(const std::wstring& folder);
 
-// What the user is told of a refused folder: the general message, then the
-// rule's own text with the folder name or system folder in place of its
-// "%s". A module without the rule's text gives the general message alone.
-std::wstring FolderRefusalText(IStringSource& strings, const FolderRefusal& refusal);
-
-// Leaving the language page: the normalised folder once it is accepted and
-// made; no value (a debugger line and `refusal` saying why) when it is
+// The normalised folder once it is accepted and made; no value (a debugger line and `refusal` saying why) when it is
 // refused or cannot be made.
 std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room,
                                                 FolderRefusal* refusal = nullptr);

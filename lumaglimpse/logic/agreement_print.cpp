@@ -1,4 +1,4 @@
-#include "setup/agreement_print.h"
+#include "lumaglimpse/logic/agreement_print.h"
 
 #include <cstdlib>
 

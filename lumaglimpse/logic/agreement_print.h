@@ -1,6 +1,6 @@
 // Printing the agreement text: the pagination and the order of the printer
 // calls, written against the few printer operations it needs so that the
-// same algorithm runs on a real printer (ui/pages/) and on a recording
+// same algorithm runs on a real printer (lumaglimpse/pages/) and on a recording
 // one in tests.
 #pragma once
 

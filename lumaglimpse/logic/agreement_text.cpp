@@ -1,8 +1,8 @@
-#include "setup/agreement_text.h"
+#include "lumaglimpse/logic/agreement_text.h"
 
 #include "common/wstr.h"
 #include "platform/host.h"
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/language_table.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/command_line.h"
+#include "lumaglimpse/logic/command_line.h"
 
 namespace zor {
 

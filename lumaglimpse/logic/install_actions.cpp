@@ -1,5 +1,5 @@
 // CInstallActions: the driver file and the registry entries.
-#include "setup/install_actions.h"
+#include "lumaglimpse/logic/install_actions.h"
 
 
 #include "common/wstr.h"

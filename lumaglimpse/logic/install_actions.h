@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/string_source.h"
+#include "setupkit/install_folder_check.h"  // kMaxPathChars, kMaxFolderChars
 
 namespace zor {
 
@@ -30,13 +31,6 @@ extern const wchar_t kProductKey[];         // "SOFTWARE\Tarvex\Lumaglimpse"
 extern const wchar_t kServicesRoot[];       // "SYSTEM\CurrentControlSet\Services"
 extern const wchar_t kDriverService[];      // "vcapfx"
 extern const wchar_t kShortcutFolder[];     // "\Tarvex Lumaglimpse", under the common programs folder
-
-// The longest path the install steps hand the system for a file, a link's
-// target or its working folder: MAX_PATH less the terminating zero.
-constexpr size_t kMaxPathChars = 259;
-// The longest path of a folder the system creates: MAX_PATH less room for a
-// file name of eight and three characters, the terminating zero included.
-constexpr size_t kMaxFolderChars = 247;
 
 // The runtime files copied to the Windows folder, in copy order.
 extern const wchar_t* const kRuntimeFiles[10];
@@ -98,6 +92,8 @@ class CInstallActions {
   // Whether every link's target below `installDir` (which ends in a
   // backslash) and the folder itself stay within kMaxPathChars.
   static bool LinkTargetsFit(const std::wstring& installDir);
+  // The longest name of a link's target below the install folder.
+  static size_t LongestLinkTarget();
   // Where file virtualisation kept a per-user copy of the settings file,
   // from the user's application data folder; empty when that is unknown.
   static std::wstring StaleSettingsPath(const std::wstring& appDataFolder);

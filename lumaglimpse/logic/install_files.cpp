@@ -1,11 +1,12 @@
 // CInstallActions: shortcuts, runtime files, the settings file and the COM
 // component.
+#include <algorithm>
 #include <cwchar>
 #include <optional>
 
 #include "platform/host.h"
-#include "setup/install_actions.h"
-#include "setup/shared_files.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/shared_files.h"
 
 namespace zor {
 
@@ -60,6 +61,12 @@ bool CInstallActions::LinkTargetsFit(const std::wstring& installDir) {
   for (const LinkRow& row : kLinks)
     if (installDir.size() + std::wcslen(TargetFile(row.target)) > kMaxPathChars) return false;
   return true;
+}
+
+size_t CInstallActions::LongestLinkTarget() {
+  size_t longest = 0;
+  for (const LinkRow& row : kLinks) longest = std::max(longest, std::wcslen(TargetFile(row.target)));
+  return longest;
 }
 
 std::wstring CInstallActions::BuildOpenFolderSecurity() { return kOpenFolderSddl; }

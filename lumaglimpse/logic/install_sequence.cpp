@@ -1,4 +1,4 @@
-#include "setup/install_sequence.h"
+#include "lumaglimpse/logic/install_sequence.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "model/obtree.h"
 #include "platform/absolute_path.h"
 #include "platform/host.h"
-#include "setup/language_table.h"
-#include "setup/result_log.h"
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/result_log.h"
+#include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
 
@@ -126,6 +126,11 @@ DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex) {
     room.file = std::max(room.file, language.file);
     room.folder = std::max(room.folder, language.folder);
   }
+  return room;
+}
+
+DestinationRoom WithLinkTargets(DestinationRoom room) {
+  room.file = std::max(room.file, CInstallActions::LongestLinkTarget());
   return room;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "engine/extract.h"
-#include "setup/install_actions.h"
+#include "lumaglimpse/logic/install_actions.h"
 
 namespace zor {
 
@@ -101,5 +101,11 @@ uint32_t FailureMessage(InstallOutcome outcome, long error);
 // ("Common" and the row's group) need below the install folder, from the
 // project open in `extract`.
 DestinationRoom InstallRoom(CMyExtract& extract, int32_t langIndex);
+
+// `room` with the links' targets counted among the files below the install
+// folder: the shell keeps a link whose target path is too long without its
+// target, so a folder they do not fit below is refused like one the
+// package's own files do not fit below.
+DestinationRoom WithLinkTargets(DestinationRoom room);
 
 }  // namespace zor

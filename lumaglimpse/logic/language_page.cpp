@@ -1,10 +1,10 @@
-#include "setup/language_page.h"
+#include "lumaglimpse/logic/language_page.h"
 
 #include "engine/paths.h"
 #include "platform/host.h"
-#include "setup/install_folder_check.h"
-#include "setup/language_table.h"
-#include "setup/setup_globals.h"
+#include "setupkit/install_folder_check.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/setup_globals.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/language_table.h"
 
 namespace zor {
 namespace {

@@ -1,9 +1,9 @@
-#include "setup/maintenance.h"
+#include "lumaglimpse/logic/maintenance.h"
 
 #include "platform/absolute_path.h"
 #include "platform/host.h"
-#include "setup/setup_globals.h"
-#include "setup/startup.h"
+#include "lumaglimpse/logic/setup_globals.h"
+#include "lumaglimpse/logic/startup.h"
 
 namespace zor {
 

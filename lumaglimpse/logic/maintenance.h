@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/module_strings.h"
+#include "lumaglimpse/logic/module_strings.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/host.h"
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "setup/os_checks.h"
+#include "lumaglimpse/logic/os_checks.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "common/wstr.h"
 #include "platform/host.h"
-#include "setup/install_actions.h"
+#include "lumaglimpse/logic/install_actions.h"
 
 namespace zor {
 

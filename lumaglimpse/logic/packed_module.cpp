@@ -1,4 +1,4 @@
-#include "setup/packed_module.h"
+#include "lumaglimpse/logic/packed_module.h"
 
 #include <cstring>
 #include <memory>

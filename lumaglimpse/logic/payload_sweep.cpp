@@ -1,9 +1,9 @@
-#include "setup/payload_sweep.h"
+#include "lumaglimpse/logic/payload_sweep.h"
 
 #include <vector>
 
 #include "platform/host.h"
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
 namespace zor {
 

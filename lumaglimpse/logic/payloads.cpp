@@ -1,7 +1,7 @@
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
-#include "setup/language_table.h"
-#include "setup/packed_module.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/packed_module.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/restart.h"
+#include "lumaglimpse/logic/restart.h"
 
 namespace zor {
 

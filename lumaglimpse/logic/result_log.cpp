@@ -1,4 +1,4 @@
-#include "setup/result_log.h"
+#include "lumaglimpse/logic/result_log.h"
 
 #include "platform/host.h"
 

@@ -1,6 +1,6 @@
-#include "setup/setup_globals.h"
+#include "lumaglimpse/logic/setup_globals.h"
 
-#include "setup/result_log.h"
+#include "lumaglimpse/logic/result_log.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "setup/shared_files.h"
+#include "lumaglimpse/logic/shared_files.h"
 
 #include <optional>
 
 #include "common/wstr.h"
 #include "platform/host.h"
-#include "setup/install_actions.h"
+#include "lumaglimpse/logic/install_actions.h"
 
 namespace zor {
 

@@ -1,17 +1,17 @@
-#include "setup/startup.h"
+#include "lumaglimpse/logic/startup.h"
 
 #include <vector>
 
 #include "platform/host.h"
-#include "setup/command_line.h"
-#include "setup/install_sequence.h"
-#include "setup/language_table.h"
-#include "setup/os_checks.h"
-#include "setup/payload_sweep.h"
-#include "setup/payloads.h"
-#include "setup/result_log.h"
-#include "setup/setup_globals.h"
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/command_line.h"
+#include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/os_checks.h"
+#include "lumaglimpse/logic/payload_sweep.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "lumaglimpse/logic/result_log.h"
+#include "lumaglimpse/logic/setup_globals.h"
+#include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
 

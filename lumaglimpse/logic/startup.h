@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/extract.h"
-#include "setup/install_actions.h"
-#include "setup/module_strings.h"
-#include "setup/payloads.h"
-#include "setup/window_rotator.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/module_strings.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "lumaglimpse/logic/window_rotator.h"
 
 namespace zor {
 

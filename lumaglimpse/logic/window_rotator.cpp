@@ -1,4 +1,4 @@
-#include "setup/window_rotator.h"
+#include "lumaglimpse/logic/window_rotator.h"
 
 namespace zor {
 

@@ -11,7 +11,7 @@
 
 #include "engine/result_codes.h"
 #include "platform/host.h"
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
 

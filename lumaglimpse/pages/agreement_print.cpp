@@ -1,4 +1,4 @@
-#include "ui/pages/agreement_print.h"
+#include "lumaglimpse/pages/agreement_print.h"
 
 #include "platform/win32/windows_api.h"
 
@@ -10,7 +10,7 @@
 #undef DrawText
 #undef StartDoc
 
-#include "setup/agreement_print.h"
+#include "lumaglimpse/logic/agreement_print.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "ui/pages/dialog_flash.h"
+#include "lumaglimpse/pages/dialog_flash.h"
 
 #include <algorithm>
 
-#include "setup/module_strings.h"
+#include "lumaglimpse/logic/module_strings.h"
 #include "ui/framework/print_children.h"
 
 namespace zor {

@@ -1,6 +1,6 @@
-#include "ui/pages/dialog_left_wiz.h"
+#include "lumaglimpse/pages/dialog_left_wiz.h"
 
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "ui/pages/dialog_left_wiz_repair.h"
+#include "lumaglimpse/pages/dialog_left_wiz_repair.h"
 
 #include "resource_ids.h"
-#include "setup/maintenance.h"
-#include "setup/wizard_flow.h"
-#include "ui/pages/dialog_left_wiz.h"
+#include "lumaglimpse/logic/maintenance.h"
+#include "lumaglimpse/logic/wizard_flow.h"
+#include "lumaglimpse/pages/dialog_left_wiz.h"
 
 namespace zor {
 

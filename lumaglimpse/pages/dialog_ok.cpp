@@ -1,4 +1,4 @@
-#include "ui/pages/dialog_ok.h"
+#include "lumaglimpse/pages/dialog_ok.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "resource_ids.h"
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 #include "ui/framework/page.h"
 
 namespace zor {

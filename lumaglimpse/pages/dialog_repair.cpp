@@ -1,9 +1,9 @@
-#include "ui/pages/dialog_repair.h"
+#include "lumaglimpse/pages/dialog_repair.h"
 
 #include <utility>
 
 #include "resource_ids.h"
-#include "ui/pages/dialog_wizard.h"
+#include "lumaglimpse/pages/dialog_wizard.h"
 
 namespace zor {
 

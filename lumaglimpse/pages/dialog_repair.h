@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "setup/maintenance.h"
-#include "setup/startup.h"
+#include "lumaglimpse/logic/maintenance.h"
+#include "lumaglimpse/logic/startup.h"
 #include "ui/framework/win_app.h"
 
 namespace zor {

@@ -1,8 +1,8 @@
-#include "ui/pages/dialog_second.h"
+#include "lumaglimpse/pages/dialog_second.h"
 
-#include "setup/agreement_text.h"
-#include "setup/language_page.h"
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/agreement_text.h"
+#include "lumaglimpse/logic/language_page.h"
+#include "lumaglimpse/logic/language_table.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "ui/pages/dialog_sel_lang.h"
+#include "lumaglimpse/pages/dialog_sel_lang.h"
 
-#include "setup/language_table.h"
-#include "setup/module_strings.h"
-#include "setup/startup.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/module_strings.h"
+#include "lumaglimpse/logic/startup.h"
 
 namespace zor {
 

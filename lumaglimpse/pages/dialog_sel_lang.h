@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resource_ids.h"
-#include "setup/language_page.h"
+#include "lumaglimpse/logic/language_page.h"
 #include "ui/framework/page.h"
 
 namespace zor {

@@ -1,19 +1,19 @@
-#include "ui/pages/dialog_wizard.h"
+#include "lumaglimpse/pages/dialog_wizard.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "setup/install_folder_check.h"
-#include "setup/install_sequence.h"
-#include "setup/payloads.h"
-#include "setup/restart.h"
-#include "setup/setup_globals.h"
-#include "setup/win32/win32_shutdown.h"
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/folder_refusal_text.h"
+#include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "lumaglimpse/logic/restart.h"
+#include "lumaglimpse/logic/setup_globals.h"
+#include "lumaglimpse/logic/win32/win32_shutdown.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 #include "ui/framework/dpi_scale.h"
 #include "ui/framework/print_children.h"
-#include "ui/pages/about_dlg.h"
-#include "ui/pages/agreement_print.h"
+#include "lumaglimpse/pages/about_dlg.h"
+#include "lumaglimpse/pages/agreement_print.h"
 
 namespace zor {
 
@@ -203,7 +203,8 @@ void CDialogWizard::SwitchLanguage() {
 bool CDialogWizard::LeaveLanguagePage() {
   FolderRefusal refusal;
   std::optional<std::wstring> folder =
-      AcceptInstallFolder(m_pApp->m_strInstallDir, InstallRoom(m_pApp->m_extract, g_nLangIndex), &refusal);
+      AcceptInstallFolder(m_pApp->m_strInstallDir, WithLinkTargets(InstallRoom(m_pApp->m_extract, g_nLangIndex)),
+                          &refusal);
   if (!folder) {
     ::MessageBoxW(m_hWnd, FolderRefusalText(m_pApp->m_strings, refusal).c_str(), String(kIdsCaption).c_str(), MB_OK);
     m_nPage = kPageLanguage;

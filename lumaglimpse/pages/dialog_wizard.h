@@ -6,17 +6,17 @@
 #pragma once
 
 #include "resource_ids.h"
-#include "setup/startup.h"
+#include "lumaglimpse/logic/startup.h"
 #include "ui/framework/dpi_bmp_static.h"
 #include "ui/framework/win_app.h"
-#include "ui/pages/dialog_first.h"
-#include "ui/pages/dialog_flash.h"
-#include "ui/pages/dialog_left_wiz.h"
-#include "ui/pages/dialog_left_wiz_repair.h"
-#include "ui/pages/dialog_ok.h"
-#include "ui/pages/dialog_second.h"
-#include "ui/pages/dialog_sel_lang.h"
-#include "ui/pages/lumaglimpse_install_dlg.h"
+#include "lumaglimpse/pages/dialog_first.h"
+#include "lumaglimpse/pages/dialog_flash.h"
+#include "lumaglimpse/pages/dialog_left_wiz.h"
+#include "lumaglimpse/pages/dialog_left_wiz_repair.h"
+#include "lumaglimpse/pages/dialog_ok.h"
+#include "lumaglimpse/pages/dialog_second.h"
+#include "lumaglimpse/pages/dialog_sel_lang.h"
+#include "lumaglimpse/pages/lumaglimpse_install_dlg.h"
 
 namespace zor {
 

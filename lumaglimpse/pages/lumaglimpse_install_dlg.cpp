@@ -1,9 +1,9 @@
-#include "ui/pages/lumaglimpse_install_dlg.h"
+#include "lumaglimpse/pages/lumaglimpse_install_dlg.h"
 
 #include <commctrl.h>
 
 #include "resource_ids.h"
-#include "setup/setup_globals.h"
+#include "lumaglimpse/logic/setup_globals.h"
 
 namespace zor {
 

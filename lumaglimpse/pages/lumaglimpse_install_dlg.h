@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/extract.h"
-#include "setup/install_actions.h"
-#include "setup/install_sequence.h"
-#include "setup/module_strings.h"
-#include "setup/startup.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/module_strings.h"
+#include "lumaglimpse/logic/startup.h"
 #include "ui/framework/page.h"
 
 namespace zor {

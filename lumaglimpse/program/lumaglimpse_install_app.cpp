@@ -1,11 +1,11 @@
-#include "setup/win32/lumaglimpse_install_app.h"
+#include "lumaglimpse/program/lumaglimpse_install_app.h"
 
 #include <commctrl.h>
 
-#include "setup/win32/orbit_rotator_adapter.h"
+#include "lumaglimpse/logic/win32/orbit_rotator_adapter.h"
 #include "ui/framework/dpi_scale.h"
-#include "ui/pages/dialog_repair.h"
-#include "ui/pages/dialog_wizard.h"
+#include "lumaglimpse/pages/dialog_repair.h"
+#include "lumaglimpse/pages/dialog_wizard.h"
 
 namespace zor {
 

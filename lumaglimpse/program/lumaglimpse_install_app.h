@@ -3,7 +3,7 @@
 // hands over to are the Win32 ones.
 #pragma once
 
-#include "setup/startup.h"
+#include "lumaglimpse/logic/startup.h"
 #include "ui/framework/win_app.h"
 
 namespace zor {

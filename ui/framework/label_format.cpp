@@ -1,4 +1,4 @@
-#include "setup/label_format.h"
+#include "ui/framework/label_format.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/win32/orbit_rotator_adapter.h"
+#include "lumaglimpse/logic/win32/orbit_rotator_adapter.h"
 
 #include "platform/win32/windows_api.h"
 #include "renderer/orbit_rotator.h"

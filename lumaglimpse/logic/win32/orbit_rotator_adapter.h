@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "setup/window_rotator.h"
+#include "lumaglimpse/logic/window_rotator.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "setup/win32/win32_shutdown.h"
+#include "lumaglimpse/logic/win32/win32_shutdown.h"
 
 namespace zor {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/win32/windows_api.h"
-#include "setup/restart.h"
+#include "lumaglimpse/logic/restart.h"
 
 namespace zor {
 

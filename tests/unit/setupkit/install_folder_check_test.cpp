@@ -1,4 +1,4 @@
-#include "setup/install_folder_check.h"
+#include "setupkit/install_folder_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
-#include "setup/install_actions.h"
-#include "tests/unit/setup/install_fixture.h"
+#include "lumaglimpse/logic/folder_refusal_text.h"
+#include "lumaglimpse/logic/install_sequence.h"
+#include "tests/unit/lumaglimpse/logic/install_fixture.h"
 
 namespace {
 
@@ -188,11 +189,11 @@ TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarg
       {{0, 0}, zor::kMaxPathChars - 15, "an empty package"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), c.room)) << c.what;
-    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), c.room)) << c.what;
+    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), zor::WithLinkTargets(c.room))) << c.what;
+    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), zor::WithLinkTargets(c.room))) << c.what;
   }
   // The folder the report found: 254 characters installed, links without target.
-  EXPECT_FALSE(zor::NormalInstallFolder(folderOf(254), {0, 0}));
+  EXPECT_FALSE(zor::NormalInstallFolder(folderOf(254), zor::WithLinkTargets({0, 0})));
 }
 
 TEST_F(InstallFolderCheck, ChainCreatesEveryFolderBelowTheRoot) {

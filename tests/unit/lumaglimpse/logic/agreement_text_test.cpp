@@ -1,4 +1,4 @@
-#include "setup/agreement_text.h"
+#include "lumaglimpse/logic/agreement_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 #include "platform/testhost/test_host.h"
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/language_table.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "setup/command_line.h"
+#include "lumaglimpse/logic/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/testhost/test_host.h"
-#include "setup/result_log.h"
+#include "lumaglimpse/logic/result_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "install_fixture.h"
-#include "setup/shared_files.h"
+#include "lumaglimpse/logic/shared_files.h"
 
 namespace zor_test {
 namespace {

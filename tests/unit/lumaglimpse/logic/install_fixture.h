@@ -12,8 +12,8 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
-#include "setup/install_actions.h"
-#include "setup/string_source.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/string_source.h"
 #include "tests/unit/engine/package_fixture.h"
 
 namespace zor_test {

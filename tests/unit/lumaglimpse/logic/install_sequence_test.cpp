@@ -1,4 +1,4 @@
-#include "setup/install_sequence.h"
+#include "lumaglimpse/logic/install_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "setup/result_log.h"
-#include "setup/setup_globals.h"
+#include "lumaglimpse/logic/result_log.h"
+#include "lumaglimpse/logic/setup_globals.h"
 #include "tests/unit/engine/package_fixture.h"
-#include "tests/unit/setup/install_fixture.h"
+#include "tests/unit/lumaglimpse/logic/install_fixture.h"
 
 namespace {
 

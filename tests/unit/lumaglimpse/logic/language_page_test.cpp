@@ -1,4 +1,4 @@
-#include "setup/language_page.h"
+#include "lumaglimpse/logic/language_page.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "common/wstr.h"
 #include "platform/host.h"
 #include "platform/testhost/test_host.h"
-#include "setup/agreement_text.h"
-#include "setup/language_table.h"
-#include "setup/setup_globals.h"
+#include "lumaglimpse/logic/agreement_text.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "lumaglimpse/logic/setup_globals.h"
 
 namespace {
 

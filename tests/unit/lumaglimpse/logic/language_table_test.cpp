@@ -1,4 +1,4 @@
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/language_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
 namespace {
 
@@ -128,8 +128,8 @@ TEST(LanguageTable, EveryRowHasExactlyOneModuleResourceOfItsFileName) {
 // file, "SFX_DLL" id, "SFX_TEXT" id per row); a module built under another
 // id than the setup looks up would never be written out.
 TEST(LanguageTable, AgreesWithTheResourceBuild) {
-  std::ifstream in(std::string(ZOR_SOURCE_DIR) + "/resources/languages.cmake");
-  ASSERT_TRUE(in) << "resources/languages.cmake not found";
+  std::ifstream in(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/languages.cmake");
+  ASSERT_TRUE(in) << "lumaglimpse/resources/languages.cmake not found";
   std::vector<std::vector<std::string>> rows;
   std::string line;
   while (std::getline(in, line)) {

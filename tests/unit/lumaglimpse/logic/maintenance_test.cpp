@@ -1,4 +1,4 @@
-#include "setup/maintenance.h"
+#include "lumaglimpse/logic/maintenance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "install_fixture.h"
-#include "setup/install_actions.h"
-#include "setup/setup_globals.h"
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/setup_globals.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 
 namespace zor_test {
 namespace {

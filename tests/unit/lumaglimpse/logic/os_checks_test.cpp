@@ -1,4 +1,4 @@
-#include "setup/os_checks.h"
+#include "lumaglimpse/logic/os_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "setup/packed_module.h"
+#include "lumaglimpse/logic/packed_module.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "common/wstr.h"
 #include "platform/host.h"
-#include "setup/payloads.h"
-#include "tests/unit/setup/packed_fixture.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "tests/unit/lumaglimpse/logic/packed_fixture.h"
 
 namespace {
 

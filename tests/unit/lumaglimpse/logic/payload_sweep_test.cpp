@@ -1,4 +1,4 @@
-#include "setup/payload_sweep.h"
+#include "lumaglimpse/logic/payload_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testhost/test_host.h"
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
 namespace {
 

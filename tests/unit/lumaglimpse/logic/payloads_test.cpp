@@ -1,4 +1,4 @@
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testhost/test_host.h"
-#include "tests/unit/setup/packed_fixture.h"
+#include "tests/unit/lumaglimpse/logic/packed_fixture.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 
 #include "common/wstr.h"
 #include "platform/win32/win32_host.h"
-#include "setup/payload_sweep.h"
-#include "setup/payloads.h"
-#include "setup/win32/orbit_rotator_adapter.h"
-#include "setup/window_rotator.h"
+#include "lumaglimpse/logic/payload_sweep.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "lumaglimpse/logic/win32/orbit_rotator_adapter.h"
+#include "lumaglimpse/logic/window_rotator.h"
 #include "tests/unit/renderer/renderer_win.h"
 
 namespace {

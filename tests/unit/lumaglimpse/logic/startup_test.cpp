@@ -1,4 +1,4 @@
-#include "setup/startup.h"
+#include "lumaglimpse/logic/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "setup/os_checks.h"
-#include "setup/payloads.h"
-#include "setup/setup_globals.h"
+#include "lumaglimpse/logic/os_checks.h"
+#include "lumaglimpse/logic/payloads.h"
+#include "lumaglimpse/logic/setup_globals.h"
 #include "tests/unit/engine/package_fixture.h"
-#include "tests/unit/setup/install_fixture.h"
-#include "tests/unit/setup/packed_fixture.h"
+#include "tests/unit/lumaglimpse/logic/install_fixture.h"
+#include "tests/unit/lumaglimpse/logic/packed_fixture.h"
 
 namespace {
 

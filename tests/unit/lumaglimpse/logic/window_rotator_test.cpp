@@ -1,4 +1,4 @@
-#include "setup/window_rotator.h"
+#include "lumaglimpse/logic/window_rotator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
-#include "setup/payloads.h"
+#include "lumaglimpse/logic/payloads.h"
 #include "tests/unit/renderer/pe_builder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "setup/wizard_flow.h"
+#include "lumaglimpse/logic/wizard_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "tests/unit/resources/language_rows.h"
-#include "tests/unit/resources/rc_source.h"
+#include "tests/unit/lumaglimpse/resources/language_rows.h"
+#include "tests/unit/lumaglimpse/resources/rc_source.h"
 
 using namespace zortest;
 
@@ -98,7 +98,7 @@ TEST(AgreementTexts, AreUtf16LeWithBomAndCrLf) {
 TEST(AgreementTexts, MatchTheirUtf8Sources) {
   for (int row = 0; row < kLanguageRowCount; ++row) {
     SCOPED_TRACE(FileName(row));
-    auto source = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/resources/agreements/" + FileName(row));
+    auto source = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/agreements/" + FileName(row));
     ASSERT_TRUE(source);
     std::wstring expected = zor::FromUtf8(*source);
     ASSERT_EQ(expected.find(L'\uFFFD'), std::wstring::npos) << "source is not UTF-8";

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/wstr.h"
-#include "tests/unit/resources/language_rows.h"
-#include "tests/unit/resources/rc_source.h"
+#include "tests/unit/lumaglimpse/resources/language_rows.h"
+#include "tests/unit/lumaglimpse/resources/rc_source.h"
 
 using namespace zortest;
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/unit/resources/language_rows.h"
-#include "tests/unit/resources/rc_source.h"
+#include "tests/unit/lumaglimpse/resources/language_rows.h"
+#include "tests/unit/lumaglimpse/resources/rc_source.h"
 
 using namespace zortest;
 
@@ -50,7 +50,7 @@ wchar_t Mnemonic(const std::wstring& text) {
 TEST(LanguageScripts, OneScriptPerRowAndNoOthers) {
   std::set<std::string> expected, found;
   for (const LanguageRow& row : kLanguageRows) expected.insert(std::string(row.source) + ".rc");
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(ZOR_SOURCE_DIR) + "/resources/lang")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/lang")) {
     if (entry.path().extension() == ".rc") found.insert(entry.path().filename().string());
   }
   EXPECT_EQ(found, expected);
@@ -58,7 +58,7 @@ TEST(LanguageScripts, OneScriptPerRowAndNoOthers) {
 }
 
 TEST(LanguageScripts, HeaderNamesEveryStringId) {
-  auto header = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/resources/lang/resource_ids.h");
+  auto header = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/lang/resource_ids.h");
   ASSERT_TRUE(header);
   std::set<int> stringIds;
   for (const auto& [name, id] : ParseIdHeader(*header)) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "tests/unit/resources/language_rows.h"
+#include "tests/unit/lumaglimpse/resources/language_rows.h"
 
 using namespace zortest;
 

@@ -1,4 +1,4 @@
-#include "tests/unit/resources/rc_source.h"
+#include "tests/unit/lumaglimpse/resources/rc_source.h"
 
 #include <fstream>
 #include <sstream>
@@ -16,7 +16,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 }
 
 std::string LanguageScriptPath(const char* source) {
-  return std::string(ZOR_SOURCE_DIR) + "/resources/lang/" + source + ".rc";
+  return std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/lang/" + source + ".rc";
 }
 
 namespace {
@@ -128,7 +128,7 @@ std::map<std::string, int> ParseIdHeader(const std::string& bytes) {
 
 std::map<int, std::wstring> LoadScriptStrings(const char* source, std::string& error) {
   std::map<int, std::wstring> byId;
-  auto header = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/resources/lang/resource_ids.h");
+  auto header = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/lang/resource_ids.h");
   auto script = ReadFileBytes(LanguageScriptPath(source));
   if (!header || !script) {
     error = std::string("cannot read the script or header of ") + source;
@@ -147,7 +147,7 @@ std::map<int, std::wstring> LoadScriptStrings(const char* source, std::string& e
     const std::string suffix = "_texts.rci";
     if (include.size() <= suffix.size() || include.compare(include.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    auto fragment = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/resources/lang/" + include);
+    auto fragment = ReadFileBytes(std::string(ZOR_SOURCE_DIR) + "/lumaglimpse/resources/lang/" + include);
     if (!fragment) {
       error = "cannot read " + include + ", included by " + source;
       return {};
