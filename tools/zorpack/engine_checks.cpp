@@ -9,7 +9,7 @@
 #include "model/prelang.h"
 #include "platform/host.h"
 #include "renderer/version_probe.h"
-#include "setup/language_table.h"
+#include "lumaglimpse/logic/language_table.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
 #include "zorsetup/plan/language.h"
