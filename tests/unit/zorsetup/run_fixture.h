@@ -137,8 +137,10 @@ class RunBench {
           L"C:\\Users\\Public\\Desktop", L"C:\\Downloads", L"C:\\Build", L"C:\\Temp"})
       host.AddDirectory(folder);
     // Every Windows has these keys; the test host makes only what it is given.
-    host.registry[{kHkeyLocalMachine, TestHost::Normalize(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")}];
-    host.registry[{kHkeyLocalMachine, L"software"}];
+    for (const wchar_t* key : {L"Software", L"Software\\Microsoft", L"Software\\Microsoft\\Windows",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"})
+      host.registry[{kHkeyLocalMachine, TestHost::Normalize(key)}];
     host.registry[{kHkeyCurrentUser, L"software"}];
     // What the installation replaces and removes.
     host.SetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode", kRegSz, Utf16Z(L"plain"));
@@ -152,7 +154,7 @@ class RunBench {
     return bytes;
   }
 
-  CNode* File(const std::wstring& name, const Release& release) {
+  CNode* FileNode(const std::wstring& name, const Release& release) {
     std::wstring source = L"C:\\Build\\" + release.version + L"\\" + name;
     host.AddFile(source, Content(name, release));
     CZipFileIndexObject* item = FileItem(name);
@@ -170,12 +172,12 @@ class RunBench {
     project->GetProjectInfo()->SetBuildLogPath(L"C:\\Build\\build.log");
     std::vector<CNode*> plugins;
     CNode* plugin = Node(FolderItem(L"plugins"));
-    if (release.brush) plugin->AddChild(File(L"brush.dll", release));
-    plugin->AddChild(File(L"pen.dll", release));
+    if (release.brush) plugin->AddChild(FileNode(L"brush.dll", release));
+    plugin->AddChild(FileNode(L"pen.dll", release));
     project->AddFileGroup(GroupInInstallFolder(
-        L"Common", {File(L"sketch.exe", release), File(L"readme.txt", release), plugin}));
-    project->AddFileGroup(GroupInInstallFolder(L"English", {File(L"en.dll", release)}));
-    project->AddFileGroup(GroupInInstallFolder(L"German", {File(L"de.dll", release)}));
+        L"Common", {FileNode(L"sketch.exe", release), FileNode(L"readme.txt", release), plugin}));
+    project->AddFileGroup(GroupInInstallFolder(L"English", {FileNode(L"en.dll", release)}));
+    project->AddFileGroup(GroupInInstallFolder(L"German", {FileNode(L"de.dll", release)}));
     auto* table = new CRegistryTable;
     table->AddValue(RegValue(L"HKLM\\Software\\Acme\\Sketch", L"Path", kRegSz, Utf16Z(L"[InstallFolder]")));
     table->AddValue(RegValue(L"HKCU\\Software\\Shared", L"Mode", kRegSz, Utf16Z(L"sketch")));

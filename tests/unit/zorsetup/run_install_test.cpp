@@ -2,7 +2,11 @@
 // any kind of step, or a cancel, leaves the machine as it found it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "engine/extract.h"
+#include "model/component.h"
 #include "tests/unit/zorsetup/run_fixture.h"
 #include "zorsetup/journal/uninstall_log.h"
 
@@ -10,6 +14,14 @@ namespace zor::test {
 namespace {
 
 class RunInstallTest : public ::testing::Test, public RunBench {};
+
+// Text that compresses poorly, so its stream takes many chunks.
+std::string SampleText(size_t size) {
+  std::mt19937 rng(7);
+  std::string out(size, ' ');
+  for (char& c : out) c = static_cast<char>('!' + rng() % 90);
+  return out;
+}
 
 TEST_F(RunInstallTest, SilentInstallMakesExactlyWhatThePlanSays) {
   Build(Release{});
@@ -113,6 +125,199 @@ TEST_F(RunInstallTest, LanguageSwitchChoosesTheGroup) {
   ASSERT_EQ(Install(s), kZorDone) << ui.Text();
   EXPECT_TRUE(host.HasFile(In(L"de.dll")));
   EXPECT_FALSE(host.HasFile(In(L"en.dll")));
+}
+
+// Corrupts the middle of the stream of the plan's `index`-th file in the
+// package at `package`.
+void DamageStream(RunBench& bench, CInstallProject& project, size_t index) {
+  PlanResult planned = ComputeInstallPlan(project, PlanOptions{});
+  ASSERT_GT(planned.plan.files.size(), index);
+  const CZipFileIndexObject* item = planned.plan.files[index].item;
+  std::string bytes = *bench.host.FileBytes(RunBench::kPackage);
+  size_t at = static_cast<size_t>(item->GetOffset() + item->GetPackedSize() / 2);
+  for (size_t i = at; i < at + 8; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  bench.host.AddFile(RunBench::kPackage, bytes);
+}
+
+TEST_F(RunInstallTest, AFailureAtEachKindOfStepRollsBackToTheMachineAsItWas) {
+  std::unique_ptr<File> held;
+  const struct {
+    const char* step;
+    std::function<void(RunBench&)> arrange;
+    const wchar_t* said;  // in the reason the user is given
+  } cases[] = {
+      {"folder", [](RunBench& b) { b.host.createDirectoryErrors[b.In(L"plugins")] = kErrAccessDenied; },
+       L"could not create the folder"},
+      {"damaged stream of the third file",
+       [](RunBench& b) {
+         std::unique_ptr<CInstallProject> project = b.Project(Release{});
+         b.Build(*project);
+         DamageStream(b, *project, 2);
+       },
+       L"the package is damaged in"},
+      {"disk full midway", [](RunBench& b) { b.host.folderWriteFaults[b.In(L"plugins")] = 300; },
+       L"could not write"},
+      {"registry value", [](RunBench& b) { b.host.failRegSetNames.insert(L"Mode"); },
+       L"could not write the registry value"},
+      {"shortcut", [](RunBench& b) { b.host.failShellLinks = true; }, L"could not create the shortcut"},
+      {"uninstall log",
+       [&held](RunBench& b) {
+         // A file of that name held open by another program: it cannot be
+         // replaced.
+         b.host.AddDirectory(L"C:\\Program Files\\Acme");
+         b.host.AddDirectory(RunBench::kFolder);
+         b.host.AddFile(b.In(L"Uninstall.log"), "someone's");
+         held = b.host.OpenFile(b.In(L"Uninstall.log"), FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+       },
+       L"could not write the uninstall log"},
+      {"uninstall entry", [](RunBench& b) { b.host.failRegSetNames.insert(L"DisplayName"); },
+       L"could not register the product"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    RunBench bench;
+    bench.Build(Release{});
+    c.arrange(bench);
+    auto before = Snapshot(bench.host);
+    EXPECT_EQ(bench.Install(), kZorFailedRolledBack) << bench.ui.Text();
+    held.reset();
+    EXPECT_EQ(Lines(Differences(before, Snapshot(bench.host))), "") << bench.ui.Text();
+    EXPECT_TRUE(bench.ui.Said(L"rolled back: ")) << bench.ui.Text();
+    ASSERT_FALSE(bench.ui.messages.empty());
+    EXPECT_NE(bench.ui.messages.back().find(c.said), std::wstring::npos) << bench.ui.Text();
+    EXPECT_NE(bench.ui.messages.back().find(L"undone"), std::wstring::npos) << bench.ui.Text();
+  }
+}
+
+TEST_F(RunInstallTest, AnUninstallerThatCannotBeWrittenRollsBack) {
+  Build(Release{});
+  auto before = Snapshot(host);
+  ui = RecordingUi();
+  // The engine's own file is gone by the time the uninstaller is copied.
+  EXPECT_EQ(RunZorSetup({Silent(), kPackage, L"C:\\Gone\\engine.exe"}, ui), kZorFailedRolledBack) << ui.Text();
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+  EXPECT_TRUE(ui.Said(L"could not write the uninstaller")) << ui.Text();
+}
+
+TEST_F(RunInstallTest, CancelMidwayRollsBackAndCancelBeforeChangesNothing) {
+  Build(Release{});
+  auto before = Snapshot(host);
+  ui = RecordingUi();
+  ui.cancelAfterFiles = 2;
+  EXPECT_EQ(RunZorSetup({Silent(), kPackage, kPackage}, ui), kZorCancelledRolledBack) << ui.Text();
+  EXPECT_EQ(ui.filesLogged, 2) << "stopped at the next change";
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+  EXPECT_TRUE(ui.Said(L"rolled back: removed ")) << ui.Text();
+
+  ui = RecordingUi();
+  ui.cancelAfterFiles = 0;
+  EXPECT_EQ(RunZorSetup({Silent(), kPackage, kPackage}, ui), kZorCancelledBeforeChange) << ui.Text();
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+  EXPECT_FALSE(ui.Said(L"rolled back")) << "nothing to roll back";
+}
+
+// A cancel while a large file is being expanded stops that file at its
+// next chunk, not after the whole stream.
+class CancelOnProgressUi : public RecordingUi {
+ public:
+  void Progress(uint64_t done, uint64_t total) override {
+    RecordingUi::Progress(done, total);
+    if (filesLogged == 1 && ++steps > 1) cancel = true;
+  }
+  bool Cancelled() override { return cancel; }
+  bool cancel = false;
+  int steps = 0;
+};
+
+TEST_F(RunInstallTest, CancelInsideALargeFileStopsItAtTheNextChunk) {
+  std::unique_ptr<CInstallProject> project = Project(Release{});
+  // readme.txt, the second file, becomes large and hard to compress.
+  std::string big = SampleText(3 << 20);
+  host.AddFile(L"C:\\Build\\1.0\\readme.txt", big);
+  Build(*project);
+  auto before = Snapshot(host);
+  CancelOnProgressUi cancelling;
+  EXPECT_EQ(RunZorSetup({Silent(), kPackage, kPackage}, cancelling), kZorCancelledRolledBack) << cancelling.Text();
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+  EXPECT_FALSE(cancelling.Said(L"file " + In(L"readme.txt")));
+}
+
+TEST_F(RunInstallTest, ADamagedOrMissingPackageCannotStart) {
+  const struct {
+    const char* what;
+    std::function<void(RunBench&)> arrange;
+  } cases[] = {
+      {"no package at all", [](RunBench& b) { b.host.AddFile(RunBench::kPackage, "MZ just a program"); }},
+      {"missing file", [](RunBench&) {}},
+      {"damaged index",
+       [](RunBench& b) {
+         b.Build(Release{});
+         std::string bytes = *b.host.FileBytes(RunBench::kPackage);
+         // The index stream lies right before the file table at the end.
+         for (size_t i = bytes.size() - 400; i < bytes.size() - 380; ++i) bytes[i] = 0;
+         b.host.AddFile(RunBench::kPackage, bytes);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunBench bench;
+    c.arrange(bench);
+    auto before = Snapshot(bench.host);
+    EXPECT_EQ(bench.Install(), kZorCouldNotStart) << bench.ui.Text();
+    EXPECT_EQ(Lines(Differences(before, Snapshot(bench.host))), "");
+    ASSERT_EQ(bench.ui.messages.size(), 1u) << bench.ui.Text();
+  }
+}
+
+TEST_F(RunInstallTest, AFailingSelectorStopsWithItsMessageBeforeAnyChange) {
+  const struct {
+    const char* what;
+    std::function<CStreamObject*(RunBench&)> step;
+    const wchar_t* message;
+  } cases[] = {
+      {"administrator",
+       [](RunBench&) {
+         auto* admin = new CAdminSelect;
+         admin->SetMessageText(L"Please run this as an administrator.");
+         return admin;
+       },
+       L"Please run this as an administrator."},
+      {"operating system",
+       [](RunBench&) {
+         auto* os = new COSSelect;
+         os->AddCode(0x7777);
+         os->SetMessageText(L"Not on this Windows.");
+         return os;
+       },
+       L"Not on this Windows."},
+      {"automatic condition without a fitting condition", [](RunBench&) { return new CAutoSelect; },
+       L"does not meet the product's requirements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunBench bench;
+    std::unique_ptr<CInstallProject> project = bench.Project(Release{});
+    auto* component = new CInstallCompent;
+    component->AddStep(c.step(bench));
+    project->AddComponent(component);
+    bench.Build(*project);
+    auto before = Snapshot(bench.host);
+    EXPECT_EQ(bench.Install(), kZorCouldNotStart) << bench.ui.Text();
+    EXPECT_EQ(Lines(Differences(before, Snapshot(bench.host))), "");
+    ASSERT_EQ(bench.ui.messages.size(), 1u) << bench.ui.Text();
+    EXPECT_NE(bench.ui.messages[0].find(c.message), std::wstring::npos) << bench.ui.Text();
+    EXPECT_TRUE(bench.ui.Said(L"a requirement is not met (components[0].steps[0])")) << bench.ui.Text();
+  }
+  // The administrator test passes where the first drive opens, as only an
+  // administrator may.
+  RunBench bench;
+  std::unique_ptr<CInstallProject> project = bench.Project(Release{});
+  auto* component = new CInstallCompent;
+  component->AddStep(new CAdminSelect);
+  project->AddComponent(component);
+  bench.host.devices.insert(L"\\\\.\\PHYSICALDRIVE0");
+  bench.Build(*project);
+  EXPECT_EQ(bench.Install(), kZorDone) << bench.ui.Text();
 }
 
 }  // namespace
