@@ -138,8 +138,18 @@ class CommandLine {
 void CommandLine::AddBuild() {
   CLI::App* build = m_build = m_app.add_subcommand("build", "Build a package from a project description.");
   build->add_option("PROJECT.json", m_buildOptions.project, "The description to build")->required();
-  build->add_option("-o,--output", m_buildOptions.output, "The package to write")->required();
-  build->add_option("--engine", m_buildOptions.engine, "The engine executable, instead of the description's product.engine");
+  build->add_option("-o,--output", m_buildOptions.output,
+                    "The package to write; its folder is made when missing (named on -v)")
+      ->required();
+  build->add_flag("--no-create", m_buildOptions.noCreate, "Fail instead of making a missing output folder");
+  build->add_flag("--strict", m_buildOptions.strict,
+                  "Fail where the engine would pass over part of the description (a table it does not carry out, "
+                  "a group it never reads) instead of warning");
+  build->add_option("--engine", m_buildOptions.engine,
+                    "The engine: \"generic\" (the generic engine, 32-bit; the default when the description names "
+                    "none), \"generic64\", or an executable instead of the description's product.engine. The generic "
+                    "engine is looked for beside zorpack (ZorSetup.exe, ZorSetup64.exe), then in the clone's "
+                    "build/win32 and build/win64 trees");
   build->add_option("--log", m_buildOptions.log, "Where the build log goes, instead of the project's build log path");
   const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);
   build

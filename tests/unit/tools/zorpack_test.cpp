@@ -212,9 +212,17 @@ TEST_F(ZorpackPackage, BuildNamesWhatIsMissingAndLeavesNoPackage) {
   EXPECT_EQ(err.str(), "zorpack: the engine executable C:\\none.exe does not exist\n");
   host.AddFile(L"C:\\work\\noengine.json", "{}");
   EXPECT_EQ(Run({"build", "C:\\work\\noengine.json", "-o", "C:\\work\\out.exe"}), 1);
-  EXPECT_EQ(err.str(), "zorpack: C:\\work\\noengine.json: no engine executable; give product.engine or --engine FILE\n");
-  // The output folder does not exist: said before anything is written.
-  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log"}), 1);
+  // Without an engine the generic one is packed, and where it is looked for
+  // is said when it is not there.
+  EXPECT_EQ(err.str(),
+            "zorpack: the generic engine (32-bit) is not there; zorpack looks for it at:\n"
+            "zorpack:   C:\\Setup\\ZorSetup.exe\n"
+            "zorpack: build it (cmake --preset win32 && cmake --build --preset win32) or give --engine FILE\n");
+  // The output folder does not exist and may not be made: said before
+  // anything is written.
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log",
+                 "--no-create"}),
+            1);
   EXPECT_EQ(err.str(), "zorpack: -o C:\\work\\missing\\out.exe: the folder C:\\work\\missing does not exist; create it first\n");
   EXPECT_FALSE(host.HasFile(L"C:\\work\\b.log"));
   EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
