@@ -537,9 +537,9 @@ long TestHost::HoldFolder(const std::wstring& path, FolderHold* hold) {
   return kErrSuccess;
 }
 
-bool TestHost::RemoveAtRestart(const std::wstring& path) {
-  if (failRemoveAtRestart || (!HasFile(path) && !dirs_.count(Normalize(Physical(path))))) return false;
-  removedAtRestart.push_back(path);
+bool TestHost::DeleteAtRestart(const std::wstring& path) {
+  if (failDeleteAtRestart) return false;
+  deletesAtRestart.push_back(path);
   return true;
 }
 

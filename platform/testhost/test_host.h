@@ -51,8 +51,6 @@ class TestHost : public Host {
   std::map<std::wstring, long> createDirectoryErrors;
   std::wstring missingDrives;
 
-  std::vector<std::wstring> removedAtRestart;  // RemoveAtRestart's paths, in order
-  bool failRemoveAtRestart = false;
   std::set<std::wstring> lockedFiles;    // open fails: sharing violation
   std::set<std::wstring> readOnlyFiles;  // open for writing fails: access denied
   // Reads of a file (by path) fail with kErrIoDevice once this many of its
@@ -152,6 +150,10 @@ class TestHost : public Host {
   // Unix symbolic link as Wine shows it (no reparse point). DeletePlainFiles
   // refuses them.
   std::set<std::wstring> linkedFiles;
+  // Files and folders scheduled for removal at the next restart, as asked;
+  // with `failDeleteAtRestart` nothing is scheduled (no administrator).
+  std::vector<std::wstring> deletesAtRestart;
+  bool failDeleteAtRestart = false;
   // Version resources by file (normalized path); a file without an entry
   // has none.
   std::map<std::wstring, uint64_t> fileVersions;
@@ -245,8 +247,7 @@ class TestHost : public Host {
   void ReleaseHeldFolder(FolderHold hold) override;
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
-  // Records the path in `removedAtRestart`, unless `failRemoveAtRestart`.
-  bool RemoveAtRestart(const std::wstring& path) override;
+  bool DeleteAtRestart(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;
