@@ -7,22 +7,15 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
-#include "tests/unit/setupkit/system_folders_fixture.h"
+#include "tests/unit/setupkit/folder_check_fixture.h"
 
 namespace {
 
 using zor::DestinationRoom;
 using zor_test::MapSystemFolders;
 
-class InstallFolderCheck : public testing::Test {
- protected:
-  zor::TestHost host_;
-  zor::ScopedHost scoped_{&host_};
-};
-
-// What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder
-// itself, "gui\main.ini" below it.
-const DestinationRoom kRoom{27, 3};
+using InstallFolderCheck = zor_test::FolderCheckTest;
+const DestinationRoom kRoom = zor_test::kDemoRoom;
 
 TEST_F(InstallFolderCheck, TheFolderIsNormalisedOrRefused) {
   struct Case {

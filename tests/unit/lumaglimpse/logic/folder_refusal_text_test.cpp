@@ -8,7 +8,7 @@
 #include "lumaglimpse/logic/install_sequence.h"
 #include "platform/testhost/test_host.h"
 #include "tests/unit/lumaglimpse/logic/install_fixture.h"
-#include "tests/unit/setupkit/system_folders_fixture.h"
+#include "tests/unit/setupkit/folder_check_fixture.h"
 
 // What the Lumaglimpse wizard adds to the shared install folder rule: its
 // words for each refusal, and its links' targets among what must fit below
@@ -17,15 +17,8 @@ namespace {
 
 using zor::DestinationRoom;
 
-class LumaglimpseFolderCheck : public testing::Test {
- protected:
-  zor::TestHost host_;
-  zor::ScopedHost scoped_{&host_};
-};
-
-// What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder
-// itself, "gui\main.ini" below it.
-const DestinationRoom kRoom{27, 3};
+using LumaglimpseFolderCheck = zor_test::FolderCheckTest;
+const DestinationRoom kRoom = zor_test::kDemoRoom;
 
 TEST_F(LumaglimpseFolderCheck, EveryRuleHasAMessageOfItsOwn) {
   zor_test::MapSystemFolders(host_);

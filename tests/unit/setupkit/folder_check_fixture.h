@@ -1,11 +1,25 @@
-// A test host machine whose system folders are where a 64-bit Windows
-// keeps them, for the tests of the install folder rule and of what a setup
-// tells the user of it.
+// What the tests of the install folder rule, and of what a setup tells the
+// user of it, start from: a test host in use as the current host, the room
+// the demo package needs, and a machine with the system folders of a 64-bit
+// Windows.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "engine/extract.h"
 #include "platform/testhost/test_host.h"
 
 namespace zor_test {
+
+class FolderCheckTest : public testing::Test {
+ protected:
+  zor::TestHost host_;
+  zor::ScopedHost scoped_{&host_};
+};
+
+// What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder
+// itself, "gui\main.ini" below it.
+inline const zor::DestinationRoom kDemoRoom{27, 3};
 
 // A machine whose system folders are where a 64-bit Windows keeps them.
 inline void MapSystemFolders(zor::TestHost& h) {
