@@ -13,6 +13,7 @@
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
+#include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/upgrade.h"
 
 namespace zor {
@@ -449,14 +450,8 @@ bool Installation::RegisterEntry() {
 }
 
 int Installation::RollBack() {
-  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
-  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
-  std::wstring text = cancelled_
-                          ? L"The installation was cancelled. Everything it had changed has been undone."
-                          : L"The installation failed: " + failure_ + L". Everything it had changed has been undone.";
-  ui_.Log(text);
-  ui_.Message(text);
-  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+  return RollBackAndReport(journal_, ui_, {cancelled_, failure_}, L"installation",
+                           L"Everything it had changed has been undone.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/roll_back.h"
 
 namespace zor {
 
@@ -227,14 +228,8 @@ void Removal::RemoveKeys() {
 }
 
 int Removal::RollBack() {
-  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
-  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
-  std::wstring text = cancelled_
-                          ? L"The removal was cancelled. Everything it had removed is back in place."
-                          : L"The removal failed: " + failure_ + L". Everything it had removed is back in place.";
-  ui_.Log(text);
-  ui_.Message(text);
-  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+  return RollBackAndReport(journal_, ui_, {cancelled_, failure_}, L"removal",
+                           L"Everything it had removed is back in place.");
 }
 
 }  // namespace
