@@ -350,5 +350,16 @@ TEST_F(RunInstallTest, AnInstallFolderTheRuleRefusesChangesNothing) {
   EXPECT_EQ(Install(s), kZorDone) << ui.Text();
 }
 
+TEST_F(RunInstallTest, HelpShowsTheSwitchesAndChangesNothing) {
+  Build(Release{});
+  auto before = Snapshot(host);
+  ZorSwitches s;
+  s.help = true;
+  EXPECT_EQ(Install(s), kZorDone);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], ZorUsageText());
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+}
+
 }  // namespace
 }  // namespace zor::test
