@@ -33,7 +33,13 @@ std::string Plural(size_t n, const char* word);
 void PrintProject(const CInstallProject& project, bool json, std::ostream& out);
 
 // Paths are UTF-8, as the command line gives them.
-int NewProject(const std::string& path, bool force, std::ostream& out, std::ostream& err);
+// `new` writes the starter product for the generic engine (and the files it
+// packs) unless `templateName` is kLumaglimpseTemplate: the default project
+// of the Lumaglimpse setup's template.
+constexpr char kGenericTemplate[] = "generic";
+constexpr char kLumaglimpseTemplate[] = "lumaglimpse";
+int NewProject(const std::string& path, const std::string& templateName, bool force, std::ostream& out,
+               std::ostream& err);
 // With `json`, the loaded project as complete JSON (every field, folders
 // filled in); otherwise the readable summary.
 int DescribeProject(const std::string& path, bool json, const zor::DescriptionVariables& variables, std::ostream& out,
