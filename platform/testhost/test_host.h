@@ -84,6 +84,10 @@ class TestHost : public Host {
   bool failRegSet = false;
   bool failRegDelete = false;
   bool failRegDeleteKey = false;
+  // The view last chosen; one registry serves every view.
+  RegView registryView = RegView::kShared32;
+  // Files RemoveFileAtRestart scheduled, in order; they stay where they are.
+  std::vector<std::wstring> removedAtRestart;
   // Failures for single keys (by path under any root) and value names.
   std::set<std::wstring> failRegOpenKeys;
   std::set<std::wstring> failRegCreateKeys;
@@ -214,6 +218,7 @@ class TestHost : public Host {
   long RegCloseKey(RegKey key) override;
   // Refuses a key with keys below it, as the system does.
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
+  bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;
@@ -226,6 +231,7 @@ class TestHost : public Host {
   // Adds to sleptMs and returns at once.
   void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
+  bool RemoveFileAtRestart(const std::wstring& path, long* error = nullptr) override;
   bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
                   long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
