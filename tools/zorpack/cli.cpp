@@ -138,7 +138,10 @@ class CommandLine {
 void CommandLine::AddBuild() {
   CLI::App* build = m_build = m_app.add_subcommand("build", "Build a package from a project description.");
   build->add_option("PROJECT.json", m_buildOptions.project, "The description to build")->required();
-  build->add_option("-o,--output", m_buildOptions.output, "The package to write")->required();
+  build->add_option("-o,--output", m_buildOptions.output,
+                    "The package to write; its folder is made when missing (named on -v)")
+      ->required();
+  build->add_flag("--no-create", m_buildOptions.noCreate, "Fail instead of making a missing output folder");
   build->add_option("--engine", m_buildOptions.engine, "The engine executable, instead of the description's product.engine");
   build->add_option("--log", m_buildOptions.log, "Where the build log goes, instead of the project's build log path");
   const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);

@@ -99,6 +99,7 @@ struct BuildOptions {
   bool reproducible = false;
   zor::DescriptionVariables variables;
   bool json = false;  // print what was packed as JSON
+  bool noCreate = false;  // a missing output folder is an error instead of being made
   ConsoleOptions console;
 };
 // Builds a package. Every node is checked first, so whatever the builder or

@@ -166,7 +166,7 @@ bool OutputsApart(const BuildOptions& options, CInstallProject& project,
                   std::ostream& err) {
   const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project));
   std::vector<std::string> problems =
-      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders));
+      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders), !options.noCreate);
   // The log is appended to line by line: a log that is another input would
   // be written into, whatever the output.
   if (!log.empty()) {
@@ -256,6 +256,25 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
   return kExitOk;
 }
 
+// The output's folder is made as `mkdir -p` would, after every other check
+// passed, unless --no-create.
+bool MakeOutputFolder(const BuildOptions& options, const std::wstring& output, std::vector<std::wstring>* made,
+                      std::ostream& out, std::ostream& err) {
+  std::string problem;
+  std::vector<std::wstring> missing = MissingFolders(output, &problem);
+  if (problem.empty() && !MakeFolders(missing, &problem))
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) zor::CurrentHost().RemoveFolder(*it);
+  if (!problem.empty()) {
+    err << "zorpack: -o " << options.output << ": " << problem << "\n";
+    return false;
+  }
+  if (options.console.verbosity == Verbosity::kVerbose)
+    for (const std::wstring& folder : missing)
+      (options.json ? err : out) << "Made the folder " << zor::Printable(folder) << "\n";
+  *made = std::move(missing);
+  return true;
+}
+
 }  // namespace
 
 int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
@@ -270,6 +289,8 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   if (!OutputsApart(options, project, sourceFolders, log, output, err)) return kExitBadInput;
   const zor::StoredPathMap stored = StoredPathsFor(options);
   if (!IndexFits(project, stored, options, err) || !TemporaryFolderUsable(err)) return kExitBadInput;
+  std::vector<std::wstring> madeFolders;
+  if (!MakeOutputFolder(options, output, &madeFolders, out, err)) return kExitBadInput;
   log = WritableLog(log, options, err);
 
   zor::CMyBuild builder;
@@ -289,6 +310,8 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     err << "zorpack: " << (existed ? "the existing " + options.output + " is left as it was" : "no package was written");
     if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
     err << "\n";
+    // Folders made for this package go again when they stayed empty.
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) zor::CurrentHost().RemoveFolder(*it);
     return kExitBadInput;
   }
   return ReportBuilt(options, output, project, builder, watch, out, err);

@@ -213,8 +213,11 @@ TEST_F(ZorpackPackage, BuildNamesWhatIsMissingAndLeavesNoPackage) {
   host.AddFile(L"C:\\work\\noengine.json", "{}");
   EXPECT_EQ(Run({"build", "C:\\work\\noengine.json", "-o", "C:\\work\\out.exe"}), 1);
   EXPECT_EQ(err.str(), "zorpack: C:\\work\\noengine.json: no engine executable; give product.engine or --engine FILE\n");
-  // The output folder does not exist: said before anything is written.
-  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log"}), 1);
+  // The output folder does not exist and may not be made: said before
+  // anything is written.
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log",
+                 "--no-create"}),
+            1);
   EXPECT_EQ(err.str(), "zorpack: -o C:\\work\\missing\\out.exe: the folder C:\\work\\missing does not exist; create it first\n");
   EXPECT_FALSE(host.HasFile(L"C:\\work\\b.log"));
   EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
