@@ -11,11 +11,4 @@ int RunZorSetup(const ZorRunRequest&, ZorRunUi& ui) {
   return kZorCouldNotStart;
 }
 
-std::optional<ZorSwitches> ParseZorSwitches(const std::vector<std::wstring>&, std::wstring* error) {
-  if (error) *error = L"Switches are not read yet.";
-  return std::nullopt;
-}
-
-std::wstring ZorUsageText() { return L"ZorSetup: not built yet.\n"; }
-
 }  // namespace zor
