@@ -131,6 +131,7 @@ long Host::HoldFolder(const std::wstring& /*path*/, FolderHold* hold) {
   return kErrInvalidFunction;
 }
 bool Host::RemoveFolder(const std::wstring& /*path*/) { return false; }
+bool Host::DeleteAtRestart(const std::wstring& /*path*/) { return false; }
 std::optional<uint64_t> Host::FileVersion(const std::wstring& /*path*/) { return std::nullopt; }
 long Host::DeletePlainFiles(const std::wstring& /*folder*/, const std::vector<std::wstring>& /*names*/) {
   return kErrInvalidFunction;

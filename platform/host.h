@@ -113,6 +113,10 @@ struct ShellLink {
   std::optional<std::wstring> arguments;
   std::optional<std::wstring> workingFolder;
   std::optional<std::wstring> description;
+  // The icon the link shows: a file and the index of an icon in it; absent,
+  // the target's own.
+  std::optional<std::wstring> iconPath;
+  int iconIndex = 0;
 };
 
 struct OsVersion {
@@ -401,6 +405,12 @@ class Host {
   virtual long HoldFolder(const std::wstring& path, FolderHold* hold);
   // RemoveDirectoryW: removes an empty folder. The default removes nothing.
   virtual bool RemoveFolder(const std::wstring& path);
+  // MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT and no new name: the file
+  // (or empty folder) is removed when Windows next starts. An uninstaller
+  // meets files in use it cannot remove now and must not leave behind.
+  // False when the system refused (it needs administrator rights); the
+  // default schedules nothing.
+  virtual bool DeleteAtRestart(const std::wstring& path);
   // Deletes the files `names` directly in `folder` (which the caller holds
   // with HoldFolder) when every one of them is a plain file of that folder:
   // not a link, junction or other reparse point, not a name that reaches a

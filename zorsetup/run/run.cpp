@@ -1,14 +1,16 @@
 #include "zorsetup/run/run.h"
 
+#include "zorsetup/run/install.h"
+#include "zorsetup/run/uninstall.h"
+
 namespace zor {
 
-// The real run is being built; until it lands the program says so rather
-// than pretending to have installed anything.
-int RunZorSetup(const ZorRunRequest&, ZorRunUi& ui) {
-  const std::wstring text = L"This setup cannot install yet: the engine's run is not built.";
-  ui.Log(text);
-  ui.Message(text);
-  return kZorCouldNotStart;
+int RunZorSetup(const ZorRunRequest& request, ZorRunUi& ui) {
+  if (request.switches.help) {
+    ui.Message(ZorUsageText());
+    return kZorDone;
+  }
+  return request.switches.uninstall ? RunUninstall(request, ui) : RunInstall(request, ui);
 }
 
 }  // namespace zor
