@@ -98,10 +98,6 @@ uint32_t Host::CurrentProcessId() { return 1; }
 bool Host::ProcessRunning(uint32_t /*id*/) { return true; }
 long Host::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
 bool Host::SetRegistryView(RegView /*view*/) { return false; }
-bool Host::RemoveFileAtRestart(const std::wstring& /*path*/, long* error) {
-  if (error) *error = kErrInvalidFunction;
-  return false;
-}
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

@@ -332,10 +332,6 @@ class Host {
   // Each has a default that answers as a system without the service would,
   // so hosts that never install anything need not implement them.
 
-  // MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT: `path` is deleted when
-  // the system next starts (a running program's own file cannot be deleted
-  // before). Needs administrator rights. The default schedules nothing.
-  virtual bool RemoveFileAtRestart(const std::wstring& path, long* error = nullptr);
   // CopyFileW. With `failIfExists` false an existing target is replaced.
   // The default copies through OpenFile.
   virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,

@@ -420,12 +420,6 @@ bool TestHost::SetRegistryView(RegView view) {
   return true;
 }
 
-bool TestHost::RemoveFileAtRestart(const std::wstring& path, long* error) {
-  if (error) *error = kErrSuccess;
-  removedAtRestart.push_back(path);
-  return true;
-}
-
 long TestHost::RegDeleteKey(uint32_t root, const std::wstring& path) {
   if (failRegDeleteKey) return kErrAccessDenied;
   std::wstring norm = Normalize(path);

@@ -86,8 +86,6 @@ class TestHost : public Host {
   bool failRegDeleteKey = false;
   // The view last chosen; one registry serves every view.
   RegView registryView = RegView::kShared32;
-  // Files RemoveFileAtRestart scheduled, in order; they stay where they are.
-  std::vector<std::wstring> removedAtRestart;
   // Failures for single keys (by path under any root) and value names.
   std::set<std::wstring> failRegOpenKeys;
   std::set<std::wstring> failRegCreateKeys;
@@ -235,7 +233,6 @@ class TestHost : public Host {
   // Adds to sleptMs and returns at once.
   void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
-  bool RemoveFileAtRestart(const std::wstring& path, long* error = nullptr) override;
   bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
                   long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;

@@ -73,7 +73,6 @@ class Win32Host : public Host {
   bool DeleteAtRestart(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
-  bool RemoveFileAtRestart(const std::wstring& path, long* error = nullptr) override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;
   void UnloadModule(Module module) override;

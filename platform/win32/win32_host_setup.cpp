@@ -59,12 +59,6 @@ bool Win32Host::CopyFileTo(const std::wstring& from, const std::wstring& to, boo
   return ok != 0;
 }
 
-bool Win32Host::RemoveFileAtRestart(const std::wstring& path, long* error) {
-  BOOL ok = ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  if (error) *error = ok ? kErrSuccess : static_cast<long>(::GetLastError());
-  return ok != 0;
-}
-
 bool Win32Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   // Should the text be refused, the folder is still made, with the access

@@ -45,7 +45,7 @@ bool StartsWithNoCase(const std::wstring& text, std::wstring_view prefix) {
 ZorSwitches WhatCanBeRead(const std::vector<std::wstring>& args) {
   ZorSwitches found;
   for (const std::wstring& a : args) {
-    if (StartsWithNoCase(a, L"/LOG=")) found.logFile = a.substr(5);
+    if (StartsWithNoCase(a, L"/LOG=") || StartsWithNoCase(a, L"-LOG=")) found.logFile = a.substr(5);
     if (a == L"/S" || a == L"/s" || a == L"-S" || a == L"-s") found.silent = true;
   }
   return found;

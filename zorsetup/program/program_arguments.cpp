@@ -6,8 +6,8 @@ namespace zor {
 
 namespace {
 bool IsFolderSwitch(std::wstring_view argument) {
-  return argument.size() >= 3 && argument[0] == L'/' && (argument[1] == L'D' || argument[1] == L'd') &&
-         argument[2] == L'=';
+  return argument.size() >= 3 && (argument[0] == L'/' || argument[0] == L'-') &&
+         (argument[1] == L'D' || argument[1] == L'd') && argument[2] == L'=';
 }
 }  // namespace
 

@@ -11,7 +11,7 @@
 namespace zor {
 
 // The arguments of `commandLine` (the text after the program's name). The
-// first argument that starts with /D= (or /d=), and everything after it, is
+// first argument that starts with /D= (any case, or -D=), and everything after it, is
 // one argument "/D=<folder>": blanks at its end and double quotes dropped
 // (no Windows name holds a quote, so quoting the folder or the whole
 // switch both work).

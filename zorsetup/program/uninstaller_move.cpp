@@ -39,30 +39,41 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   // A name of the engine's temporaries, so a later run sweeps it.
   std::wstring aside;
   long error = kErrSuccess;
+  bool moved = false;
   if (!CreateTemporaryFile(temp, kAsidePrefix, &aside, &error)) {
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no file can be made in " + temp);
-    return run(request, ui);
-  }
-  if (!host.MoveFile(own, aside, &error)) {
+  } else if (!host.MoveFile(own, aside, &error)) {
     host.DeleteFile(aside);
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be moved to " + temp + L" (error " +
            ToWString(error) + L")");
-    return run(request, ui);
+  } else {
+    moved = true;
+    ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
+    request.packagePath = aside;
   }
-  ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
-  request.packagePath = aside;
   const int exitCode = run(request, ui);
-  if (Finished(exitCode)) {
-    host.RemoveFileAtRestart(aside);
+  if (!Finished(exitCode)) {
+    // The installation stays, and with it its uninstaller.
+    if (moved && host.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
+    if (moved && error != kErrSuccess)
+      ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
+             aside);
     return exitCode;
   }
-  // The installation stays, and with it its uninstaller.
-  if (host.MoveFile(aside, own, &error))
-    ui.Log(L"Moved the uninstaller back to " + own);
-  else
-    ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
-           aside);
-  return exitCode;
+  if (moved) {
+    host.DeleteAtRestart(aside);
+    return exitCode;
+  }
+  // It ran in place: its file, and the folder it leaves empty, go when
+  // Windows restarts.
+  if (!host.DeleteAtRestart(own) || !host.DeleteAtRestart(ownFolder)) {
+    ui.Log(L"The uninstaller " + own +
+           L" cannot be removed: it is running and Windows refused to remove it at the "
+           L"next restart");
+    return exitCode;
+  }
+  ui.Log(L"The uninstaller " + own + L" and its folder are removed when Windows restarts");
+  return kZorRestartNeeded;
 }
 
 }  // namespace zor

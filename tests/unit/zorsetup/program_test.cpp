@@ -28,6 +28,7 @@ TEST(ZorProgramArguments, FolderTakesTheRestOfTheLine) {
       // A path holding \s is an argument, never a switch of its own.
       {L"/LOG=C:\\src\\setup.log /S", {L"/LOG=C:\\src\\setup.log", L"/S"}},
       {L"/DX=1 /S", {L"/DX=1", L"/S"}},
+      {L"/S -D=C:\\a  b", {L"/S", L"-D=C:\\a  b"}},
       {L"", {}},
       {L"/D=", {L"/D="}},
   };
@@ -151,8 +152,8 @@ TEST_F(UninstallerMoveTest, FinishedUninstallLeavesTheFolderAtOnce) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(*host.FileBytes(aside[0]), "MZ uninstaller");
     EXPECT_EQ(g_seen.packagePath, aside[0]);
-    ASSERT_FALSE(host.removedAtRestart.empty());
-    EXPECT_EQ(host.removedAtRestart.back(), aside[0]);
+    ASSERT_FALSE(host.deletesAtRestart.empty());
+    EXPECT_EQ(host.deletesAtRestart.back(), aside[0]);
     host.DeleteFile(aside[0]);
   }
 }
@@ -166,21 +167,25 @@ TEST_F(UninstallerMoveTest, UnfinishedUninstallPutsTheUninstallerBack) {
     EXPECT_FALSE(g_seen.inFolder);
     EXPECT_EQ(*host.FileBytes(kUninstaller), "MZ uninstaller") << answer;
     EXPECT_TRUE(TempFiles().empty()) << answer;
-    EXPECT_TRUE(host.removedAtRestart.empty());
+    EXPECT_TRUE(host.deletesAtRestart.empty());
   }
 }
 
-TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlace) {
+TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlaceAndGoesAtRestart) {
   // Held open: the move is refused, as across volumes.
   auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
   ASSERT_TRUE(held);
-  g_answer = kZorRestartNeeded;
-  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded);
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded) << "done, but only after a restart";
   EXPECT_TRUE(g_seen.inFolder);
   EXPECT_EQ(g_seen.packagePath, kUninstaller);
   EXPECT_TRUE(TempFiles().empty()) << "the name made for the move is left behind";
-  ASSERT_FALSE(ui.lines.empty());
-  EXPECT_NE(ui.lines.back().find(L"cannot be moved"), std::wstring::npos);
+  EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"}));
+  ASSERT_GE(ui.lines.size(), 2u);
+  EXPECT_NE(ui.lines.front().find(L"cannot be moved"), std::wstring::npos);
+  // Nothing to schedule: the uninstall's own outcome stands.
+  SetUp();
+  host.failDeleteAtRestart = true;
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
 }
 
 TEST_F(UninstallerMoveTest, OnlyTheUninstallerInItsFolderMoves) {
