@@ -14,7 +14,8 @@
 //   lumaglimpse_testkit run-line <command line>
 //       start the command line as the system's list of installed programs
 //       starts an UninstallString (CreateProcess, no program name apart),
-//       wait for it and end with its exit code
+//       wait for it and print "exit: <its exit code>" (a Unix parent sees
+//       only the low 8 bits of a Wine program's code: 3010 would be 194)
 //   lumaglimpse_testkit hold <file> <seconds>
 //       keep <file> open for reading without delete sharing (a program
 //       using it), print "held", and close it after <seconds>
@@ -382,7 +383,8 @@ int RunLine(std::wstring line) {
   DWORD code = 1;
   GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);
-  return static_cast<int>(code);
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"exit: " + std::to_wstring(code) + L"\n");
+  return 0;
 }
 
 int Hold(const std::wstring& path, int seconds) {

@@ -70,7 +70,9 @@ registry_snapshot() {
       e2e_die "cannot export ${spec%:*}"
     args+=("$dir/$n.reg")
   done
-  python3 "$here_e2e/zorsetup_state.py" reg "${args[@]}"
+  # Wine keeps state of its own there (Software\Wine), which changes as
+  # programs run.
+  python3 "$here_e2e/zorsetup_state.py" reg "${args[@]}" | grep -v -i -e '^HKEY_[A-Z_]*\\Software\\Wine\\' -e '^HKEY_[A-Z_]*\\Software\\Wine|'
   rm -rf "$dir"
 }
 
@@ -80,14 +82,26 @@ full_snapshot() {
   registry_snapshot | sed 's/^/r /'
 }
 
-# run_engine EXE ARGUMENTS...: runs it, waits for what it started, and sets
-# $rc to its exit code.
-run_engine() {
-  local exe=$1
-  shift
-  wine "$exe" "$@" </dev/null >/dev/null 2>&1
-  rc=$?
+# run_line COMMAND-LINE: runs a Windows command line as the system starts
+# one, waits for what it started, and sets $rc to its whole exit code
+# (wine's own status holds only its low 8 bits).
+run_line() {
+  local out
+  out=$(win "$testkit" run-line "$1")
+  rc=$(sed -n 's/^exit: //p' <<<"$out")
+  [[ -n $rc ]] || { fail "no exit code from: $1 ($out)"; rc=-1; }
   settle
+}
+
+# run_engine EXE ARGUMENTS...: run_line of EXE (a Unix path) with the
+# arguments, those with blanks in double quotes.
+run_engine() {
+  local line a
+  line="\"$(winepath -w "$1" 2>/dev/null)\""
+  for a in "${@:2}"; do
+    [[ $a == *' '* ]] && line+=" \"$a\"" || line+=" $a"
+  done
+  run_line "$line"
 }
 
 # expect_rc WANT WHAT: checks $rc.

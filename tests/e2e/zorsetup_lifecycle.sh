@@ -31,6 +31,9 @@ run_engine "$v10" /S "/LOG=$log"
 expect_rc 0 "a silent install of 1.0"
 installed=$(full_snapshot)
 check_installed "$plan10" "$before" "$installed"
+# The 64-bit engine writes the 64-bit view only: nothing below WOW6432Node.
+! reg_key_exists "$product_key" 32 && ! reg_key_exists "$uninstall_key" 32 &&
+  pass "nothing in the 32-bit registry view" || fail "the product's keys are in the 32-bit registry view"
 [[ $(cat "$install/Sketch.exe") == $'MZ Acme Sketch 1.0\r' ]] && pass "Sketch.exe has the packed bytes" ||
   fail "Sketch.exe holds $(cat -A "$install/Sketch.exe")"
 [[ -s $log_unix ]] && iconv -f UTF-8 -t UTF-8 "$log_unix" >/dev/null && pass "/LOG= holds UTF-8 lines" ||
@@ -67,16 +70,14 @@ grep -q 'ALLOWDOWNGRADE' "$log_unix" && pass "the log says how to downgrade anyw
   fail "the log does not name /ALLOWDOWNGRADE"
 run_engine "$v10" /S /ALLOWDOWNGRADE "/LOG=$log"
 expect_rc 0 "1.0 over 1.1 with /ALLOWDOWNGRADE"
-[[ -f $install/old.txt ]] && key_lines "$product_key" | grep -qx "$product_key|Version|REG_SZ|1.0" &&
+[[ -f $install/old.txt ]] && key_lines "$product_key" | grep -qxF "$product_key|Version|REG_SZ|1.0" &&
   pass "the downgrade put 1.0 in place" || fail "the downgrade did not install 1.0"
 
 # --- uninstall ---------------------------------------------------------------
 printf 'my notes\r\n' >"$install/notes.txt"
 quiet=$(reg_values "$uninstall_key" 64 | sed -n 's/^QuietUninstallString|REG_SZ|//p')
 [[ $quiet == \"*\"* ]] && pass "QuietUninstallString quotes the uninstaller's path" || fail "QuietUninstallString: $quiet"
-wine "$testkit" run-line "$quiet" </dev/null >/dev/null 2>&1
-rc=$?
-settle
+run_line "$quiet"
 expect_rc 0 "the QuietUninstallString"
 after=$(full_snapshot)
 want=$( {

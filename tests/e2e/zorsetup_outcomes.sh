@@ -60,9 +60,7 @@ install_rel='Apps/My  Sketch'
 install=$drive/$install_rel
 install_parents_rel=('Apps')
 # The command line exactly as typed: the folder unquoted, two blanks in it.
-wine "$testkit" run-line "$(winepath -w "$v10" 2>/dev/null) /S /LOG=$log /D=C:\Apps\My  Sketch" </dev/null >/dev/null 2>&1
-rc=$?
-settle
+run_line "$(winepath -w "$v10" 2>/dev/null) /S /LOG=$log /D=C:\Apps\My  Sketch"
 expect_rc 0 "an install with /D=C:\\Apps\\My  Sketch"
 moved_plan=$(plan_lines "$v10" | sed -e 's#Program Files/Acme/Sketch#Apps/My  Sketch#' \
   -e 's#C:\\Program Files\\Acme\\Sketch#C:\\Apps\\My  Sketch#g')
@@ -81,7 +79,7 @@ expect_rc 2 "the uninstaller answered No"
 same_snapshot "$installed" "$(full_snapshot)" "an uninstall answered No changes nothing"
 
 # --- a file in use at uninstall ------------------------------------------------
-wine "$testkit" hold "$install_win\\Sketch.exe" 40 </dev/null >"$products/hold.out" 2>&1 &
+wine "$testkit" hold "$install_win\\Sketch.exe" 12 </dev/null >"$products/hold.out" 2>&1 &
 holder=$!
 for ((n = 0; n < 100; n++)); do grep -q held "$products/hold.out" && break; sleep 0.2; done
 run_engine "$install/Uninstall.exe" /UNINSTALL /S "/LOG=$log"
