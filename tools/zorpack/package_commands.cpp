@@ -15,6 +15,8 @@
 #include "tools/project_json.h"
 #include "tools/zorpack/build_report.h"
 #include "tools/zorpack/build_output.h"
+#include "tools/zorpack/engine_checks.h"
+#include "tools/zorpack/engine_lookup.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
 
@@ -142,10 +144,21 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   CInstallProductInfo* product = project->GetProductInfo();
   // Paths on the command line are the user's, taken against the working
   // folder; the engine's is stored in the index as the full path it is.
-  if (!options.engine.empty()) product->SetEnginePath(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.engine)));
-  if (product->GetEnginePath().empty()) {
-    err << "zorpack: " << options.project << ": no engine executable; give product.engine or --engine FILE\n";
-    return false;
+  const bool generic64 = options.engine == kGenericEngine64;
+  if (generic64 || options.engine == kGenericEngine || (options.engine.empty() && product->GetEnginePath().empty())) {
+    std::optional<std::wstring> found = FindGenericEngine(zor::CurrentHost().ModulePath(), generic64);
+    if (!found) {
+      err << "zorpack: the generic engine (" << (generic64 ? "64-bit" : "32-bit")
+          << ") is not there; zorpack looks for it at:\n";
+      for (const std::wstring& place : GenericEngineCandidates(zor::CurrentHost().ModulePath(), generic64))
+        err << "zorpack:   " << zor::Printable(place) << "\n";
+      err << "zorpack: build it (cmake --preset " << (generic64 ? "win64" : "win32") << " && cmake --build --preset "
+          << (generic64 ? "win64" : "win32") << ") or give --engine FILE\n";
+      return false;
+    }
+    product->SetEnginePath(*found);
+  } else if (!options.engine.empty()) {
+    product->SetEnginePath(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.engine)));
   }
   const std::wstring& engine = product->GetEnginePath();
   const std::string notFile = zor::NotAFileProblem(engine);
@@ -156,6 +169,12 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   }
   WarnUnlessProgram(engine, options, err);
   std::vector<std::string> faults = ProjectFaults(*project);
+  const EngineFindings findings = CheckForEngine(*project, IdentifyEngine(engine));
+  faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
+  if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
+  if (!options.strict && options.console.verbosity != Verbosity::kQuiet)
+    for (const std::string& warning : findings.warnings)
+      err << "zorpack: warning: " << options.project << ": " << warning << "\n";
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   return faults.empty();
 }

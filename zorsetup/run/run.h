@@ -59,6 +59,10 @@ struct ZorRunRequest {
   ZorSwitches switches;
   std::wstring packagePath;  // the running program's own file (install) — holds the package
   std::wstring enginePath;   // the same file: copied without its package as the uninstaller
+  // Uninstall: receives the folders the installation made that hold
+  // nothing but the running uninstaller (deepest first). The program
+  // removes them after its own file, as it ends.
+  std::vector<std::wstring>* leftForUninstaller = nullptr;
 };
 
 // Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,

@@ -15,9 +15,9 @@ namespace zor {
 
 namespace {
 
-bool InUse(long error) {
-  return error == kErrSharingViolation || error == kErrLockViolation || error == kErrAccessDenied;
-}
+// A file another program holds open without letting it be renamed; any
+// other refusal (rights, a damaged disk) would not pass at a restart either.
+bool InUse(long error) { return error == kErrSharingViolation || error == kErrLockViolation; }
 
 class Removal {
  public:
@@ -171,7 +171,9 @@ bool Removal::ScheduleInUse() {
 
 void Removal::RemoveFolders() {
   Host& host = CurrentHost();
-  std::wstring ownFolder = NameKey(FolderOf(self_));
+  // What stays in a folder for a reason of ours: the running uninstaller
+  // and the folders that hold only it, and folders kept for the user.
+  std::set<std::wstring> forSelf{NameKey(self_)}, kept;
   for (const std::wstring& folder : folders_) {
     if (!host.DirectoryExists(folder)) continue;
     if (host.RemoveFolder(folder)) {
@@ -180,25 +182,30 @@ void Removal::RemoveFolders() {
     }
     std::vector<DirEntry> entries;
     host.ListDirectory(folder, &entries);
-    std::vector<std::wstring> others;
-    bool holdsSelf = NameKey(WithSeparator(folder)) == ownFolder;
+    std::wstring added;
+    bool holdsSelf = false, holdsKept = false;
     for (const DirEntry& entry : entries) {
-      std::wstring path = WithSeparator(folder) + entry.name;
-      if (atRestart_.count(NameKey(path))) continue;
-      if (holdsSelf && NameKey(path) == NameKey(self_)) continue;
-      others.push_back(entry.name);
+      std::wstring key = NameKey(WithSeparator(folder) + entry.name);
+      if (atRestart_.count(key)) continue;
+      if (forSelf.count(key)) holdsSelf = true;
+      else if (kept.count(key)) holdsKept = true;
+      else added += (added.empty() ? L"" : L", ") + entry.name;
     }
-    if (!others.empty()) {
-      std::wstring names;
-      for (const std::wstring& n : others) names += (names.empty() ? L"" : L", ") + n;
-      std::wstring note = L"The folder " + Shown(folder) + L" is kept: it holds files you added (" + names + L").";
-      ui_.Log(L"kept the folder " + Shown(folder) + L": it holds what the installation did not put there: " + names);
-      keptNotes_.push_back(note);
+    std::wstring key = NameKey(folder);
+    if (!added.empty()) {
+      kept.insert(key);
+      ui_.Log(L"kept the folder " + Shown(folder) + L": it holds what the installation did not put there: " + added);
+      keptNotes_.push_back(L"The folder " + Shown(folder) + L" is kept: it holds files you added (" + added + L").");
+    } else if (holdsKept) {
+      kept.insert(key);
+      ui_.Log(L"kept the folder " + Shown(folder) + L": a folder in it is kept");
     } else if (holdsSelf) {
-      ui_.Log(L"left for the uninstaller itself to remove with its own file: " + Shown(folder));
+      forSelf.insert(key);
+      if (request_.leftForUninstaller) request_.leftForUninstaller->push_back(folder);
+      ui_.Log(L"left for the uninstaller itself to remove once it has ended: " + Shown(folder));
     } else if (host.DeleteAtRestart(folder)) {
       // Only files in use are left in it: it goes after them.
-      atRestart_.insert(NameKey(WithSeparator(folder)));
+      atRestart_.insert(key);
       ui_.Log(L"removed when Windows restarts, after the files in it: " + Shown(folder));
     } else {
       ui_.Log(L"could not remove the folder " + Shown(folder));
