@@ -5,9 +5,11 @@
 
 #include "common/wstr.h"
 #include "platform/host.h"
+#include "zorsetup/plan/plan.h"
 #include "zorsetup/program/program_arguments.h"
 #include "zorsetup/program/program_log.h"
 #include "zorsetup/program/uninstaller_move.h"
+#include "zorsetup/run/log_file.h"
 #include "zorsetup/run/run.h"
 
 namespace zor {
@@ -51,6 +53,15 @@ ZorSwitches WhatCanBeRead(const std::vector<std::wstring>& args) {
   return found;
 }
 
+// The uninstaller opened from the install folder without its switch (a
+// double click in Explorer) means to uninstall: it carries no package to
+// install from.
+bool StartedAsUninstaller(const std::wstring& ownPath) {
+  const std::wstring folder = FolderOf(ownPath);
+  return !folder.empty() && EqualsNoCase(std::wstring_view(ownPath).substr(folder.size()), kUninstallerName) &&
+         CurrentHost().FileExists(folder + kUninstallLogName);
+}
+
 }  // namespace
 
 int RunZorProgram(std::wstring_view commandLine) {
@@ -88,6 +99,10 @@ int RunZorProgram(std::wstring_view commandLine) {
     ZorRunRequest request;
     request.switches = switches;
     request.packagePath = host.ModulePath();
+    if (!switches.uninstall && StartedAsUninstaller(request.packagePath)) {
+      log.Write(L"started as the uninstaller: uninstalling");
+      request.switches.uninstall = true;
+    }
     request.enginePath = request.packagePath;
     exitCode = RunUninstallerOrSetup(request, ui);
   }

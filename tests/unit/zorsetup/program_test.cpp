@@ -88,6 +88,27 @@ TEST_F(ZorProgramTest, HelpShowsEverySwitchAndExitCode) {
     EXPECT_NE(text.find(word), std::wstring::npos) << ToUtf8(word) << " in " << ToUtf8(text);
 }
 
+TEST_F(ZorProgramTest, UninstallerOpenedWithoutItsSwitchUninstalls) {
+  // A double click on the uninstaller: no package to install from, its
+  // uninstall log beside it. The run is asked to uninstall (and finds the
+  // log unreadable here, which only the uninstall would read).
+  host.modulePath = L"C:\\Program Files\\Acme\\Uninstall.exe";
+  host.AddDirectory(L"C:\\Program Files\\Acme");
+  host.AddDirectory(L"C:\\logs");
+  host.AddFile(host.modulePath, "MZ");
+  host.AddFile(L"C:\\Program Files\\Acme\\Uninstall.log", "not a log");
+  RunZorProgram(L"/S /LOG=C:\\logs\\u.log");
+  const std::string log = *host.FileBytes(L"C:\\logs\\u.log");
+  EXPECT_NE(log.find("started as the uninstaller"), std::string::npos) << log;
+  EXPECT_NE(log.find("Uninstall.log"), std::string::npos) << log;
+  // Another name, or no log beside it: an installation as asked.
+  host.AddFile(L"C:\\logs\\u.log", "");
+  host.modulePath = L"C:\\Program Files\\Acme\\Setup.exe";
+  host.AddFile(host.modulePath, "MZ");
+  RunZorProgram(L"/S /LOG=C:\\logs\\u.log");
+  EXPECT_EQ(host.FileBytes(L"C:\\logs\\u.log")->find("started as the uninstaller"), std::string::npos);
+}
+
 // What the run saw of the uninstaller while it ran, and what it answers.
 struct RunSeen {
   bool called = false;
