@@ -2,6 +2,7 @@
 
 #include "platform/absolute_path.h"
 #include "platform/host.h"
+#include "lumaglimpse/logic/registration_removal.h"
 #include "lumaglimpse/logic/setup_globals.h"
 #include "lumaglimpse/logic/startup.h"
 
@@ -28,9 +29,17 @@ void CarryOutMaintenance(MaintenanceChoice choice, const std::wstring& installDi
   }
   Host& host = CurrentHost();
   std::wstring path = UninstallerPath(installDir);
-  // Checked before the shell is asked: for a missing file it would show an
-  // error box of its own that names neither the product nor a way out.
-  if (!path.empty() && host.FileExists(path) && host.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
+  // Without its folder or its uninstaller the installation is ended here,
+  // so that maintenance can always remove what it registered; the shell
+  // would only show an error box that names neither the product nor a way
+  // out.
+  if (!path.empty() && !host.FileExists(path)) {
+    std::vector<std::wstring> left = RemoveRegistration(installDir, strings);
+    host.MessageBox(RegistrationRemovedText(strings, left), strings.GetString(kIdsCaption),
+                    kMbOk | (left.empty() ? kMbIconInformation : kMbIconWarning));
+    return;
+  }
+  if (!path.empty() && host.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
   std::wstring text = strings.GetString(kIdsUninstallerNotStarted);
   if (!path.empty()) text += L"\n\n" + path;
   host.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);
