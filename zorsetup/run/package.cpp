@@ -68,8 +68,8 @@ bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress 
     return false;
   }
   ProgressRelay relay{progress, user, item.GetPackedSize()};
-  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay,
-                   &relay, &failure->fault, &failure->detail))
+  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay, &relay,
+                   &failure->fault, &failure->detail))
     return true;
   if (failure->fault == StreamFault::kNone)
     failure->error = out.LastError() == kErrSuccess ? kErrIoDevice : out.LastError();
@@ -108,8 +108,8 @@ std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& 
 
 bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long* error) {
   long e = kErrSuccess;
-  std::unique_ptr<File> in = CurrentHost().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite,
-                                                    FileCreate::kOpenExisting, &e);
+  std::unique_ptr<File> in =
+      CurrentHost().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite, FileCreate::kOpenExisting, &e);
   if (!in) return *error = e == kErrSuccess ? kErrFileNotFound : e, false;
   if (length <= 0 || in->Size() < length) return *error = kErrInvalidFunction, false;
   std::vector<char> buffer(64 * 1024);

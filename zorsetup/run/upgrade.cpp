@@ -24,7 +24,8 @@ VersionPart PartOf(std::wstring part) {
   VersionPart p;
   size_t i = 0;
   // Twelve digits are more than any version has; more would overflow.
-  for (; i < part.size() && i < 12 && part[i] >= L'0' && part[i] <= L'9'; ++i) p.number = p.number * 10 + (part[i] - L'0');
+  for (; i < part.size() && i < 12 && part[i] >= L'0' && part[i] <= L'9'; ++i)
+    p.number = p.number * 10 + (part[i] - L'0');
   p.text = AsciiLower(part.substr(i));
   return p;
 }
@@ -45,15 +46,19 @@ std::vector<VersionPart> PartsOf(const std::wstring& version) {
 std::wstring Identity(const UninstallRecord& r) {
   using K = UninstallRecord::Kind;
   switch (r.kind) {
-    case K::kFolder: return L"d:" + NameKey(r.path);
+    case K::kFolder:
+      return L"d:" + NameKey(r.path);
     case K::kFile:
     case K::kReplacedFile:
     case K::kLink:
-    case K::kReplacedLink: return L"f:" + NameKey(r.path);
-    case K::kKey: return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
+    case K::kReplacedLink:
+      return L"f:" + NameKey(r.path);
+    case K::kKey:
+      return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
     case K::kValue:
     case K::kReplacedValue:
-    case K::kRemovedValue: break;
+    case K::kRemovedValue:
+      break;
   }
   return L"v:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + NameKey(r.name);
 }

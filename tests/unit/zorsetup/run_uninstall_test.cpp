@@ -50,8 +50,7 @@ TEST_F(RunUninstallTest, KeepsAFileTheUserAddedAndSaysSo) {
   EXPECT_EQ(host.FileBytes(In(L"plugins\\my-brush.dll")), "the user's own");
   EXPECT_FALSE(host.HasFile(In(L"plugins\\pen.dll")));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find(L"is kept: it holds files you added (my-brush.dll)"), std::wstring::npos)
-      << ui.Text();
+  EXPECT_NE(ui.messages[0].find(L"is kept: it holds files you added (my-brush.dll)"), std::wstring::npos) << ui.Text();
 }
 
 TEST_F(RunUninstallTest, AFileInUseIsRemovedAtRestartWith3010) {
