@@ -97,6 +97,7 @@ std::wstring Host::SystemPath(const std::wstring& path) { return AbsoluteOrAsGiv
 uint32_t Host::CurrentProcessId() { return 1; }
 bool Host::ProcessRunning(uint32_t /*id*/) { return true; }
 long Host::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
+bool Host::SetRegistryView(RegView /*view*/) { return false; }
 std::wstring Host::CurrentFolder() { return std::wstring(); }
 std::wstring Host::SystemFolder() { return std::wstring(); }
 std::wstring Host::WindowsFolder() { return std::wstring(); }

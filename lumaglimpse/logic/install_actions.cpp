@@ -1,8 +1,8 @@
 // CInstallActions: the driver file and the registry entries.
 #include "lumaglimpse/logic/install_actions.h"
 
-
 #include "common/wstr.h"
+#include "lumaglimpse/logic/shared_files.h"
 #include "platform/host.h"
 
 namespace zor {
@@ -102,7 +102,7 @@ void CInstallActions::CopyDriverFile(const wchar_t* build) {
   std::wstring system = host.SystemFolder();
   // Without the system folder the target would be "\Drivers\..." on
   // whatever drive is current; treat it as the failed copy it is.
-  if (system.empty() || !host.CopyFileTo(m_strInstallDir + build, system + kDriverTarget, false))
+  if (system.empty() || !DeploySharedFile(m_strInstallDir + build, system + kDriverTarget))
     host.DebugOutput(L"Copy File Failed");
 }
 
@@ -132,7 +132,7 @@ int CInstallActions::CopyDriver64() {
   uintptr_t previous = 0;
   bool disabled = host.DisableFsRedirection(&previous);
   std::wstring system = host.SystemFolder();
-  if (!system.empty()) host.CopyFileTo(m_strInstallDir + kDriverX64, system + kDriverTarget, false);
+  if (!system.empty()) DeploySharedFile(m_strInstallDir + kDriverX64, system + kDriverTarget);
   if (disabled) host.RevertFsRedirection(previous);
   return 1;
 }

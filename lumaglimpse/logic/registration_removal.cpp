@@ -51,21 +51,23 @@ void RemoveFolderFiles(const std::wstring& dir, std::vector<std::wstring>* left)
 
 // A shared file that no one counts any more after the product's count goes
 // was the product's alone.
-void ReleaseSharedFiles(std::vector<std::wstring>* left) {
-  for (const std::wstring& path : CountedSharedFiles()) {
+void ReleaseSharedFiles(const std::vector<std::wstring>& counted, std::vector<std::wstring>* left) {
+  for (const std::wstring& path : counted) {
     std::optional<uint32_t> others = ReleaseSharedFile(path);
     if (others && *others == 0) RemoveFileOrTell(path, left);
   }
 }
 
-void RemoveSystemFiles(std::vector<std::wstring>* left) {
+// The driver file unless the product counted it as a shared file (then
+// ReleaseSharedFiles decided), as a release that did not count it wrote it.
+void RemoveSystemFiles(const std::vector<std::wstring>& counted, std::vector<std::wstring>* left) {
   Host& host = CurrentHost();
   // The driver lies in the native system folder, which a 32-bit process
   // reaches only with redirection off.
   uintptr_t previous = 0;
   bool disabled = host.DisableFsRedirection(&previous);
   std::wstring system = host.SystemFolder();
-  if (!system.empty()) RemoveFileOrTell(system + kDriverTarget, left);
+  if (!system.empty() && !ListHolds(counted, system + kDriverTarget)) RemoveFileOrTell(system + kDriverTarget, left);
   if (disabled) host.RevertFsRedirection(previous);
   if (system.empty()) return;
   std::wstring component = system + kComComponent;
@@ -88,8 +90,9 @@ std::vector<std::wstring> RemoveRegistration(const std::wstring& installDir, ISt
   for (const std::wstring& link : actions.ShortcutPaths()) RemoveFileOrTell(link, &left);
   std::wstring menu = CInstallActions::ShortcutFolder();
   if (!menu.empty()) host.RemoveFolder(menu);
-  ReleaseSharedFiles(&left);
-  RemoveSystemFiles(&left);
+  const std::vector<std::wstring> counted = CountedSharedFiles();
+  ReleaseSharedFiles(counted, &left);
+  RemoveSystemFiles(counted, &left);
   const std::wstring service = std::wstring(kServicesRoot) + L"\\" + kDriverService;
   // The system adds "Enum" below a service it started.
   host.RegDeleteKey(kHkeyLocalMachine, service + L"\\Enum");

@@ -101,7 +101,7 @@ bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
       return true;
     }
   }
-  return host.CopyFileTo(from, to, false) || host.FileExists(to);
+  return host.CopyFileTo(from, to, false);
 }
 
 }  // namespace zor

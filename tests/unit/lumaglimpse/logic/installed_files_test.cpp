@@ -163,3 +163,32 @@ TEST_F(InstalledFilesTest, TheQuestionNamesTheFilesBelowTheFolderAndCountsTheRes
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstalledFilesTest, TheFoldersASilentRunMakesOnTheWayAreRecordedAndNoOtherFolder) {
+  const struct {
+    const char* what;
+    const wchar_t* dir;
+    std::vector<std::wstring> missing;
+  } cases[] = {
+      {"two levels below a folder that exists", L"D:\\Apps\\Games\\Luma\\", {L"D:\\Apps\\Games\\Luma", L"D:\\Apps\\Games"}},
+      {"the folder exists", L"D:\\Apps\\Lumaglimpse\\", {}},
+      {"without its backslash", L"D:\\Apps\\New", {L"D:\\Apps\\New"}},
+      {"a file where a folder would go stops the walk", L"D:\\Apps\\notes.txt\\Luma\\", {L"D:\\Apps\\notes.txt\\Luma"}},
+  };
+  host().AddFile(L"D:\\Apps\\notes.txt", "the user's");
+  for (const auto& c : cases) EXPECT_EQ(zor::MissingFolders(c.dir), c.missing) << c.what;
+
+  host().langId = 0x0409;
+  int32_t lang = 0;
+  ASSERT_EQ(sequence_.RunSilent(L"D:\\Apps\\Games\\Luma\\", L"3.0.1", kLog, &lang), InstallOutcome::kInstalled);
+  EXPECT_EQ(zor::ReadProductList(zor::kCreatedFoldersValue),
+            (std::vector<std::wstring>{L"D:\\Apps\\Games\\Luma", L"D:\\Apps\\Games"}));
+  // A repair finds them there: the record stays as it was.
+  ASSERT_EQ(extract_.Open(kPackage), zor::kResultOk);
+  ASSERT_EQ(sequence_.RunSilent(L"D:\\Apps\\Games\\Luma\\", L"3.0.1", kLog, &lang), InstallOutcome::kInstalled);
+  EXPECT_EQ(zor::ReadProductList(zor::kCreatedFoldersValue).size(), 2u);
+}
+
+}  // namespace
