@@ -378,39 +378,14 @@ bool Installation::Uninstaller() {
 
 bool Installation::WriteLog() {
   if (!Go()) return false;
-  using K = UninstallRecord::Kind;
   const std::vector<JournalChange>& all = journal_.Changes();
   std::vector<JournalChange> kept(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(leftoversFrom_));
   kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(leftoversTo_), all.end());
-
-  // The uninstall entry is registered after the log is written, yet must
-  // be undone last: its records lead the log.
-  std::vector<UninstallRecord> fresh;
-  UninstallRecord key;
-  key.kind = K::kKey;
-  key.root = plan_.uninstall.root;
-  key.key = plan_.uninstall.key;
-  fresh.push_back(key);
-  std::vector<std::wstring> names;
-  for (const PlannedRegistryValue& v : plan_.uninstall.values) names.push_back(v.name);
-  names.push_back(L"EstimatedSize");
-  for (const std::wstring& name : names) {
-    UninstallRecord value = key;
-    value.kind = K::kValue;
-    value.name = name;
-    fresh.push_back(value);
-  }
-  for (const UninstallRecord& r : UninstallRecordsOf(kept)) fresh.push_back(r);
-  UninstallRecord self;
-  self.kind = K::kFile;
-  self.path = LogPath();
-  fresh.push_back(self);
-
   UninstallLog log;
   log.company = plan_.company;
   log.product = plan_.productName;
   log.version = plan_.productVersion;
-  log.records = CarryOver(oldRecords_, fresh);
+  log.records = NewLogRecords(plan_, kept, oldRecords_);
   std::string text = WriteUninstallLog(log);
   long e = kErrSuccess;
   bool ok = journal_.PlaceFile(
@@ -432,7 +407,7 @@ bool Installation::RegisterEntry() {
   PlannedRegistryValue size;
   size.root = plan_.uninstall.root;
   size.key = plan_.uninstall.key;
-  size.name = L"EstimatedSize";
+  size.name = kEstimatedSizeName;
   size.type = kRegDword;
   // In kilobytes, as the list of installed programs shows it.
   size.data = DwordBytes(static_cast<uint32_t>(std::min<uint64_t>((unpackedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));

@@ -144,7 +144,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   kept.insert(FileIdentity(WithSeparator(plan.installFolder) + kUninstallLogName));
   for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
   for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
-  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, L"EstimatedSize"));
+  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
     if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
@@ -188,6 +188,32 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
     out.push_back(r);
   }
   return out;
+}
+
+std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
+                                           const std::vector<UninstallRecord>& old) {
+  using K = UninstallRecord::Kind;
+  std::vector<UninstallRecord> fresh;
+  UninstallRecord key;
+  key.kind = K::kKey;
+  key.root = plan.uninstall.root;
+  key.key = plan.uninstall.key;
+  fresh.push_back(key);
+  std::vector<std::wstring> names;
+  for (const PlannedRegistryValue& v : plan.uninstall.values) names.push_back(v.name);
+  names.push_back(kEstimatedSizeName);
+  for (const std::wstring& name : names) {
+    UninstallRecord value = key;
+    value.kind = K::kValue;
+    value.name = name;
+    fresh.push_back(value);
+  }
+  for (const UninstallRecord& r : UninstallRecordsOf(changes)) fresh.push_back(r);
+  UninstallRecord self;
+  self.kind = K::kFile;
+  self.path = WithSeparator(plan.installFolder) + kUninstallLogName;
+  fresh.push_back(self);
+  return CarryOver(old, fresh);
 }
 
 }  // namespace zor

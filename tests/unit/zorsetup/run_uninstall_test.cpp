@@ -135,5 +135,19 @@ TEST_F(RunUninstallTest, WithoutItsLogNothingIsRemoved) {
   }
 }
 
+TEST_F(RunUninstallTest, AnUninstallerMovedOutOfItsFolderLeavesNothingBehind) {
+  // The program moves its running file out of the install folder first and
+  // still names its place there.
+  const std::wstring self = In(L"Uninstall.exe"), aside = L"C:\\Temp\\ZorUn1-1.tmp";
+  ASSERT_TRUE(host.MoveFile(self, aside));
+  std::vector<std::wstring> left;
+  ZorSwitches s = Silent();
+  s.uninstall = true;
+  ui = RecordingUi();
+  ASSERT_EQ(RunZorSetup({s, aside, self, &left}, ui), kZorDone) << ui.Text();
+  EXPECT_EQ(Lines(Differences(clean, Snapshot(host))), "+ c:\\temp\\zorun1-1.tmp\n") << ui.Text();
+  EXPECT_TRUE(left.empty());
+}
+
 }  // namespace
 }  // namespace zor::test
