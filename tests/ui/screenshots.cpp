@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "lumaglimpse/resources/lang/resource_ids.h"
@@ -181,16 +182,29 @@ HWND ShowFlash(HMODULE module, std::vector<HWND>& parts) {
 bool SaveMessage(HMODULE module, const std::wstring& text, UINT flags, const std::wstring& path) {
   const std::wstring caption = String(module, IDS_SETUP_CAPTION);
   struct Watch {
-    std::wstring caption, path;
+    DWORD thread;  // the one that shows the box
+    std::wstring path;
     bool saved = false;
-  } watch{caption, path};
+  } watch{GetCurrentThreadId(), path};
   HANDLE thread = CreateThread(
       nullptr, 0,
       [](LPVOID data) -> DWORD {
         auto* w = static_cast<Watch*>(data);
-        for (int i = 0; i < 100; ++i) {
-          HWND box = FindWindowW(L"#32770", w->caption.c_str());
-          if (box && IsWindowVisible(box)) {
+        // The box is the dialog window of the showing thread, whatever its
+        // caption reads in the module's language.
+        for (;;) {
+          HWND box = nullptr;
+          EnumThreadWindows(
+              w->thread,
+              [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+              },
+              reinterpret_cast<LPARAM>(&box));
+          if (box) {
             Sleep(400);
             w->saved = SaveWindow(box, w->path);
             PostMessageW(box, WM_CLOSE, 0, 0);
@@ -200,12 +214,11 @@ bool SaveMessage(HMODULE module, const std::wstring& text, UINT flags, const std
           }
           Sleep(50);
         }
-        return 1;
       },
       &watch, 0, nullptr);
   if (!thread) return false;
   MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
-  WaitForSingleObject(thread, 10000);
+  WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   return watch.saved;
 }
