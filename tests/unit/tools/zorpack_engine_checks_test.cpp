@@ -8,19 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/testhost/test_host.h"
-#include "tests/unit/renderer/pe_builder.h"
-#include "tools/zorpack/cli.h"
+#include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/zorpack/engine_checks.h"
 
 using namespace zortest;
 
 namespace {
-
-std::string EngineNamed(const std::u16string& internalName) {
-  const PeBytes bytes = BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", internalName}})}), true).bytes;
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Two declared languages, each with its group, a group for every language,
 // a registry value and a shortcut.
@@ -47,7 +40,7 @@ std::string With(std::string text, const std::string& from, const std::string& t
   return text;
 }
 
-class ZorpackEngineChecks : public ::testing::Test {
+class ZorpackEngineChecks : public ZorpackFixture {
  protected:
   void SetUp() override {
     host.AddDirectory(L"C:\\work");
@@ -65,15 +58,8 @@ class ZorpackEngineChecks : public ::testing::Test {
     host.AddFile(L"C:\\work\\p.json", description);
     std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "--engine", engine};
     args.insert(args.end(), more.begin(), more.end());
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
+    return Run(args);
   }
-
-  zor::TestHost host;
-  zor::ScopedHost scope{&host};
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 }  // namespace
@@ -173,9 +159,7 @@ TEST_F(ZorpackEngineChecks, TheGenericEngineIsTheDefaultFoundBesideTheToolOrInTh
     host.AddFile(L"C:\\work\\p.json", kProduct);
     std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "-q"};
     args.insert(args.end(), more.begin(), more.end());
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
+    return Run(args);
   };
   // None built: the places looked at are named.
   EXPECT_EQ(build({}), 1);
