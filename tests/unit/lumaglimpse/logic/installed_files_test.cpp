@@ -31,17 +31,9 @@ std::vector<std::wstring> Paths(std::initializer_list<const wchar_t*> names) {
 
 // The product package of the engine tests (with its uninstaller) on a
 // machine where D:\Apps\Lumaglimpse exists.
-class InstalledFilesTest : public ::testing::Test {
+class InstalledFilesTest : public zor_test::ProductSequenceTest {
  protected:
-  InstalledFilesTest() : actions_(&strings_), sequence_(extract_, actions_) {
-    zor_test::PrepareMachine(host(), {L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"});
-    zor_test::FillProductProject(bench_, project_);
-    EXPECT_EQ(bench_.Build(project_, kPackage), zor::kResultOk);
-    zor::ResetSetupGlobals();
-    extract_.SetPackagePath(kPackage);
-    EXPECT_EQ(extract_.Open(kPackage), zor::kResultOk);
-  }
-  zor::TestHost& host() { return bench_.host; }
+  InstalledFilesTest() : ProductSequenceTest({L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"}, kPackage, true) {}
   std::vector<std::wstring> Record() { return zor::ReadProductList(zor::kInstalledFilesValue); }
   void Register(const std::wstring& dir) {
     zor::Host::RegKey key = 0;
@@ -51,12 +43,6 @@ class InstalledFilesTest : public ::testing::Test {
     host().RegCloseKey(key);
   }
 
-  zortest::PackageBench bench_;
-  CInstallProject project_;
-  zor_test::TableStrings strings_;
-  zor::CMyExtract extract_;
-  zor::CInstallActions actions_;
-  zor::CInstallSequence sequence_;
 };
 
 TEST_F(InstalledFilesTest, ThePackageFilesAreThoseBothGroupsWriteBelowTheFolderOnce) {
