@@ -64,7 +64,7 @@ bool StartedAsUninstaller(const std::wstring& ownPath) {
 
 }  // namespace
 
-int RunZorProgram(std::wstring_view commandLine) {
+int RunZorProgram(std::wstring_view commandLine, const ZorWizard& wizard) {
   Host& host = CurrentHost();
   const std::vector<std::wstring> args = ZorProgramArguments(commandLine);
   std::wstring error;
@@ -104,7 +104,10 @@ int RunZorProgram(std::wstring_view commandLine) {
       request.switches.uninstall = true;
     }
     request.enginePath = request.packagePath;
-    exitCode = RunUninstallerOrSetup(request, ui);
+    // The wizard asks its questions in its own window; a silent run (and a
+    // program without a wizard) never shows one.
+    const ZorRunFunction run = wizard && !switches.silent ? wizard : ZorRunFunction(RunZorSetup);
+    exitCode = RunUninstallerOrSetup(request, ui, run);
   }
   log.Write(L"Exit code " + ToWString(exitCode));
   return exitCode;

@@ -21,7 +21,7 @@ bool Finished(int exitCode) { return exitCode == kZorDone || exitCode == kZorRes
 
 }  // namespace
 
-int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction run) {
+int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run) {
   Host& host = CurrentHost();
   const std::wstring temp = host.TempFolder();
   // The uninstallers earlier uninstalls moved here, now that their

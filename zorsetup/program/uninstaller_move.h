@@ -18,14 +18,17 @@
 // file in use is.
 #pragma once
 
+#include <functional>
+
 #include "zorsetup/run/run.h"
 
 namespace zor {
 
-using ZorRunFunction = int (*)(const ZorRunRequest&, ZorRunUi&);
+// The run itself: the silent one, or the wizard carrying it out.
+using ZorRunFunction = std::function<int(const ZorRunRequest&, ZorRunUi&)>;
 
 // Runs `request` through `run`; an uninstall started from the install
 // folder as above.
-int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction run = &RunZorSetup);
+int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run = RunZorSetup);
 
 }  // namespace zor

@@ -109,6 +109,34 @@ TEST_F(ZorProgramTest, UninstallerOpenedWithoutItsSwitchUninstalls) {
   EXPECT_EQ(host.FileBytes(L"C:\\logs\\u.log")->find("started as the uninstaller"), std::string::npos);
 }
 
+// The wizard runs what is not silent, with the request the silent run
+// would get, and its lines reach the /LOG= file; /S, /? and a bad switch
+// never open it.
+TEST_F(ZorProgramTest, WizardRunsWhatIsNotSilent) {
+  host.modulePath = L"C:\\dl\\Setup.exe";
+  host.AddDirectory(L"C:\\dl");
+  host.AddDirectory(L"C:\\logs");
+  host.AddFile(host.modulePath, "MZ");
+  std::vector<ZorRunRequest> seen;
+  const ZorWizard wizard = [&](const ZorRunRequest& request, ZorRunUi& log) {
+    seen.push_back(request);
+    log.Log(L"the wizard's line");
+    return int(kZorCancelledRolledBack);
+  };
+  EXPECT_EQ(RunZorProgram(L"/LOG=C:\\logs\\w.log /LANG=1031 /D=C:\\Acme Sketch", wizard), kZorCancelledRolledBack);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].packagePath, L"C:\\dl\\Setup.exe");
+  EXPECT_EQ(seen[0].switches.language, 1031);
+  EXPECT_EQ(seen[0].switches.folder, L"C:\\Acme Sketch");
+  const std::string log = *host.FileBytes(L"C:\\logs\\w.log");
+  EXPECT_NE(log.find("the wizard's line\r\nExit code 5\r\n"), std::string::npos) << log;
+
+  for (const wchar_t* line : {L"/S /LOG=C:\\logs\\s.log", L"/?", L"/BOGUS"}) {
+    RunZorProgram(line, wizard);
+    EXPECT_EQ(seen.size(), 1u) << ToUtf8(line);
+  }
+}
+
 // What the run saw of the uninstaller while it ran, and what it answers.
 struct RunSeen {
   bool called = false;
