@@ -182,6 +182,8 @@ bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
   PlanOptions options;
   options.folder = folder;
   options.language = request_.switches.language;
+  options.userName = request_.userName;
+  options.organisation = request_.organisation;
   PlanResult result = ComputeInstallPlan(package_.Project(), options);
   if (!result.ok()) {
     std::wstring text = L"This package cannot be installed on this computer:";

@@ -66,6 +66,11 @@ struct ZorRunRequest {
   // nothing but the running uninstaller (deepest first). The program
   // removes them after its own file, as it ends.
   std::vector<std::wstring>* leftForUninstaller = nullptr;
+  // What the wizard's registration page was given ([UserName],
+  // [Organisation]); a silent run leaves them empty.
+  std::wstring userName, organisation;
+  // The wizard asked before it started the run: the removal asks no more.
+  bool confirmed = false;
 };
 
 // Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,

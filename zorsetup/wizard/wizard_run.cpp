@@ -1,0 +1,121 @@
+// The session's run: the user's choices handed to the engine's own run
+// (the same code a silent installation goes through), and what the
+// finish page offers afterwards.
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "zorsetup/wizard/wizard_state.h"
+
+namespace zor {
+
+namespace {
+
+const wchar_t* ActionName(MaintenanceAction action) {
+  switch (action) {
+    case MaintenanceAction::kRepair:
+      return L"repair";
+    case MaintenanceAction::kUpgrade:
+      return L"upgrade";
+    case MaintenanceAction::kDowngrade:
+      return L"downgrade";
+    case MaintenanceAction::kRemove:
+      return L"remove";
+  }
+  return L"?";
+}
+
+bool Offered(const MaintenanceChoice& choice, MaintenanceAction action) {
+  switch (action) {
+    case MaintenanceAction::kRepair:
+      return choice.canRepair;
+    case MaintenanceAction::kUpgrade:
+      return choice.canUpgrade;
+    case MaintenanceAction::kDowngrade:
+      return choice.canDowngrade;
+    case MaintenanceAction::kRemove:
+      return choice.canRemove;
+  }
+  return false;
+}
+
+// The removal run leaves the uninstaller and the folders that hold only it
+// to the program that runs as the uninstaller; run from the package, the
+// session is that program.
+void RemoveUninstaller(WizardSession::State& s, const std::wstring& uninstaller,
+                       const std::vector<std::wstring>& folders) {
+  Host& host = CurrentHost();
+  if (host.FileExists(uninstaller) && !host.DeleteFile(uninstaller)) {
+    host.DeleteAtRestart(uninstaller);
+    s.Log(L"the uninstaller " + host.ShownPath(uninstaller) + L" is removed when Windows restarts");
+    return;
+  }
+  for (const std::wstring& folder : folders)
+    if (host.RemoveFolder(folder)) s.Log(L"removed the folder " + host.ShownPath(folder));
+}
+
+}  // namespace
+
+int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
+  State& s = *s_;
+  s.removed = false;
+  if (!s.open) return *(s.exitCode = kZorCouldNotStart);
+  if (std::optional<std::wstring> refused = Refusal()) {
+    ui.Log(L"a requirement is not met: " + *refused);
+    return *(s.exitCode = kZorCouldNotStart);
+  }
+  ZorRunRequest request = s.request;
+  request.switches.language = s.language;
+  request.userName = s.userName;
+  request.organisation = s.organisation;
+  std::vector<std::wstring> leftFolders;
+  std::optional<MaintenanceChoice> choice = Maintenance();
+  if (choice) {
+    if (!action || !Offered(*choice, *action)) {
+      ui.Log(action ? std::wstring(L"the action \"") + ActionName(*action) + L"\" is not offered here"
+                    : std::wstring(L"the product is installed: the run needs a maintenance action"));
+      return *(s.exitCode = kZorCouldNotStart);
+    }
+    ui.Log(std::wstring(L"maintenance: ") + ActionName(*action));
+    // The run keeps an installed product where it is.
+    request.switches.folder.reset();
+    if (*action == MaintenanceAction::kRemove) {
+      // The maintenance page asked already.
+      request.switches.uninstall = true;
+      request.confirmed = true;
+      request.packagePath = request.enginePath = WithSeparator(choice->installedFolder) + kUninstallerName;
+      request.leftForUninstaller = &leftFolders;
+    }
+  } else {
+    request.switches.folder = s.plan.installFolder;
+  }
+  s.exitCode = RunZorSetup(request, ui);
+  if (request.switches.uninstall && (*s.exitCode == kZorDone || *s.exitCode == kZorRestartNeeded)) {
+    s.removed = true;
+    RemoveUninstaller(s, request.enginePath, leftFolders);
+  }
+  return *s.exitCode;
+}
+
+std::optional<std::wstring> WizardSession::StartTarget() const {
+  const State& s = *s_;
+  if (s.removed) return std::nullopt;
+  for (const PlannedShortcut& shortcut : s.plan.shortcuts) {
+    const std::wstring key = NameKey(shortcut.target);
+    if (key.size() < 4 || key.compare(key.size() - 4, 4, L".exe") != 0) continue;
+    for (const PlannedFile& file : s.plan.files)
+      if (NameKey(file.target) == key) return shortcut.target;
+  }
+  return std::nullopt;
+}
+
+bool WizardSession::HasReadMe() const { return !s_->removed && ReadMeFile().has_value(); }
+
+std::optional<std::wstring> WizardSession::ReadMeFile() const {
+  if (s_->removed) return std::nullopt;
+  const PlannedFile* file = s_->NamedFile(WizardText::kInformationFile);
+  if (!file) return std::nullopt;
+  return file->target;
+}
+
+bool WizardSession::RestartNeeded() const { return s_->exitCode == kZorRestartNeeded; }
+
+}  // namespace zor
