@@ -13,10 +13,10 @@
 #include "lumaglimpse/logic/win32/win32_shutdown.h"
 #include "lumaglimpse/logic/wizard_flow.h"
 #include "platform/absolute_path.h"
+#include "ui/framework/agreement_print.h"
 #include "ui/framework/dpi_scale.h"
 #include "ui/framework/print_children.h"
 #include "lumaglimpse/pages/about_dlg.h"
-#include "lumaglimpse/pages/agreement_print.h"
 
 namespace zor {
 

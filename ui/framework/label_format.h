@@ -7,13 +7,17 @@
 
 namespace zor {
 
-// DrawText format flags (the Win32 DT_* numbers) the labels use.
+// DrawText format flags (the Win32 DT_* numbers) the labels and the
+// agreement printing use.
 enum DrawTextFormat : uint32_t {
   kDtCenter = 0x1,
   kDtRight = 0x2,
   kDtVCenter = 0x4,
   kDtWordBreak = 0x10,
   kDtSingleLine = 0x20,
+  kDtExpandTabs = 0x40,
+  kDtNoClip = 0x100,
+  kDtCalcRect = 0x400,
   kDtNoPrefix = 0x800,
   kDtPathEllipsis = 0x4000,
   kDtEndEllipsis = 0x8000,

@@ -37,7 +37,7 @@
 #include "common/wstr.h"
 #include "resource_ids.h"
 #include "lumaglimpse/logic/setup_globals.h"
-#include "lumaglimpse/pages/agreement_print.h"
+#include "ui/framework/agreement_print.h"
 #include "lumaglimpse/pages/dialog_second.h"
 #include "lumaglimpse/pages/dialog_sel_lang.h"
 

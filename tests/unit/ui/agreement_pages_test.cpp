@@ -1,4 +1,4 @@
-#include "lumaglimpse/logic/agreement_print.h"
+#include "ui/framework/agreement_pages.h"
 
 #include <gtest/gtest.h>
 

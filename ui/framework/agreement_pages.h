@@ -1,24 +1,19 @@
-// Printing the agreement text: the pagination and the order of the printer
+// Printing an agreement text: the pagination and the order of the printer
 // calls, written against the few printer operations it needs so that the
-// same algorithm runs on a real printer (lumaglimpse/pages/) and on a recording
-// one in tests.
+// same algorithm runs on a real printer (agreement_print.h, which both
+// setups' licence pages use) and on a recording one in tests.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "ui/framework/label_format.h"
 
 namespace zor {
 
 // The print dialog's flags: no selection, no page numbers, copies and
 // collation by the device mode, no print-to-file box.
 constexpr uint32_t kAgreementPrintDialogFlags = 0x14000C;
-// DrawText formats.
-enum AgreementTextFormat : uint32_t {
-  kDtWordBreak = 0x10,
-  kDtExpandTabs = 0x40,
-  kDtNoClip = 0x100,
-  kDtCalcRect = 0x400,
-};
 constexpr uint32_t kAgreementTextFormat = kDtWordBreak | kDtExpandTabs | kDtNoClip;
 // Device capabilities asked for.
 enum AgreementDeviceCap : int { kCapsHorzRes = 8, kCapsVertRes = 10, kCapsLogPixelsY = 90 };

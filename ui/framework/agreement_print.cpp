@@ -1,4 +1,4 @@
-#include "lumaglimpse/pages/agreement_print.h"
+#include "ui/framework/agreement_print.h"
 
 #include "platform/win32/windows_api.h"
 
@@ -10,7 +10,7 @@
 #undef DrawText
 #undef StartDoc
 
-#include "lumaglimpse/logic/agreement_print.h"
+#include "ui/framework/agreement_pages.h"
 
 namespace zor {
 

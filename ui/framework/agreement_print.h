@@ -1,5 +1,6 @@
-// The wizard's Print button: prints the agreement page's text on a printer
-// the user picks.
+// A licence page's Print button (the Lumaglimpse agreement page's and the
+// generic engine's licence page's): prints the text on a printer the user
+// picks, paginated by agreement_pages.h.
 #pragma once
 
 namespace zor {
