@@ -68,7 +68,7 @@ struct ZorRunRequest {
   std::vector<std::wstring>* leftForUninstaller = nullptr;
   // What the wizard's registration page was given ([UserName],
   // [Organisation]); a silent run leaves them empty.
-  std::wstring userName, organisation;
+  std::wstring userName = {}, organisation = {};
   // The wizard asked before it started the run: the removal asks no more.
   bool confirmed = false;
 };
