@@ -169,7 +169,7 @@ check_installed() {
   changed=$( { added "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"
     removed "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"; } |
     grep -v -i -e '^r HKEY_LOCAL_MACHINE\\Software\\Acme' -e '^r HKEY_CURRENT_USER\\Software\\Acme' \
-      -e '^r HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Sketch' || true)
+      -e "^r HKEY_LOCAL_MACHINE\\\\Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${uninstall_key##*\\}" || true)
   [[ -z $changed ]] && pass "no other registry value changed" || fail "other registry changes: $changed"
 
   # Shortcuts.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 
 #include "zorsetup/wizard/win32/single_wizard.h"
 #include "zorsetup/wizard/win32/wizard_ids.h"
@@ -13,11 +14,10 @@ namespace zor {
 namespace {
 
 // Posted by the worker: the run has news (kMsgRunNews), has ended
-// (kMsgRunDone, wParam the exit code); sent by it: a message to show
-// (kMsgRunTell) or a question to answer (kMsgRunAsk), lParam the text.
+// (kMsgRunDone, wParam the exit code); sent by it: a question to answer
+// (kMsgRunAsk), lParam the text.
 constexpr UINT kMsgRunNews = WM_APP + 10;
 constexpr UINT kMsgRunDone = WM_APP + 11;
-constexpr UINT kMsgRunTell = WM_APP + 12;
 constexpr UINT kMsgRunAsk = WM_APP + 13;
 
 bool IsFinishPage(WizardPage page) { return page == WizardPage::kFinish || page == WizardPage::kFinishRestart; }
@@ -27,7 +27,9 @@ bool IsFinishPage(WizardPage page) { return page == WizardPage::kFinish || page 
 // The run's reporting, called on the worker thread: lines go to the log at
 // once (a run that is killed keeps them) and, like the progress, reach the
 // page through one posted message at a time; questions are sent to the
-// frame's thread, which owns every window.
+// frame's thread, which owns every window. While the user is asked whether
+// to cancel, the run waits at its next change: what they answer is about
+// the installation as it stood when they pressed Cancel.
 class CWizardFrame::RunReporter : public ZorRunUi {
  public:
   explicit RunReporter(CWizardFrame& frame) : m_frame(frame) {}
@@ -45,15 +47,31 @@ class CWizardFrame::RunReporter : public ZorRunUi {
     m_total = total;
     Post();
   }
-  bool Cancelled() override { return m_cancel; }
-  void Message(const std::wstring& text) override {
-    ::SendMessageW(m_frame.Window(), kMsgRunTell, 0, reinterpret_cast<LPARAM>(&text));
+  bool Cancelled() override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_answered.wait(lock, [this] { return !m_asking; });
+    return m_cancel;
   }
+  // The run's outcome in its own (English) words, logged already: the
+  // finish page says it in the session's.
+  void Message(const std::wstring&) override {}
   bool Ask(const std::wstring& question) override {
     return ::SendMessageW(m_frame.Window(), kMsgRunAsk, 0, reinterpret_cast<LPARAM>(&question)) != 0;
   }
 
-  void Cancel() { m_cancel = true; }
+  // The frame's thread, around the question.
+  void Asking() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_asking = true;
+  }
+  void Answered(bool cancel) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_asking = false;
+      m_cancel = m_cancel || cancel;
+    }
+    m_answered.notify_all();
+  }
   // On the frame's thread, for kMsgRunNews.
   void Take(std::wstring* line, uint64_t* done, uint64_t* total) {
     m_posted = false;
@@ -70,9 +88,12 @@ class CWizardFrame::RunReporter : public ZorRunUi {
 
   CWizardFrame& m_frame;
   std::mutex m_mutex;
+  std::condition_variable m_answered;
+  bool m_asking = false;
+  bool m_cancel = false;
   std::wstring m_line;
   std::atomic<uint64_t> m_done{0}, m_total{0};
-  std::atomic<bool> m_cancel{false}, m_posted{false};
+  std::atomic<bool> m_posted{false};
 };
 
 CWizardFrame::CWizardFrame(WizardSession& session, const ZorRunRequest& request, ZorRunUi& log)
@@ -365,8 +386,10 @@ void CWizardFrame::OnCancel() {
   if (m_running) {
     if (m_cancelAsked) return;
     m_cancelAsked = true;
-    if (AskYesNo(m_session.Text(WizardText::kProgressCancelQuestion)) && m_running) {
-      m_reporter->Cancel();
+    m_reporter->Asking();
+    const bool cancel = AskYesNo(m_session.Text(WizardText::kProgressCancelQuestion));
+    m_reporter->Answered(cancel);
+    if (cancel && m_running) {
       ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
       if (auto* progress = dynamic_cast<CProgressPage*>(m_current)) progress->RollingBack();
       Log(L"the user cancelled the run");
@@ -510,9 +533,6 @@ bool CWizardFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR
       return true;
     case kMsgRunDone:
       OnRunDone(static_cast<int>(wParam));
-      return true;
-    case kMsgRunTell:
-      Tell(*reinterpret_cast<const std::wstring*>(lParam));
       return true;
     case kMsgRunAsk:
       *result = AskYesNo(*reinterpret_cast<const std::wstring*>(lParam)) ? 1 : 0;

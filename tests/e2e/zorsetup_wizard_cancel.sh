@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# What the generic engine's wizard leaves when the user stops, in one
+# prefix:
+#
+#   zorsetup_wizard_cancel.sh <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>
+#
+# - Cancel on the progress page of a package with 48 MB of files asks; the
+#   run waits for the answer, Yes rolls back what was done, the finish page
+#   says so and the program ends with exit code 5: files and registry are
+#   as before.
+# - Escape on the introduction page asks too; Yes ends with exit code 2.
+# - A selector that refuses (an operating-system selector for Windows XP
+#   only, after the introduction) shows its message on a page of its own
+#   with Close alone; nothing is changed and the exit code is 1.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/zorsetup_wizard_lib.sh"
+e2e_with_display "$@"
+wizard_start_test zorsetup_wizard_cancel "$@"
+
+outside_temp() { grep -v '^f windows/temp/'; }
+big=$products/big
+mkdir -p "$big"
+for n in $(seq 1 48); do head -c 1048576 /dev/urandom >"$big/data$n.bin"; done
+pkg=$(notely 2.0 "$big")
+before=$(full_snapshot)
+
+# To the progress page: language, splash, introduction, information,
+# licence (accepted), registration, folder.
+to_progress() {
+  page "the language page" 1200 1100
+  keys "Enter on the language page" enter
+  page "the introduction" 1200 1200
+  keys "Enter" enter
+  page "the information page" 1100 1300
+  keys "Enter" enter
+  page "the licence page" 1100 1400
+  keys "Alt+A, Enter" alt+a enter
+  page "the registration page" 1100 1500
+  keys "a name, Enter" z enter
+  page "the folder page" 1100 1600
+  keys "Enter installs" enter
+}
+
+wizard_run "$pkg"
+to_progress
+expect "the progress page shows while the files are written" wait "$long" "$W" 1216 visible
+expect "Cancel asks" click "$short" "$W" 2 + window "$long" "owned-by:$W" shown
+shot "8-progress-cancel-question"
+kit send-keys "$short" "owned-by:$W" enter >/dev/null
+page "the finish page says the setup was cancelled" 1200 1806
+expect "and that every change was undone" wait "$short" "$W" 1201 "text=$(text 1807)" + wait "$short" "$W" 1219 hidden
+shot "9-finish-cancelled"
+keys "Enter closes" enter
+wizard_exit 5 "a run cancelled on the progress page"
+same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" "the cancelled run left nothing"
+
+wizard_run "$pkg"
+page "the language page" 1200 1100
+keys "Enter on the language page" enter
+page "the introduction" 1200 1200
+keys "Escape asks before leaving" escape
+expect "the question" window "$long" "owned-by:$W" shown
+kit send-keys "$short" "owned-by:$W" enter >/dev/null
+wizard_exit 2 "leaving before any change"
+
+refusing=$(notely 2.2 "" '{"kind": "os", "name": "OS Verify", "type": 11, "codes": [86018], "message": "Notely needs Windows XP."}')
+wizard_run "$refusing"
+page "the language page" 1200 1100
+keys "Enter on the language page" enter
+page "the introduction" 1200 1200
+keys "Enter on the introduction" enter
+expect "the selector's message on a page of its own, Close alone" \
+  wait "$long" "$W" 1201 "text=Notely needs Windows XP." + wait "$short" "$W" 1 "text=$(text 1006)" \
+  + wait "$short" "$W" 2 hidden + wait "$short" "$W" 3 hidden
+shot "12-refused"
+keys "Enter closes" enter
+wizard_exit 1 "a refusing selector"
+same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" "the refused run changed nothing"
+
+e2e_finish

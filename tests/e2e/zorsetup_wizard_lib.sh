@@ -1,0 +1,153 @@
+# Shared part of the generic engine's wizard tests under Wine: the test
+# product Notely (tests/e2e/zorsetup_wizard/: two languages, a licence, an
+# information text, its own pictures), the texts its string tables give
+# each page, and the pages as the keyboard walks them. Sourced after
+# zorsetup_lib.sh's helpers by zorsetup_wizard_*.sh, which call
+#
+#   wizard_start_test <test name> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>
+#
+# Page checks take their expected words from product.json by text number
+# (docs/zorsetup-wizard.md), so a page showing the other language's text, or
+# the built-in English where the table has its own, fails.
+source "$(dirname "${BASH_SOURCE[0]}")/zorsetup_lib.sh"
+
+notely_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/zorsetup_wizard" && pwd)
+long=${ZOR_WIZARD_WAIT:-30}
+short=5
+
+wizard_start_test() {
+  local name=$1
+  shift
+  zorsetup_start "$name" "$@"
+  install_win='C:\Program Files\Acme\Notely'
+  install_rel='Program Files/Acme/Notely'
+  install=$drive/$install_rel
+  install_parents_rel=('Program Files/Acme')
+  uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Notely'
+  product_key='HKLM\Software\Acme\Notely'
+  user_key='HKCU\Software\Acme\Notely'
+  shots=$(dirname "$WINEPREFIX")/shots/$name
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wizard_lang 1033
+}
+
+# notely VERSION [FOLDER [STEP-JSON]]: builds Notely VERSION as
+# $products/notely-VERSION.exe and prints its path; the files of FOLDER (if
+# not "") join its common files, and STEP-JSON (a step) stands after the
+# introduction.
+notely() {
+  local version=$1 extra=${2:-} step=${3:-} dir=$products/notely-src-$1
+  rm -rf "$dir"
+  cp -a "$notely_dir" "$dir"
+  [[ -n $extra ]] && cp -a "$extra"/. "$dir/files/common/"
+  python3 - "$dir/product.json" "$version" "$step" <<'PY' || e2e_die "cannot describe Notely $version"
+import json, sys
+path, version, step = sys.argv[1], sys.argv[2], sys.argv[3]
+d = json.load(open(path, encoding="utf-8"))
+d["product"]["version"] = version
+if step:
+    steps = d["components"][0]["steps"]
+    at = next(i for i, s in enumerate(steps) if s["kind"] == "intro") + 1
+    steps.insert(at, json.loads(step))
+json.dump(d, open(path, "w", encoding="utf-8"), ensure_ascii=False, indent=1)
+PY
+  "$zorpack" build "$dir/product.json" -o "$products/notely-$version.exe" --engine "$engine" -q >&2 ||
+    e2e_die "cannot build Notely $version"
+  echo "$products/notely-$version.exe"
+}
+
+# wizard_lang ID: the language whose texts the page checks expect (1033,
+# 1031); sets $W, the frame's caption.
+wizard_lang() {
+  lang_id=$1
+  W=$(text 1000)
+}
+
+# text NUMBER: the text the string table of $lang_id gives NUMBER, with
+# Notely's placeholders resolved (the version is $notely_version).
+text() {
+  python3 - "$notely_dir/product.json" "$lang_id" "$1" "${notely_version:-2.0}" <<'PY'
+import json, sys
+path, lang, number, version = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+d = json.load(open(path, encoding="utf-8"))
+table = next(t for t in d["stringTables"] if t["language"] == lang)
+text = next(s["text"] for s in table["strings"] if s["id"] == number)
+for k, v in {"[ProductName]": "Notely", "[Company]": "Acme", "[ProductVersion]": version}.items():
+    text = text.replace(k, v)
+sys.stdout.write(text)
+PY
+}
+
+kit() { win "$testkit" "$@"; }
+
+# expect WHAT KIT-COMMANDS...: passes when every chained kit command
+# succeeds, else fails with what the kit saw.
+expect() {
+  local what=$1 out
+  shift
+  if out=$(kit "$@"); then
+    pass "$what"
+    return 0
+  fi
+  fail "$what: $out"
+  return 1
+}
+
+# shot NAME: the wizard's window, once painted, as $shots/NAME.png (the
+# kit photographs the screen; ImageMagick crops it to the window).
+shot() {
+  local geom bmp=$shots/$1.bmp
+  if ! geom=$(kit paint "$short" "$W" + rect "$short" "$W"); then
+    fail "no screenshot $1: $geom"
+    return
+  fi
+  kit photo "$short" "$W" shown "Z:${bmp//\//\\}" >/dev/null &&
+    convert "$bmp" -crop "$(tail -n1 <<<"$geom")" +repage "$shots/$1.png" && rm -f "$bmp" ||
+    fail "could not photograph $1"
+}
+
+# keys WHAT KEY...: types the keys into the wizard.
+keys() {
+  local what=$1
+  shift
+  expect "$what" send-keys "$short" "$W" "$@"
+}
+
+# page WHAT CONTROL TEXT-NUMBER: waits for the page whose control shows
+# text NUMBER of the language.
+page() {
+  expect "$1" wait "$long" "$W" "$2" "text=$(text "$3")"
+}
+
+# The engine started in the background; $wizard_rc gets its exit code.
+wizard_run() {
+  wizard_rc=$WINEPREFIX.wizard-rc
+  rm -f "$wizard_rc"
+  (
+    win "$testkit" run-line "\"$(winepath -w "$1" 2>/dev/null)\" ${*:2}" | sed -n 's/^exit: //p' >"$wizard_rc.tmp"
+    mv "$wizard_rc.tmp" "$wizard_rc"
+  ) &
+}
+
+# wizard_exit WANT WHAT: the wizard's window went and its process ended
+# with WANT.
+wizard_exit() {
+  local n
+  kit window "$long" "$W" gone >/dev/null || fail "the wizard \"$W\" is still shown"
+  for ((n = 0; n < 300; n++)); do
+    [[ -f $wizard_rc ]] && break
+    sleep 0.1
+  done
+  rc=$(cat "$wizard_rc" 2>/dev/null)
+  settle
+  [[ $rc == "$1" ]] && pass "$2: exit code $1" || fail "$2: exit code ${rc:-none}, not $1"
+}
+
+# The plan of a package with what the registration page was given in the
+# values that hold it ([UserName], [Organisation]).
+wizard_plan() {
+  plan_lines "$1" | sed -e "s/^\(r .*|User|REG_SZ|\).*/\1$2/" -e "s/^\(r .*|Organisation|REG_SZ|\).*/\1$3/"
+}
