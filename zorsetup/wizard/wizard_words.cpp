@@ -77,6 +77,10 @@ std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) cons
   known.Set(L"[InstallFolder]", s.plan.installFolder);
   known.Set(L"[Language]", ToWString(s.language));
   known.Set(L"[InstalledVersion]", s.installed ? s.installed->version : std::wstring());
+  // A page's own placeholders mean nothing where the page does not give
+  // them, yet are no fault of the text: they stay empty there.
+  for (const wchar_t* keyword : {L"[Folder]", L"[Detail]", L"[SpaceNeeded]", L"[SpaceFree]", L"[Done]", L"[Total]"})
+    known.Set(keyword, std::wstring());
   for (const auto& [keyword, value] : args) known.Set(keyword, value);
   const std::wstring english = BuiltInWizardText(id);
   std::string problem;
