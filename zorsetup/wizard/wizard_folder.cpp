@@ -18,8 +18,8 @@ std::wstring ShownSize(uint64_t bytes) {
     unit *= 1024;
     ++index;
   }
-  uint64_t tenths = (bytes * 10 + unit - 1) / unit;
-  if (bytes > UINT64_MAX / 10) tenths = bytes / unit * 10;
+  // Whole units and the rest apart, so no product overflows.
+  const uint64_t tenths = bytes / unit * 10 + (bytes % unit * 10 + unit - 1) / unit;
   return ToWString(static_cast<long long>(tenths / 10)) + L"." + ToWString(static_cast<long long>(tenths % 10)) + L" " +
          kUnits[index];
 }
