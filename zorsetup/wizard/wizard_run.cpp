@@ -100,7 +100,8 @@ std::optional<std::wstring> WizardSession::StartTarget() const {
   if (s.removed) return std::nullopt;
   for (const PlannedShortcut& shortcut : s.plan.shortcuts) {
     const std::wstring key = NameKey(shortcut.target);
-    if (key.size() < 4 || key.compare(key.size() - 4, 4, L".exe") != 0) continue;
+    const std::wstring lower = AsciiLower(shortcut.target);
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, L".exe") != 0) continue;
     for (const PlannedFile& file : s.plan.files)
       if (NameKey(file.target) == key) return shortcut.target;
   }
