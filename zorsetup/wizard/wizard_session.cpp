@@ -154,14 +154,8 @@ std::vector<WizardPage> WizardSession::Pages() const {
     if (SelectorRefusal(step)) return pages;
     std::optional<WizardPage> page = PageOf(step.kind);
     if (!page) continue;
-    if (*page == WizardPage::kInformation && InformationText().empty()) {
-      s.Log(L"the information page is left out: the project names no information text for this language");
-      continue;
-    }
-    if (*page == WizardPage::kLicense && LicenseText().empty()) {
-      s.Log(L"the licence page is left out: the project names no licence text for this language");
-      continue;
-    }
+    if (*page == WizardPage::kInformation && InformationText().empty()) continue;
+    if (*page == WizardPage::kLicense && LicenseText().empty()) continue;
     // One progress page and one finish page: the run happens once.
     if (*page == WizardPage::kProgress && Has(pages, WizardPage::kProgress)) continue;
     if (*page == WizardPage::kFinish) {

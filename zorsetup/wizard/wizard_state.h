@@ -35,6 +35,10 @@ struct WizardSession::State {
   // Expanded sizes of the package's streams, by offset: a language change
   // adds a group's files, and each stream is counted once.
   std::map<int64_t, uint64_t> expandedSizes;
+  // Texts and pictures of the package by language and number: the pages
+  // ask for them at every turn, and each is read (and judged) once.
+  std::map<std::pair<int, int>, std::wstring> packageTexts;
+  std::map<std::pair<int, int>, std::vector<uint8_t>> pictures;
 
   std::optional<int> exitCode;  // of Run
   bool removed = false;         // Run removed the product
@@ -52,6 +56,9 @@ struct WizardSession::State {
   // A stream of the package into memory, at most `limit` bytes; nullopt
   // (and a log line naming `what`) when it cannot be read whole.
   std::optional<std::string> Read(const CZipFileIndexObject& item, size_t limit, const std::wstring& what);
+  // The picture `id` of the chosen language's bitmap table, checked; empty
+  // for the built-in one.
+  std::vector<uint8_t> ReadPicture(WizardPicture id);
   // The file of the plan the chosen language's entry `id` names, if any.
   const PlannedFile* NamedFile(WizardText id) const;
 };
