@@ -73,9 +73,7 @@ FolderFacts WizardSession::Folder() const {
   State& s = *s_;
   FolderFacts facts;
   if (!s.open) return facts;
-  facts.folder = !s.plan.installFolder.empty() ? s.plan.installFolder
-                 : s.folderChoice              ? *s.folderChoice
-                                               : std::wstring();
+  facts.folder = s.unusableFolder ? *s.unusableFolder : s.plan.installFolder;
   facts.bytesNeeded = BytesNeeded(s);
   facts.bytesFree = DriveFreeBytes(facts.folder);
   const WizardTextArgs args = {{L"[Folder]", facts.folder},
@@ -83,8 +81,7 @@ FolderFacts WizardSession::Folder() const {
                                {L"[SpaceFree]", facts.bytesFree ? ShownSize(*facts.bytesFree) : std::wstring()}};
   facts.neededLine = Text(WizardText::kFolderSpaceNeeded, args);
   facts.freeLine = Text(facts.bytesFree ? WizardText::kFolderSpaceFree : WizardText::kFolderSpaceFreeUnknown, args);
-  if (s.plan.installFolder.empty()) {
-    // The plan names the folder as given when it is not a full path.
+  if (s.unusableFolder) {
     facts.refusal = Text(WizardText::kFolderNotFullPath, args);
   } else if (std::optional<FolderRefusal> refusal = InstallFolderRefusal(s.plan)) {
     WizardTextArgs withDetail = args;

@@ -85,6 +85,12 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
       request.leftForUninstaller = &leftFolders;
     }
   } else {
+    // The pages keep Next off while the folder is refused; a caller that
+    // runs anyway gets the refusal, not an installation somewhere else.
+    if (std::optional<std::wstring> refused = Folder().refusal) {
+      ui.Log(*refused);
+      return *(s.exitCode = kZorCouldNotStart);
+    }
     request.switches.folder = s.plan.installFolder;
   }
   s.exitCode = RunZorSetup(request, ui);

@@ -20,6 +20,16 @@ void WizardSession::State::MakePlan() {
   options.userName = userName;
   options.organisation = organisation;
   PlanResult result = ComputeInstallPlan(package.Project(), options);
+  unusableFolder.reset();
+  bool onlyTheFolder = !result.ok();
+  for (const PlanProblem& p : result.problems) onlyTheFolder = onlyTheFolder && p.where == "/D=";
+  if (onlyTheFolder) {
+    // Not a reason to stop the wizard: its folder page says why and lets
+    // the user give another. Everything else is planned as for the default.
+    unusableFolder = options.folder;
+    options.folder.reset();
+    result = ComputeInstallPlan(package.Project(), options);
+  }
   // The product is found by its entry, which no choice of the pages moves;
   // an installed one keeps its folder, as the run keeps it.
   if (result.ok()) installed = FindInstalled(result.plan);

@@ -26,6 +26,9 @@ struct WizardSession::State {
   std::vector<WizardLanguage> languages;
   int language = 0;
   std::optional<std::wstring> folderChoice;  // Browse or the field; else /D= or the default
+  // The folder asked for when it is no full path: the plan is the default
+  // folder's, and the folder page shows this one with the rule's refusal.
+  std::optional<std::wstring> unusableFolder;
   std::wstring userName, organisation;
 
   InstallPlan plan;

@@ -93,5 +93,29 @@ TEST_F(WizardFolderTest, TheFolderRulesRefusalInTheChosenLanguage) {
   EXPECT_FALSE(session.SetFolder(L"C:\\Apps\\Notely").refusal);
 }
 
+// A /D= that is no full path stops a silent run; the wizard shows it on
+// its folder page instead, with the rule's words, and installs only once
+// the user gives a folder it can use.
+TEST_F(WizardFolderTest, AnUnusableFolderOfTheSwitchesWaitsOnTheFolderPage) {
+  BuildNotely();
+  ZorSwitches switches;
+  switches.folder = L"Notes";
+  WizardSession session;
+  Open(session, switches);
+  EXPECT_EQ(session.Pages().size(), 9u) << "the whole flow";
+  FolderFacts facts = session.Folder();
+  EXPECT_EQ(facts.folder, L"Notes");
+  ASSERT_TRUE(facts.refusal);
+  EXPECT_EQ(facts.refusal->substr(0, 45), L"The install folder \"Notes\" is not a full path");
+  EXPECT_GT(facts.bytesNeeded, 0u);
+  auto before = Snapshot(host);
+  RecordingUi run;
+  EXPECT_EQ(session.Run(run), kZorCouldNotStart);
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+  EXPECT_FALSE(session.SetFolder(L"C:\\Notes").refusal);
+  EXPECT_EQ(session.Run(run), kZorDone) << run.Text();
+  EXPECT_TRUE(host.HasFile(L"C:\\Notes\\Notely.exe"));
+}
+
 }  // namespace
 }  // namespace zor::test
