@@ -18,8 +18,8 @@ std::wstring ShownSize(uint64_t bytes) {
     unit *= 1024;
     ++index;
   }
-  uint64_t tenths = (bytes * 10 + unit - 1) / unit;
-  if (bytes > UINT64_MAX / 10) tenths = bytes / unit * 10;
+  // Whole units and the rest apart, so no product overflows.
+  const uint64_t tenths = bytes / unit * 10 + (bytes % unit * 10 + unit - 1) / unit;
   return ToWString(static_cast<long long>(tenths / 10)) + L"." + ToWString(static_cast<long long>(tenths % 10)) + L" " +
          kUnits[index];
 }
@@ -73,9 +73,7 @@ FolderFacts WizardSession::Folder() const {
   State& s = *s_;
   FolderFacts facts;
   if (!s.open) return facts;
-  facts.folder = !s.plan.installFolder.empty() ? s.plan.installFolder
-                 : s.folderChoice              ? *s.folderChoice
-                                               : std::wstring();
+  facts.folder = s.unusableFolder ? *s.unusableFolder : s.plan.installFolder;
   facts.bytesNeeded = BytesNeeded(s);
   facts.bytesFree = DriveFreeBytes(facts.folder);
   const WizardTextArgs args = {{L"[Folder]", facts.folder},
@@ -83,8 +81,7 @@ FolderFacts WizardSession::Folder() const {
                                {L"[SpaceFree]", facts.bytesFree ? ShownSize(*facts.bytesFree) : std::wstring()}};
   facts.neededLine = Text(WizardText::kFolderSpaceNeeded, args);
   facts.freeLine = Text(facts.bytesFree ? WizardText::kFolderSpaceFree : WizardText::kFolderSpaceFreeUnknown, args);
-  if (s.plan.installFolder.empty()) {
-    // The plan names the folder as given when it is not a full path.
+  if (s.unusableFolder) {
     facts.refusal = Text(WizardText::kFolderNotFullPath, args);
   } else if (std::optional<FolderRefusal> refusal = InstallFolderRefusal(s.plan)) {
     WizardTextArgs withDetail = args;

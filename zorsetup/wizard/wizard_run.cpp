@@ -85,6 +85,12 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
       request.leftForUninstaller = &leftFolders;
     }
   } else {
+    // The pages keep Next off while the folder is refused; a caller that
+    // runs anyway gets the refusal, not an installation somewhere else.
+    if (std::optional<std::wstring> refused = Folder().refusal) {
+      ui.Log(*refused);
+      return *(s.exitCode = kZorCouldNotStart);
+    }
     request.switches.folder = s.plan.installFolder;
   }
   s.exitCode = RunZorSetup(request, ui);
@@ -100,7 +106,8 @@ std::optional<std::wstring> WizardSession::StartTarget() const {
   if (s.removed) return std::nullopt;
   for (const PlannedShortcut& shortcut : s.plan.shortcuts) {
     const std::wstring key = NameKey(shortcut.target);
-    if (key.size() < 4 || key.compare(key.size() - 4, 4, L".exe") != 0) continue;
+    const std::wstring lower = AsciiLower(shortcut.target);
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, L".exe") != 0) continue;
     for (const PlannedFile& file : s.plan.files)
       if (NameKey(file.target) == key) return shortcut.target;
   }

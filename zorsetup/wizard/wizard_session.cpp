@@ -20,6 +20,16 @@ void WizardSession::State::MakePlan() {
   options.userName = userName;
   options.organisation = organisation;
   PlanResult result = ComputeInstallPlan(package.Project(), options);
+  unusableFolder.reset();
+  bool onlyTheFolder = !result.ok();
+  for (const PlanProblem& p : result.problems) onlyTheFolder = onlyTheFolder && p.where == "/D=";
+  if (onlyTheFolder) {
+    // Not a reason to stop the wizard: its folder page says why and lets
+    // the user give another. Everything else is planned as for the default.
+    unusableFolder = options.folder;
+    options.folder.reset();
+    result = ComputeInstallPlan(package.Project(), options);
+  }
   // The product is found by its entry, which no choice of the pages moves;
   // an installed one keeps its folder, as the run keeps it.
   if (result.ok()) installed = FindInstalled(result.plan);
@@ -154,14 +164,8 @@ std::vector<WizardPage> WizardSession::Pages() const {
     if (SelectorRefusal(step)) return pages;
     std::optional<WizardPage> page = PageOf(step.kind);
     if (!page) continue;
-    if (*page == WizardPage::kInformation && InformationText().empty()) {
-      s.Log(L"the information page is left out: the project names no information text for this language");
-      continue;
-    }
-    if (*page == WizardPage::kLicense && LicenseText().empty()) {
-      s.Log(L"the licence page is left out: the project names no licence text for this language");
-      continue;
-    }
+    if (*page == WizardPage::kInformation && InformationText().empty()) continue;
+    if (*page == WizardPage::kLicense && LicenseText().empty()) continue;
     // One progress page and one finish page: the run happens once.
     if (*page == WizardPage::kProgress && Has(pages, WizardPage::kProgress)) continue;
     if (*page == WizardPage::kFinish) {

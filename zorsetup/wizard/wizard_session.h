@@ -112,7 +112,9 @@ class WizardSession {
 
   // Runs the installation (fresh, or the maintenance action) with the
   // choices made, reporting through `ui` (Progress, Cancelled between
-  // changes, Log). Called from a worker thread by the pages. A ZorExit code.
+  // changes, Log). Called from a worker thread by the pages; while it
+  // runs, the pages may ask for texts and pictures they have asked for
+  // before, and nothing else. A ZorExit code.
   int Run(ZorRunUi& ui, std::optional<MaintenanceAction> action = std::nullopt);
 
   // After Run: what the finish page offers.

@@ -26,6 +26,9 @@ struct WizardSession::State {
   std::vector<WizardLanguage> languages;
   int language = 0;
   std::optional<std::wstring> folderChoice;  // Browse or the field; else /D= or the default
+  // The folder asked for when it is no full path: the plan is the default
+  // folder's, and the folder page shows this one with the rule's refusal.
+  std::optional<std::wstring> unusableFolder;
   std::wstring userName, organisation;
 
   InstallPlan plan;
@@ -35,6 +38,10 @@ struct WizardSession::State {
   // Expanded sizes of the package's streams, by offset: a language change
   // adds a group's files, and each stream is counted once.
   std::map<int64_t, uint64_t> expandedSizes;
+  // Texts and pictures of the package by language and number: the pages
+  // ask for them at every turn, and each is read (and judged) once.
+  std::map<std::pair<int, int>, std::wstring> packageTexts;
+  std::map<std::pair<int, int>, std::vector<uint8_t>> pictures;
 
   std::optional<int> exitCode;  // of Run
   bool removed = false;         // Run removed the product
@@ -52,6 +59,9 @@ struct WizardSession::State {
   // A stream of the package into memory, at most `limit` bytes; nullopt
   // (and a log line naming `what`) when it cannot be read whole.
   std::optional<std::string> Read(const CZipFileIndexObject& item, size_t limit, const std::wstring& what);
+  // The picture `id` of the chosen language's bitmap table, checked; empty
+  // for the built-in one.
+  std::vector<uint8_t> ReadPicture(WizardPicture id);
   // The file of the plan the chosen language's entry `id` names, if any.
   const PlannedFile* NamedFile(WizardText id) const;
 };

@@ -77,6 +77,10 @@ std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) cons
   known.Set(L"[InstallFolder]", s.plan.installFolder);
   known.Set(L"[Language]", ToWString(s.language));
   known.Set(L"[InstalledVersion]", s.installed ? s.installed->version : std::wstring());
+  // A page's own placeholders mean nothing where the page does not give
+  // them, yet are no fault of the text: they stay empty there.
+  for (const wchar_t* keyword : {L"[Folder]", L"[Detail]", L"[SpaceNeeded]", L"[SpaceFree]", L"[Done]", L"[Total]"})
+    known.Set(keyword, std::wstring());
   for (const auto& [keyword, value] : args) known.Set(keyword, value);
   const std::wstring english = BuiltInWizardText(id);
   std::string problem;
@@ -123,11 +127,23 @@ const PlannedFile* WizardSession::State::NamedFile(WizardText id) const {
 
 namespace {
 
-std::wstring PackageText(WizardSession::State& s, WizardText id) {
+std::wstring ReadPackageText(WizardSession::State& s, WizardText id) {
   const PlannedFile* file = s.NamedFile(id);
   if (!file || !file->item) return {};
   std::optional<std::string> bytes = s.Read(*file->item, kMaxPackageTextBytes, file->target);
   return bytes ? DecodePackageText(*bytes) : std::wstring();
+}
+
+std::wstring PackageText(WizardSession::State& s, WizardText id) {
+  if (!s.open) return {};
+  auto key = std::make_pair(s.language, static_cast<int>(id));
+  auto known = s.packageTexts.find(key);
+  if (known != s.packageTexts.end()) return known->second;
+  std::wstring text = ReadPackageText(s, id);
+  if (text.empty())
+    s.Log(std::wstring(id == WizardText::kLicenseFile ? L"the licence page" : L"the information page") +
+          L" is left out for language " + ToWString(s.language) + L": it has no text");
+  return s.packageTexts[key] = text;
 }
 
 }  // namespace
@@ -154,6 +170,14 @@ bool IsTableFor(const std::wstring& tableName, const WizardLanguage& language) {
 std::vector<uint8_t> WizardSession::Picture(WizardPicture id) const {
   State& s = *s_;
   if (!s.open) return {};
+  auto key = std::make_pair(s.language, static_cast<int>(id));
+  auto known = s.pictures.find(key);
+  if (known == s.pictures.end()) known = s.pictures.emplace(key, s.ReadPicture(id)).first;
+  return known->second;
+}
+
+std::vector<uint8_t> WizardSession::State::ReadPicture(WizardPicture id) {
+  State& s = *this;
   const CTypedPtrList<CBitmapTable>& tables = s.package.Project().GetBitmapTables();
   const CBitmapTable* chosen = nullptr;
   for (const WizardLanguage& l : s.languages)

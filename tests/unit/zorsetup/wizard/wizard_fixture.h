@@ -80,6 +80,8 @@ class WizardBench : public RunBench {
     session.SetLog([this](const std::wstring& line) { log.push_back(line); });
     std::wstring problem;
     ASSERT_TRUE(session.Open({switches, package, package}, &problem)) << ToUtf8(problem);
+    // The package's line; what a test looks for comes after.
+    log.clear();
   }
 
   bool Logged(const std::wstring& part) const {
