@@ -4,7 +4,7 @@
 #
 #   zorsetup_wizard_cancel.sh <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>
 #
-# - Cancel on the progress page of a package with 48 MB of files asks; the
+# - Cancel on the progress page of a package with 3000 more files asks; the
 #   run waits for the answer, Yes rolls back what was done, the finish page
 #   says so and the program ends with exit code 5: files and registry are
 #   as before.
@@ -20,7 +20,9 @@ wizard_start_test zorsetup_wizard_cancel "$@"
 outside_temp() { grep -v '^f windows/temp/'; }
 big=$products/big
 mkdir -p "$big"
-for n in $(seq 1 48); do head -c 1048576 /dev/urandom >"$big/data$n.bin"; done
+# Many small files: the run asks whether it is cancelled before each, and
+# takes seconds under Wine, so Cancel finds it running.
+head -c $((3000 * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$big/data"
 pkg=$(notely 2.0 "$big")
 before=$(full_snapshot)
 

@@ -122,18 +122,17 @@ page() {
   expect "$1" wait "$long" "$W" "$2" "text=$(text "$3")"
 }
 
-# The engine started in the background; $wizard_rc gets its exit code.
+# wizard_run PACKAGE [ARGUMENTS]: the engine started in the background;
+# $wizard_rc gets its exit code (the wizard's are all below 256).
 wizard_run() {
   wizard_rc=$WINEPREFIX.wizard-rc
-  rm -f "$wizard_rc"
-  (
-    win "$testkit" run-line "\"$(winepath -w "$1" 2>/dev/null)\" ${*:2}" | sed -n 's/^exit: //p' >"$wizard_rc.tmp"
-    mv "$wizard_rc.tmp" "$wizard_rc"
-  ) &
+  start_bg "$wizard_rc" "$@"
 }
 
 # wizard_exit WANT WHAT: the wizard's window went and its process ended
-# with WANT.
+# with WANT. (The wizard starts no program of its own unless asked to, so
+# no waiting for others: Wine's launcher of a program that asks for
+# administrator rights lingers for a minute after it.)
 wizard_exit() {
   local n
   kit window "$long" "$W" gone >/dev/null || fail "the wizard \"$W\" is still shown"
@@ -142,7 +141,6 @@ wizard_exit() {
     sleep 0.1
   done
   rc=$(cat "$wizard_rc" 2>/dev/null)
-  settle
   [[ $rc == "$1" ]] && pass "$2: exit code $1" || fail "$2: exit code ${rc:-none}, not $1"
 }
 

@@ -150,4 +150,34 @@ bool CRestartPage::Leave() {
   return true;
 }
 
+std::unique_ptr<CWizardPage> MakeWizardPage(WizardPage page, CWizardFrame& frame) {
+  switch (page) {
+    case WizardPage::kLanguage:
+      return std::make_unique<CLanguagePage>(frame);
+    case WizardPage::kSplash:
+      return std::make_unique<CSplashPage>(frame);
+    case WizardPage::kIntroduction:
+      return std::make_unique<CIntroductionPage>(frame);
+    case WizardPage::kInformation:
+      return std::make_unique<CTextViewerPage>(frame, false);
+    case WizardPage::kLicense:
+      return std::make_unique<CTextViewerPage>(frame, true);
+    case WizardPage::kRegistrationLong:
+      return std::make_unique<CRegistrationPage>(frame, true);
+    case WizardPage::kRegistrationShort:
+      return std::make_unique<CRegistrationPage>(frame, false);
+    case WizardPage::kFolder:
+      return std::make_unique<CFolderPage>(frame);
+    case WizardPage::kProgress:
+      return std::make_unique<CProgressPage>(frame);
+    case WizardPage::kFinish:
+      return std::make_unique<CFinishPage>(frame);
+    case WizardPage::kFinishRestart:
+      return std::make_unique<CRestartPage>(frame);
+    case WizardPage::kMaintenance:
+      return std::make_unique<CMaintenancePage>(frame);
+  }
+  return std::make_unique<CIntroductionPage>(frame);
+}
+
 }  // namespace zor

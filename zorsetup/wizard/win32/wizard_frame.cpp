@@ -195,45 +195,7 @@ size_t CWizardFrame::IndexOf(WizardPage page, size_t fallback) const {
 CWizardPage& CWizardFrame::PageFor(WizardPage page) {
   for (auto& [kind, made] : m_made)
     if (kind == page) return *made;
-  std::unique_ptr<CWizardPage> made;
-  switch (page) {
-    case WizardPage::kLanguage:
-      made = std::make_unique<CLanguagePage>(*this);
-      break;
-    case WizardPage::kSplash:
-      made = std::make_unique<CSplashPage>(*this);
-      break;
-    case WizardPage::kIntroduction:
-      made = std::make_unique<CIntroductionPage>(*this);
-      break;
-    case WizardPage::kInformation:
-      made = std::make_unique<CTextViewerPage>(*this, false);
-      break;
-    case WizardPage::kLicense:
-      made = std::make_unique<CTextViewerPage>(*this, true);
-      break;
-    case WizardPage::kRegistrationLong:
-      made = std::make_unique<CRegistrationPage>(*this, true);
-      break;
-    case WizardPage::kRegistrationShort:
-      made = std::make_unique<CRegistrationPage>(*this, false);
-      break;
-    case WizardPage::kFolder:
-      made = std::make_unique<CFolderPage>(*this);
-      break;
-    case WizardPage::kProgress:
-      made = std::make_unique<CProgressPage>(*this);
-      break;
-    case WizardPage::kFinish:
-      made = std::make_unique<CFinishPage>(*this);
-      break;
-    case WizardPage::kFinishRestart:
-      made = std::make_unique<CRestartPage>(*this);
-      break;
-    case WizardPage::kMaintenance:
-      made = std::make_unique<CMaintenancePage>(*this);
-      break;
-  }
+  std::unique_ptr<CWizardPage> made = MakeWizardPage(page, *this);
   m_made.emplace_back(page, std::move(made));
   return *m_made.back().second;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zorsetup/wizard/win32/wizard_page.h"
@@ -151,5 +152,8 @@ class CMessagePage : public CWizardPage {
  private:
   std::wstring m_heading, m_body;
 };
+
+// The page that shows `page`, for `frame`.
+std::unique_ptr<CWizardPage> MakeWizardPage(WizardPage page, CWizardFrame& frame);
 
 }  // namespace zor
