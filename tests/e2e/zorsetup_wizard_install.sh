@@ -39,8 +39,8 @@ expect "the language list has the keyboard, English (the system's) chosen" \
 shot "1-language-en"
 if [[ $code == de ]]; then
   english=$W
-  wizard_lang 1031
   keys "the down arrow picks German" down
+  wizard_lang 1031
   expect "the frame speaks German at once: caption, heading, buttons" \
     window "$long" "$W" shown + wait "$short" "$W" 1200 "text=$(text 1100)" + wait "$short" "$W" 2 "text=$(text 1004)"
   kit window 0 "$english" gone >/dev/null && pass "no window keeps the English caption" ||
