@@ -2,11 +2,12 @@
 # An installation of Notely through the generic engine's wizard, with the
 # keyboard alone, in one of its two languages, then its maintenance:
 #
-#   zorsetup_wizard_install.sh <en|de> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>
+#   zorsetup_wizard_install.sh <en|de|ja> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>
 #
 # The language page comes first with English preselected (the system's);
 # `de` picks German there with the down arrow and every later page shows
-# the German string table's words. The splash ends by itself; Enter goes
+# the German string table's words; `ja` does the same with a copy of the
+# product whose second language is Japanese. The splash ends by itself; Enter goes
 # on, Alt+A accepts the licence (Next is locked until then), the name and
 # organisation are typed, Enter installs and Enter finishes. What is
 # installed is what `zorpack plan` of the package says for that language,
@@ -20,7 +21,8 @@ e2e_with_display "$@"
 case $1 in
   en) lang_arg=1033 ;;
   de) lang_arg=1031 ;;
-  *) echo "usage: $0 <en|de> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>" >&2; exit 2 ;;
+  ja) lang_arg=1041 notely_japanese=1 ;;
+  *) echo "usage: $0 <en|de|ja> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>" >&2; exit 2 ;;
 esac
 code=$1
 shift
@@ -37,15 +39,15 @@ page "the language page comes first" 1200 1100
 expect "the language list has the keyboard, English (the system's) chosen" \
   wait "$short" "$W" 1227 focused + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 3 disabled
 shot "1-language-en"
-if [[ $code == de ]]; then
+if [[ $code != en ]]; then
   english=$W
-  keys "the down arrow picks German" down
-  wizard_lang 1031
-  expect "the frame speaks German at once: caption, heading, buttons" \
+  keys "the down arrow picks the second language" down
+  wizard_lang "$lang_arg"
+  expect "the frame speaks the second language at once: caption, heading, buttons" \
     window "$long" "$W" shown + wait "$short" "$W" 1200 "text=$(text 1100)" + wait "$short" "$W" 2 "text=$(text 1004)"
   kit window 0 "$english" gone >/dev/null && pass "no window keeps the English caption" ||
     fail "a window is still called \"$english\""
-  shot "1-language-de"
+  shot "1-language-$code"
 fi
 keys "Enter leaves the language page" enter
 

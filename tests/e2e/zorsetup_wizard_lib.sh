@@ -37,23 +37,17 @@ wizard_start_test() {
 # notely VERSION [FOLDER [STEP-JSON]]: builds Notely VERSION as
 # $products/notely-VERSION.exe and prints its path; the files of FOLDER (if
 # not "") join its common files, and STEP-JSON (a step) stands after the
-# introduction.
+# introduction. With $notely_japanese set, Japanese (japanese.json, 1041)
+# takes German's place.
 notely() {
   local version=$1 extra=${2:-} step=${3:-} dir=$products/notely-src-$1
   rm -rf "$dir"
   cp -a "$notely_dir" "$dir"
   [[ -n $extra ]] && cp -a "$extra"/. "$dir/files/common/"
-  python3 - "$dir/product.json" "$version" "$step" <<'PY' || e2e_die "cannot describe Notely $version"
-import json, sys
-path, version, step = sys.argv[1], sys.argv[2], sys.argv[3]
-d = json.load(open(path, encoding="utf-8"))
-d["product"]["version"] = version
-if step:
-    steps = d["components"][0]["steps"]
-    at = next(i for i, s in enumerate(steps) if s["kind"] == "intro") + 1
-    steps.insert(at, json.loads(step))
-json.dump(d, open(path, "w", encoding="utf-8"), ensure_ascii=False, indent=1)
-PY
+  "$dir/variant.py" "$dir/product.json" --version "$version" ${step:+--step "$step"} \
+    ${notely_japanese:+--japanese} -o "$dir/product.json" ||
+    e2e_die "cannot describe Notely $version"
+  cp "$dir/product.json" "$products/notely.json"
   "$zorpack" build "$dir/product.json" -o "$products/notely-$version.exe" --engine "$engine" -q >&2 ||
     e2e_die "cannot build Notely $version"
   echo "$products/notely-$version.exe"
@@ -66,10 +60,13 @@ wizard_lang() {
   W=$(text 1000)
 }
 
-# text NUMBER: the text the string table of $lang_id gives NUMBER, with
-# Notely's placeholders resolved (the version is $notely_version).
+# text NUMBER: the text the string table of $lang_id gives NUMBER in the
+# last Notely built, with its placeholders resolved (the version is
+# $notely_version).
 text() {
-  python3 - "$notely_dir/product.json" "$lang_id" "$1" "${notely_version:-2.0}" <<'PY'
+  local json=$products/notely.json
+  [[ -f $json ]] || json=$notely_dir/product.json
+  python3 - "$json" "$lang_id" "$1" "${notely_version:-2.0}" <<'PY'
 import json, sys
 path, lang, number, version = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 d = json.load(open(path, encoding="utf-8"))

@@ -17,6 +17,11 @@ CSplashPage::CSplashPage(CWizardFrame& frame) : CWizardPage(IDD_ZW_SPLASH, frame
 
 void CSplashPage::Enter() {
   m_done = false;
+  // The picture takes the whole frame, button row included: nothing else
+  // shows while it does.
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  ::MoveWindow(::GetDlgItem(m_hWnd, IDC_ZW_PICTURE), 0, 0, client.right, client.bottom, FALSE);
   ::SetTimer(m_hWnd, kSplashTimer, kSplashMs, nullptr);
 }
 

@@ -225,7 +225,7 @@ void CWizardFrame::Present(CWizardPage& page, bool splash) {
   m_current = &page;
   m_splash = splash;
   m_outer = !splash && page.Outer();
-  RECT place = splash    ? DialogRect(0, 0, ZW_FRAME_W, ZW_CONTENT_H)
+  RECT place = splash    ? DialogRect(0, 0, ZW_FRAME_W, ZW_FRAME_H)
                : m_outer ? DialogRect(ZW_OUTER_X, ZW_OUTER_Y, ZW_OUTER_W, ZW_OUTER_H)
                          : DialogRect(ZW_INNER_X, ZW_INNER_Y, ZW_INNER_W, ZW_INNER_H);
   ::SetWindowPos(page.GetSafeHwnd(), HWND_TOP, place.left, place.top, place.right - place.left,
