@@ -281,6 +281,7 @@ bool Installation::Files() {
       return Fail(ExpandFailureText(file.target, failure));
     }
     ui_.Log(L"file " + Shown(file.target));
+    ui_.FilePlaced();
     Advance(static_cast<uint64_t>(file.item->GetPackedSize()));
   }
   return true;

@@ -51,6 +51,8 @@ class ZorRunUi {
   virtual void Log(const std::wstring& line) = 0;
   virtual void Progress(uint64_t /*done*/, uint64_t /*total*/) {}
   virtual bool Cancelled() { return false; }
+  // A file of the product is in its place (the wizard counts them).
+  virtual void FilePlaced() {}
   virtual void Message(const std::wstring& text) = 0;  // an error or outcome for the user
   virtual bool Ask(const std::wstring& question) = 0;  // yes/no; silent runs answer no
 };

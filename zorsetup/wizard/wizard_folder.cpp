@@ -8,21 +8,25 @@
 
 namespace zor {
 
-std::wstring ShownSize(uint64_t bytes) {
-  if (bytes < 1024) return ToWString(static_cast<long long>(bytes)) + L" bytes";
+std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator) {
+  // The units' abbreviations are the same in every language the wizard
+  // speaks; the decimal separator is not.
   static const wchar_t* const kUnits[] = {L"KB", L"MB", L"GB", L"TB"};
-  // Tenths, rounded up: a page never promises less room than is needed.
-  uint64_t unit = 1024;
+  uint64_t unit = 1024, tenths = 0;
   int index = 0;
-  while (index < 3 && bytes >= unit * 1024) {
+  for (;;) {
+    // Tenths, rounded up, so a page never promises less room than is
+    // needed; whole units and the rest apart, so no product overflows.
+    tenths = bytes / unit * 10 + (bytes % unit * 10 + unit - 1) / unit;
+    if (tenths < 10240 || index == 3) break;
     unit *= 1024;
     ++index;
   }
-  // Whole units and the rest apart, so no product overflows.
-  const uint64_t tenths = bytes / unit * 10 + (bytes % unit * 10 + unit - 1) / unit;
-  return ToWString(static_cast<long long>(tenths / 10)) + L"." + ToWString(static_cast<long long>(tenths % 10)) + L" " +
-         kUnits[index];
+  return ToWString(static_cast<long long>(tenths / 10)) + decimalSeparator +
+         ToWString(static_cast<long long>(tenths % 10)) + L" " + kUnits[index];
 }
+
+std::wstring WizardSession::Size(uint64_t bytes) const { return ShownSize(bytes, Text(WizardText::kDecimalSeparator)); }
 
 namespace {
 
@@ -77,8 +81,8 @@ FolderFacts WizardSession::Folder() const {
   facts.bytesNeeded = BytesNeeded(s);
   facts.bytesFree = DriveFreeBytes(facts.folder);
   const WizardTextArgs args = {{L"[Folder]", facts.folder},
-                               {L"[SpaceNeeded]", ShownSize(facts.bytesNeeded)},
-                               {L"[SpaceFree]", facts.bytesFree ? ShownSize(*facts.bytesFree) : std::wstring()}};
+                               {L"[SpaceNeeded]", Size(facts.bytesNeeded)},
+                               {L"[SpaceFree]", facts.bytesFree ? Size(*facts.bytesFree) : std::wstring()}};
   facts.neededLine = Text(WizardText::kFolderSpaceNeeded, args);
   facts.freeLine = Text(facts.bytesFree ? WizardText::kFolderSpaceFree : WizardText::kFolderSpaceFreeUnknown, args);
   if (s.unusableFolder) {

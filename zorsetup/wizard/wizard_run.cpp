@@ -52,6 +52,25 @@ void RemoveUninstaller(WizardSession::State& s, const std::wstring& uninstaller,
     if (host.RemoveFolder(folder)) s.Log(L"removed the folder " + host.ShownPath(folder));
 }
 
+// Passes everything on to the pages' reporting and counts the files.
+class CountingUi : public ZorRunUi {
+ public:
+  CountingUi(ZorRunUi& inner, std::atomic<uint64_t>& files) : inner_(inner), files_(files) {}
+  void Log(const std::wstring& line) override { inner_.Log(line); }
+  void Progress(uint64_t done, uint64_t total) override { inner_.Progress(done, total); }
+  bool Cancelled() override { return inner_.Cancelled(); }
+  void FilePlaced() override {
+    ++files_;
+    inner_.FilePlaced();
+  }
+  void Message(const std::wstring& text) override { inner_.Message(text); }
+  bool Ask(const std::wstring& question) override { return inner_.Ask(question); }
+
+ private:
+  ZorRunUi& inner_;
+  std::atomic<uint64_t>& files_;
+};
+
 }  // namespace
 
 int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
@@ -93,7 +112,9 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
     }
     request.switches.folder = s.plan.installFolder;
   }
-  s.exitCode = RunZorSetup(request, ui);
+  s.filesDone = 0;
+  CountingUi counting(ui, s.filesDone);
+  s.exitCode = RunZorSetup(request, counting);
   if (request.switches.uninstall && (*s.exitCode == kZorDone || *s.exitCode == kZorRestartNeeded)) {
     s.removed = true;
     RemoveUninstaller(s, request.enginePath, leftFolders);
@@ -122,6 +143,9 @@ std::optional<std::wstring> WizardSession::ReadMeFile() const {
   if (!file) return std::nullopt;
   return file->target;
 }
+
+uint64_t WizardSession::FilesDone() const { return s_->filesDone; }
+uint64_t WizardSession::FilesTotal() const { return s_->plan.files.size(); }
 
 bool WizardSession::RestartNeeded() const { return s_->exitCode == kZorRestartNeeded; }
 

@@ -101,6 +101,7 @@ class WizardSession {
   std::wstring Text(WizardText id) const;  // placeholders resolved
   std::wstring Text(WizardText id, const WizardTextArgs& args) const;
   std::vector<uint8_t> Picture(WizardPicture id) const;  // a BMP file's bytes; empty: use the built-in one
+  std::wstring Size(uint64_t bytes) const;               // "12.5 MB", in the chosen language's way
   std::wstring InformationText() const;                  // empty when the project has none
   std::wstring LicenseText() const;                      // of the chosen language
 
@@ -116,6 +117,11 @@ class WizardSession {
   // runs, the pages may ask for texts and pictures they have asked for
   // before, and nothing else. A ZorExit code.
   int Run(ZorRunUi& ui, std::optional<MaintenanceAction> action = std::nullopt);
+  // For the progress page's "[Done] of [Total] files" while Run works (safe
+  // from another thread): the files the run placed so far, and the files
+  // of the plan (a removal places none: its page shows the bar alone).
+  uint64_t FilesDone() const;
+  uint64_t FilesTotal() const;
 
   // After Run: what the finish page offers.
   std::optional<std::wstring> StartTarget() const;  // the program a shortcut of the plan starts

@@ -2,6 +2,7 @@
 // session. Internal to the wizard.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,8 +44,9 @@ struct WizardSession::State {
   std::map<std::pair<int, int>, std::wstring> packageTexts;
   std::map<std::pair<int, int>, std::vector<uint8_t>> pictures;
 
-  std::optional<int> exitCode;  // of Run
-  bool removed = false;         // Run removed the product
+  std::atomic<uint64_t> filesDone{0};  // by Run, read by the pages
+  std::optional<int> exitCode;         // of Run
+  bool removed = false;                // Run removed the product
 
   void Log(const std::wstring& line) const {
     if (log) log(line);
@@ -69,8 +71,5 @@ struct WizardSession::State {
 // The bytes free on the drive that holds `folder` (or would hold it: the
 // folder need not exist yet); nullopt when the system cannot tell.
 std::optional<uint64_t> DriveFreeBytes(const std::wstring& folder);
-
-// Bytes as the pages show sizes: "512 bytes", "12.5 KB", "3.2 GB".
-std::wstring ShownSize(uint64_t bytes);
 
 }  // namespace zor

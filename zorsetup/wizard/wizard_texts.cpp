@@ -20,6 +20,7 @@ const std::vector<WizardTextEntry>& WizardTextTable() {
       {T::kYes, L"&Yes"},
       {T::kNo, L"&No"},
       {T::kOk, L"OK"},
+      {T::kDecimalSeparator, L"."},
 
       {T::kLanguageHeading, L"Choose the setup language"},
       {T::kLanguageBody, L"Choose the language in which [ProductName] is installed and this setup speaks to you."},

@@ -6,6 +6,8 @@
 // renumber one, only add. docs/zorsetup-wizard.md lists them all.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zor {
@@ -25,6 +27,7 @@ enum class WizardText : int {
   kYes = 1010,
   kNo = 1011,
   kOk = 1012,
+  kDecimalSeparator = 1013,  // in sizes: "12.5 MB"
 
   // Language page.
   kLanguageHeading = 1100,
@@ -129,5 +132,9 @@ const std::vector<WizardTextEntry>& WizardTextTable();
 
 // The built-in English text of `id`; empty for a number that is no text.
 const wchar_t* BuiltInWizardText(WizardText id);
+
+// Bytes as the pages show sizes, in tenths rounded up: "0.3 KB", "12.5 MB",
+// "3.0 GB" (with "," for a language that writes "12,5 MB").
+std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator);
 
 }  // namespace zor

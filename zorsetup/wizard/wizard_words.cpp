@@ -102,7 +102,7 @@ std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject&
     return std::nullopt;
   }
   if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.bytes);
-  Log(out.overflowed ? what + L" is larger than " + ShownSize(limit) + L" and is not shown"
+  Log(out.overflowed ? what + L" is larger than " + ShownSize(limit, L".") + L" and is not shown"
                      : ExpandFailureText(what, failure));
   return std::nullopt;
 }

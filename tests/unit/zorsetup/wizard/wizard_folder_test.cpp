@@ -1,18 +1,20 @@
 // The folder page's facts: the folder, the room the chosen language's
 // files need, and the folder rule's refusal in the chosen language's words.
 #include "tests/unit/zorsetup/wizard/wizard_fixture.h"
-#include "zorsetup/wizard/wizard_state.h"
 
 namespace zor::test {
 namespace {
 
-TEST(WizardShownSize, RoundsUpToATenth) {
+TEST(WizardShownSize, TenthsRoundedUpInTheLargestUnitBelow1024) {
   const std::vector<std::pair<uint64_t, std::wstring>> cases = {
-      {0, L"0 bytes"},         {1023, L"1023 bytes"},           {1024, L"1.0 KB"},        {1025, L"1.1 KB"},
-      {1536, L"1.5 KB"},       {1024 * 1024 - 1, L"1024.0 KB"}, {1024 * 1024, L"1.0 MB"}, {5ull << 30, L"5.0 GB"},
-      {3ull << 40, L"3.0 TB"}, {UINT64_MAX, L"16777216.0 TB"},
+      {0, L"0.0 KB"},           {1, L"0.1 KB"},
+      {1024, L"1.0 KB"},        {1025, L"1.1 KB"},
+      {1536, L"1.5 KB"},        {1024 * 1024 - 1, L"1.0 MB"},  // not "1024.0 KB"
+      {1024 * 1024, L"1.0 MB"}, {5ull << 30, L"5.0 GB"},
+      {3ull << 40, L"3.0 TB"},  {UINT64_MAX, L"16777216.0 TB"},
   };
-  for (const auto& [bytes, shown] : cases) EXPECT_EQ(ShownSize(bytes), shown) << bytes;
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(ShownSize(bytes, L"."), shown) << bytes;
+  EXPECT_EQ(ShownSize(1536, L","), L"1,5 KB");
 }
 
 class WizardFolderTest : public ::testing::Test, public WizardBench {
@@ -34,12 +36,13 @@ TEST_F(WizardFolderTest, TheSpaceNeededFollowsTheLanguage) {
   const uint64_t german = Sizes({"files/common/Notely.exe", "files/de/Lizenz.txt", "files/de/LiesMich.txt"});
   ASSERT_NE(english, german);
   EXPECT_EQ(facts.bytesNeeded, english);
-  EXPECT_EQ(facts.neededLine, L"Space required: " + ToWString(static_cast<long long>(english)) + L" bytes");
+  EXPECT_EQ(facts.neededLine, L"Space required: 0.3 KB");
   EXPECT_FALSE(facts.refusal) << ToUtf8(*facts.refusal);
   session.ChooseLanguage(1031);
   facts = session.Folder();
   EXPECT_EQ(facts.bytesNeeded, german);
-  EXPECT_EQ(facts.neededLine, L"Benötigter Speicherplatz: " + ToWString(static_cast<long long>(german)) + L" bytes");
+  EXPECT_EQ(facts.neededLine, L"Benötigter Speicherplatz: 0,5 KB");
+  EXPECT_EQ(session.Size(1536), L"1,5 KB");
 }
 
 TEST_F(WizardFolderTest, TheFolderIsTheSwitchesThenTheUsers) {

@@ -3,6 +3,7 @@
 // built-in picture, never a crash.
 #include <functional>
 
+#include "engine/build.h"
 #include "engine/paths.h"
 #include "model/bitmap_table.h"
 #include "tests/unit/zorsetup/wizard/wizard_fixture.h"
@@ -134,6 +135,29 @@ TEST_F(WizardPicturesTest, TheTestProductsPicturesComeFromItsPackage) {
   }
   session.ChooseLanguage(1031);
   EXPECT_FALSE(session.Picture(WizardPicture::kSide).empty()) << "German has no table of its own: the first one";
+}
+
+// The builder packs a bitmap table's pictures after the files, and a
+// build that stores its paths mapped (zorpack --reproducible) maps the
+// pictures' sources too, leaving the project as it was.
+TEST_F(WizardPicturesTest, PicturesArePackedAndTheirSourcesStoredAsMapped) {
+  std::unique_ptr<CInstallProject> project = Notely();
+  CMyBuild builder;
+  builder.SetProject(project.get());
+  builder.SetStoredPathMap([](const std::wstring& path) {
+    const std::wstring base = std::wstring(kNotelySource) + L"\\";
+    return path.rfind(base, 0) == 0 ? path.substr(base.size()) : path;
+  });
+  ASSERT_EQ(builder.Build(kNotelyPackage, nullptr, nullptr), kResultOk);
+  const CIDBitmap* side = project->GetBitmapTables().GetHead()->GetEntries().GetHead();
+  EXPECT_EQ(side->GetPicture().GetSourcePath(), std::wstring(kNotelySource) + L"\\pictures/side.bmp");
+  EnginePackage package;
+  std::wstring problem;
+  ASSERT_TRUE(package.Open(kNotelyPackage, &problem)) << ToUtf8(problem);
+  const CIDBitmap* stored = package.Project().GetBitmapTables().GetHead()->GetEntries().GetHead();
+  EXPECT_EQ(stored->GetPicture().GetSourcePath(), L"pictures/side.bmp");
+  EXPECT_GT(stored->GetPicture().GetOffset(), 0);
+  EXPECT_GT(stored->GetPicture().GetPackedSize(), 0);
 }
 
 TEST_F(WizardPicturesTest, TheChosenLanguagesTableElseTheFirst) {

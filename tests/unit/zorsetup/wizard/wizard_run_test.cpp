@@ -32,6 +32,8 @@ TEST_F(WizardRunTest, InstallsWithTheChosenLanguageFolderAndRegistration) {
   EXPECT_EQ(NotelyValue(L"InstallDir"), L"C:\\Apps\\Notely");
   EXPECT_TRUE(host.HasFile(std::wstring(kPrograms) + L"\\Notely\\Notely.lnk"));
   EXPECT_EQ(run.lastDone, run.lastTotal);
+  EXPECT_EQ(session.FilesTotal(), 3u);
+  EXPECT_EQ(session.FilesDone(), 3u);
   EXPECT_EQ(session.StartTarget(), L"C:\\Apps\\Notely\\Notely.exe");
   EXPECT_TRUE(session.HasReadMe());
   EXPECT_EQ(session.ReadMeFile(), L"C:\\Apps\\Notely\\LiesMich.txt");
@@ -54,6 +56,7 @@ TEST_F(WizardRunTest, CancelDuringTheRunRollsBackToTheSnapshot) {
   RecordingUi run;
   run.cancelAfterFiles = 1;
   EXPECT_EQ(session.Run(run), kZorCancelledRolledBack) << run.Text();
+  EXPECT_EQ(session.FilesDone(), 1u);
   EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "") << run.Text();
   EXPECT_FALSE(session.RestartNeeded());
 }
