@@ -141,8 +141,9 @@ wizard_exit() {
   [[ $rc == "$1" ]] && pass "$2: exit code $1" || fail "$2: exit code ${rc:-none}, not $1"
 }
 
-# The plan of a package with what the registration page was given in the
+# wizard_plan PACKAGE NAME ORGANISATION [zorpack plan arguments]: the plan of
+# a package with what the registration page was given in the
 # values that hold it ([UserName], [Organisation]).
 wizard_plan() {
-  plan_lines "$1" | sed -e "s/^\(r .*|User|REG_SZ|\).*/\1$2/" -e "s/^\(r .*|Organisation|REG_SZ|\).*/\1$3/"
+  plan_lines "$1" "${@:4}" | sed -e "s/^\(r .*|User|REG_SZ|\).*/\1$2/" -e "s/^\(r .*|Organisation|REG_SZ|\).*/\1$3/"
 }

@@ -179,7 +179,7 @@ int CheckWizard(const std::wstring& package) {
         continue;
       }
       page->Enter();
-      ::SetDlgItemTextW(frame.Window(), IDC_ZW_HEADING, page->Outer() ? L"" : page->Heading().c_str());
+      frame.SetHeading(page->Outer() ? std::wstring() : page->Heading());
       ::SetDlgItemTextW(frame.Window(), IDOK, session.Text(WizardText::kInstall).c_str());
       CheckScreen(log.where, frame.Window(), page->GetSafeHwnd());
       // Every text Next takes, in the frame's button.

@@ -10,7 +10,6 @@
 #include "zorsetup/wizard/win32/wizard_frame.h"
 #include "zorsetup/wizard/win32/wizard_ids.h"
 #include "zorsetup/wizard/win32/wizard_pages.h"
-#include "zorsetup/wizard/wizard_state.h"
 
 namespace zor {
 
@@ -206,9 +205,14 @@ void CProgressPage::Show(const std::wstring& line, uint64_t done, uint64_t total
   ::SetDlgItemTextW(m_hWnd, IDC_ZW_STATUS, line.c_str());
   const uint64_t part = total ? (done >= total ? 1000 : done * 1000 / total) : 0;
   ::SendDlgItemMessageW(m_hWnd, IDC_ZW_BAR, PBM_SETPOS, static_cast<WPARAM>(part), 0);
-  const std::wstring bytes =
-      total ? Session().Text(WizardText::kProgressBytes, {{L"[Done]", ShownSize(done)}, {L"[Total]", ShownSize(total)}})
-            : std::wstring();
+  const uint64_t files = Session().FilesTotal();
+  SetText(IDC_ZW_FILES,
+          files ? Session().Text(WizardText::kProgressFiles, {{L"[Done]", std::to_wstring(Session().FilesDone())},
+                                                              {L"[Total]", std::to_wstring(files)}})
+                : std::wstring());
+  const std::wstring bytes = total ? Session().Text(WizardText::kProgressBytes, {{L"[Done]", Session().Size(done)},
+                                                                                 {L"[Total]", Session().Size(total)}})
+                                   : std::wstring();
   SetText(IDC_ZW_BYTES, bytes);
 }
 

@@ -102,8 +102,6 @@ CWizardFrame::CWizardFrame(WizardSession& session, const ZorRunRequest& request,
 CWizardFrame::~CWizardFrame() {
   if (m_worker.joinable()) m_worker.join();
   // The pages are child windows of the frame: gone with it.
-  if (m_titleFont) ::DeleteObject(m_titleFont);
-  if (m_headingFont) ::DeleteObject(m_headingFont);
   if (m_white) ::DeleteObject(m_white);
 }
 
@@ -138,16 +136,7 @@ RECT CWizardFrame::DialogRect(int x, int y, int w, int h) {
 BOOL CWizardFrame::OnInitDialog() {
   if (!m_productKey.empty()) MarkWizardWindow(m_hWnd, m_productKey);
   m_white = ::CreateSolidBrush(RGB(255, 255, 255));
-  // The header's heading bold, the outer pages' title larger too, both in
-  // the dialog's face, whose linked fonts carry the CJK glyphs.
-  LOGFONTW font{};
-  if (HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)))
-    ::GetObjectW(dialogFont, sizeof(font), &font);
-  font.lfWeight = FW_BOLD;
-  m_headingFont = ::CreateFontIndirectW(&font);
-  font.lfHeight = font.lfHeight * 3 / 2;
-  m_titleFont = ::CreateFontIndirectW(&font);
-  ::SendDlgItemMessageW(m_hWnd, IDC_ZW_HEADING, WM_SETFONT, reinterpret_cast<WPARAM>(m_headingFont), FALSE);
+  m_fonts.Make(reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
   m_pictures.Load(m_session);
   ApplyTexts();
 
@@ -211,7 +200,10 @@ void CWizardFrame::SetButton(int id, const std::wstring& text, bool shown, bool 
   ::ShowWindow(button, shown ? SW_SHOW : SW_HIDE);
 }
 
-void CWizardFrame::SetHeading(const std::wstring& text) { ::SetDlgItemTextW(m_hWnd, IDC_ZW_HEADING, text.c_str()); }
+void CWizardFrame::SetHeading(const std::wstring& text) {
+  ::SendDlgItemMessageW(m_hWnd, IDC_ZW_HEADING, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts.Heading(text)), FALSE);
+  ::SetDlgItemTextW(m_hWnd, IDC_ZW_HEADING, text.c_str());
+}
 
 // Puts `page` in its place (beside the side picture, below the header, or
 // over the whole frame for the splash), hands it its texts and gives it

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ui/framework/win_app.h"
+#include "zorsetup/wizard/win32/heading_fonts.h"
 #include "zorsetup/wizard/win32/wizard_page.h"
 #include "zorsetup/wizard/win32/wizard_pictures_win32.h"
 #include "zorsetup/wizard/wizard_session.h"
@@ -43,7 +44,7 @@ class CWizardFrame : public CDialog {
   WizardSession& Session() { return m_session; }
   const ZorRunRequest& Request() const { return m_request; }
   const WizardPictures& Pictures() const { return m_pictures; }
-  HFONT TitleFont() const { return m_titleFont; }
+  const HeadingFonts& Fonts() const { return m_fonts; }
   HWND Window() const { return m_hWnd; }
   bool Uninstalling() const { return m_request.switches.uninstall; }
   // Thread-safe: the run's lines come from the worker.
@@ -62,6 +63,8 @@ class CWizardFrame : public CDialog {
   // The run's exit code once it is over.
   std::optional<int> Outcome() const { return m_outcome; }
 
+  // The header's heading (of an inner page), in the font its text needs.
+  void SetHeading(const std::wstring& text);
   // Message boxes owned by the frame, their buttons in the session's words.
   bool AskYesNo(const std::wstring& question);
   void Tell(const std::wstring& message);
@@ -81,7 +84,6 @@ class CWizardFrame : public CDialog {
   size_t IndexOf(WizardPage page, size_t fallback) const;
   RECT DialogRect(int x, int y, int w, int h);
   void SetButton(int id, const std::wstring& text, bool shown, bool enabled);
-  void SetHeading(const std::wstring& text);
   void ApplyTexts();
   void OnNext();
   void OnBack();
@@ -116,8 +118,7 @@ class CWizardFrame : public CDialog {
   bool m_cancelAsked = false;
 
   std::wstring m_productKey;
-  HFONT m_titleFont = nullptr;
-  HFONT m_headingFont = nullptr;
+  HeadingFonts m_fonts;
   HBRUSH m_white = nullptr;
   WizardPictures m_pictures;
 };

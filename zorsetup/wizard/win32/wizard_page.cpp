@@ -25,7 +25,7 @@ void CWizardPage::SetText(int controlId, const std::wstring& text) {
 
 void CWizardPage::SetTitle(const std::wstring& text) {
   if (HWND title = ::GetDlgItem(m_hWnd, IDC_ZW_TITLE))
-    ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(m_frame.TitleFont()), FALSE);
+    ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(m_frame.Fonts().Title(text)), FALSE);
   SetText(IDC_ZW_TITLE, text);
 }
 
