@@ -12,6 +12,10 @@
 # - A selector that refuses (an operating-system selector for Windows XP
 #   only, after the introduction) shows its message on a page of its own
 #   with Close alone; nothing is changed and the exit code is 1.
+# - After a silent installation, the uninstaller opened without a switch
+#   asks in the wizard's frame, naming the product, and Cancel there ends
+#   with exit code 2 and nothing removed; Enter removes it and the finish
+#   page says so: the machine is as before the installation.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
@@ -78,5 +82,27 @@ shot "12-refused"
 keys "Enter closes" enter
 wizard_exit 1 "a refusing selector"
 same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" "the refused run changed nothing"
+
+small=$(notely 2.0)
+run_engine "$small" /S
+expect_rc 0 "a silent installation"
+installed=$(full_snapshot)
+uninstaller=$install/Uninstall.exe
+question=$(text 2007)
+wizard_run "$uninstaller"
+expect "the uninstaller asks in the frame, naming the product" \
+  wait "$long" "$W" 1201 "text=$question" + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 1 focused
+shot "13-uninstall-question"
+keys "Escape leaves" escape
+wizard_exit 2 "the uninstaller left at its question"
+same_snapshot "$installed" "$(full_snapshot)" "nothing was removed"
+wizard_run "$uninstaller"
+expect "the question again" wait "$long" "$W" 1201 "text=$question"
+keys "Enter removes" enter
+page "the finish page says the product is removed" 1200 1804
+keys "Enter finishes" enter
+wizard_exit 0 "the uninstaller through the wizard"
+same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" \
+  "the uninstaller left the machine as before the installation"
 
 e2e_finish

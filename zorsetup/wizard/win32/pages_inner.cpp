@@ -207,11 +207,11 @@ void CProgressPage::Show(const std::wstring& line, uint64_t done, uint64_t total
   ::SendDlgItemMessageW(m_hWnd, IDC_ZW_BAR, PBM_SETPOS, static_cast<WPARAM>(part), 0);
   const uint64_t files = Session().FilesTotal();
   SetText(IDC_ZW_FILES,
-          files ? Session().Text(WizardText::kProgressFiles, {{L"[Done]", std::to_wstring(Session().FilesDone())},
-                                                              {L"[Total]", std::to_wstring(files)}})
+          files ? m_frame.Text(WizardText::kProgressFiles, {{L"[Done]", std::to_wstring(Session().FilesDone())},
+                                                            {L"[Total]", std::to_wstring(files)}})
                 : std::wstring());
-  const std::wstring bytes = total ? Session().Text(WizardText::kProgressBytes, {{L"[Done]", Session().Size(done)},
-                                                                                 {L"[Total]", Session().Size(total)}})
+  const std::wstring bytes = total ? m_frame.Text(WizardText::kProgressBytes, {{L"[Done]", Session().Size(done)},
+                                                                               {L"[Total]", Session().Size(total)}})
                                    : std::wstring();
   SetText(IDC_ZW_BYTES, bytes);
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 
+#include "platform/absolute_path.h"
+#include "zorsetup/run/log_file.h"
 #include "zorsetup/wizard/win32/single_wizard.h"
 #include "zorsetup/wizard/win32/wizard_ids.h"
 #include "zorsetup/wizard/win32/wizard_message_box.h"
@@ -97,7 +99,25 @@ class CWizardFrame::RunReporter : public ZorRunUi {
 };
 
 CWizardFrame::CWizardFrame(WizardSession& session, const ZorRunRequest& request, ZorRunUi& log)
-    : CDialog(IDD_ZW_FRAME), m_session(session), m_request(request), m_log(log) {}
+    : CDialog(IDD_ZW_FRAME), m_session(session), m_request(request), m_log(log) {
+  if (!Uninstalling()) return;
+  // The session reads no package here; the product's own words come from
+  // the log the installation left beside the uninstaller.
+  UninstallLog installed;
+  std::wstring problem;
+  if (LoadUninstallLog(WithSeparator(FolderOf(request.enginePath)) + kUninstallLogName, &installed, &problem))
+    m_productWords = {{L"[ProductName]", installed.product},
+                      {L"[ProductVersion]", installed.version},
+                      {L"[InstalledVersion]", installed.version},
+                      {L"[Company]", installed.company}};
+}
+
+std::wstring CWizardFrame::Text(WizardText id, const WizardTextArgs& args) const {
+  if (m_productWords.empty()) return m_session.Text(id, args);
+  WizardTextArgs all = m_productWords;
+  all.insert(all.end(), args.begin(), args.end());
+  return m_session.Text(id, all);
+}
 
 CWizardFrame::~CWizardFrame() {
   if (m_worker.joinable()) m_worker.join();
@@ -120,11 +140,11 @@ void CWizardFrame::Log(const std::wstring& line) {
 }
 
 bool CWizardFrame::AskYesNo(const std::wstring& question) {
-  return WizardMessageBox(m_hWnd, m_session, question, m_session.Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return WizardMessageBox(m_hWnd, m_session, question, Text(WizardText::kTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CWizardFrame::Tell(const std::wstring& message) {
-  WizardMessageBox(m_hWnd, m_session, message, m_session.Title(), MB_OK | MB_ICONINFORMATION);
+  WizardMessageBox(m_hWnd, m_session, message, Text(WizardText::kTitle), MB_OK | MB_ICONINFORMATION);
 }
 
 RECT CWizardFrame::DialogRect(int x, int y, int w, int h) {
@@ -142,16 +162,16 @@ BOOL CWizardFrame::OnInitDialog() {
 
   if (Uninstalling()) {
     m_action = MaintenanceAction::kRemove;
-    ShowMessage(m_session.Text(WizardText::kMaintenanceHeading), m_session.Text(WizardText::kMaintenanceRemoveQuestion),
+    ShowMessage(Text(WizardText::kMaintenanceHeading), Text(WizardText::kMaintenanceRemoveQuestion),
                 kZorCancelledBeforeChange);
     // Here Next goes on to the removal; only Cancel leaves.
     m_messageExit.reset();
-    SetButton(IDOK, m_session.Text(WizardText::kNext), true, true);
-    SetButton(IDCANCEL, m_session.Text(WizardText::kCancel), true, true);
+    SetButton(IDOK, Text(WizardText::kNext), true, true);
+    SetButton(IDCANCEL, Text(WizardText::kCancel), true, true);
   } else {
     m_pages = m_session.Pages();
     if (m_pages.empty()) {
-      ShowMessage(m_session.Title(), m_session.Refusal().value_or(m_session.Text(WizardText::kPackageUnreadable)),
+      ShowMessage(Text(WizardText::kTitle), m_session.Refusal().value_or(Text(WizardText::kPackageUnreadable)),
                   kZorCouldNotStart);
     } else {
       ShowPage(0);
@@ -162,9 +182,9 @@ BOOL CWizardFrame::OnInitDialog() {
 }
 
 void CWizardFrame::ApplyTexts() {
-  ::SetWindowTextW(m_hWnd, m_session.Title().c_str());
-  ::SetDlgItemTextW(m_hWnd, IDC_ZW_BACK, m_session.Text(WizardText::kBack).c_str());
-  ::SetDlgItemTextW(m_hWnd, IDCANCEL, m_session.Text(WizardText::kCancel).c_str());
+  ::SetWindowTextW(m_hWnd, Text(WizardText::kTitle).c_str());
+  ::SetDlgItemTextW(m_hWnd, IDC_ZW_BACK, Text(WizardText::kBack).c_str());
+  ::SetDlgItemTextW(m_hWnd, IDCANCEL, Text(WizardText::kCancel).c_str());
 }
 
 void CWizardFrame::LanguageChanged() {
@@ -245,13 +265,13 @@ void CWizardFrame::ShowPage(size_t index) {
   const bool splash = kind == WizardPage::kSplash;
   const bool last = index + 1 >= m_pages.size();
   // Next's words: what pressing it does.
-  std::wstring next = m_session.Text(WizardText::kNext);
+  std::wstring next = Text(WizardText::kNext);
   if (IsFinishPage(kind))
-    next = m_session.Text(WizardText::kFinish);
+    next = Text(WizardText::kFinish);
   else if (!last && m_pages[index + 1] == WizardPage::kProgress)
-    next = m_session.Text(WizardText::kInstall);
+    next = Text(WizardText::kInstall);
   else if (kind == WizardPage::kMaintenance && static_cast<CMaintenancePage&>(page).Refused())
-    next = m_session.Text(WizardText::kClose);
+    next = Text(WizardText::kClose);
   const bool afterRun = m_outcome.has_value();
   SetButton(IDOK, next, !splash, true);
   SetButton(IDCANCEL, std::wstring(), !splash && !IsFinishPage(kind), true);
@@ -272,7 +292,7 @@ void CWizardFrame::ShowMessage(const std::wstring& heading, const std::wstring& 
   if (!m_message) m_message = std::make_unique<CMessagePage>(*this);
   m_message->Set(heading, body);
   m_messageExit = exitCode;
-  SetButton(IDOK, m_session.Text(WizardText::kClose), true, true);
+  SetButton(IDOK, Text(WizardText::kClose), true, true);
   SetButton(IDCANCEL, std::wstring(), false, false);
   SetButton(IDC_ZW_BACK, std::wstring(), false, false);
   Present(*m_message, false);
@@ -324,7 +344,7 @@ void CWizardFrame::OnNext() {
     return;
   }
   // The flow ends here: a selector that refuses stands next.
-  ShowMessage(m_session.Title(), m_session.Refusal().value_or(m_session.Text(WizardText::kPackageUnreadable)),
+  ShowMessage(Text(WizardText::kTitle), m_session.Refusal().value_or(Text(WizardText::kPackageUnreadable)),
               kZorCouldNotStart);
 }
 
@@ -341,7 +361,7 @@ void CWizardFrame::OnCancel() {
     if (m_cancelAsked) return;
     m_cancelAsked = true;
     m_reporter->Asking();
-    const bool cancel = AskYesNo(m_session.Text(WizardText::kProgressCancelQuestion));
+    const bool cancel = AskYesNo(Text(WizardText::kProgressCancelQuestion));
     m_reporter->Answered(cancel);
     if (cancel && m_running) {
       ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
@@ -362,7 +382,7 @@ void CWizardFrame::OnCancel() {
     return;
   }
   const std::wstring question =
-      m_session.Text(Uninstalling() ? WizardText::kMaintenanceRemoveQuestion : WizardText::kCancelQuestion);
+      Text(Uninstalling() ? WizardText::kMaintenanceRemoveQuestion : WizardText::kCancelQuestion);
   if (Uninstalling() || AskYesNo(question)) Finish(kZorCancelledBeforeChange);
 }
 

@@ -9,7 +9,7 @@ namespace zor {
 
 WizardSession& CWizardPage::Session() { return m_frame.Session(); }
 
-std::wstring CWizardPage::Text(WizardText id) { return m_frame.Session().Text(id); }
+std::wstring CWizardPage::Text(WizardText id) { return m_frame.Text(id); }
 
 void CWizardPage::SetText(int controlId, const std::wstring& text) {
   HWND control = ::GetDlgItem(m_hWnd, controlId);
