@@ -119,17 +119,25 @@ page() {
   expect "$1" wait "$long" "$W" "$2" "text=$(text "$3")"
 }
 
-# wizard_run PACKAGE [ARGUMENTS]: the engine started in the background;
-# $wizard_rc gets its exit code (the wizard's are all below 256).
+# wizard_run PACKAGE [ARGUMENTS]: the engine started in the background as
+# the system starts a program (the kit's run-line: `wine setup.exe` would
+# go through Wine's start.exe for a program that asks for administrator
+# rights, which lingers a minute after it); $wizard_rc gets its exit code.
 wizard_run() {
   wizard_rc=$WINEPREFIX.wizard-rc
-  start_bg "$wizard_rc" "$@"
+  rm -f "$wizard_rc"
+  local line a
+  line="\"$(winepath -w "$1" 2>/dev/null)\""
+  for a in "${@:2}"; do line+=" $a"; done
+  (
+    out=$(win "$testkit" run-line "$line")
+    sed -n 's/^exit: //p' <<<"$out" >"$wizard_rc.tmp"
+    mv "$wizard_rc.tmp" "$wizard_rc"
+  ) &
 }
 
 # wizard_exit WANT WHAT: the wizard's window went and its process ended
-# with WANT. (The wizard starts no program of its own unless asked to, so
-# no waiting for others: Wine's launcher of a program that asks for
-# administrator rights lingers for a minute after it.)
+# with WANT.
 wizard_exit() {
   local n
   kit window "$long" "$W" gone >/dev/null || fail "the wizard \"$W\" is still shown"
@@ -138,6 +146,7 @@ wizard_exit() {
     sleep 0.1
   done
   rc=$(cat "$wizard_rc" 2>/dev/null)
+  settle
   [[ $rc == "$1" ]] && pass "$2: exit code $1" || fail "$2: exit code ${rc:-none}, not $1"
 }
 

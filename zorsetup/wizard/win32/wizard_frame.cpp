@@ -250,9 +250,12 @@ void CWizardFrame::Present(CWizardPage& page, bool splash) {
   if (inner) SetHeading(page.Heading());
   ::ShowWindow(page.GetSafeHwnd(), SW_SHOW);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  // By the controls' own style: before the frame first appears no child
+  // counts as visible to the system.
+  auto usable = [](HWND w) { return w && (::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) && ::IsWindowEnabled(w); };
   HWND focus = page.FirstFocus();
-  if (!focus || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus)) focus = ::GetDlgItem(m_hWnd, IDOK);
-  if (!::IsWindowVisible(focus)) focus = page.GetSafeHwnd();
+  if (!usable(focus)) focus = ::GetDlgItem(m_hWnd, IDOK);
+  if (!usable(focus)) focus = page.GetSafeHwnd();
   ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
 }
 
