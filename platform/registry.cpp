@@ -1,0 +1,9 @@
+#include "platform/registry.h"
+
+#include "platform/system_errors.h"
+
+namespace zor {
+
+long Registry::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
+
+}  // namespace zor
