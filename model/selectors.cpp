@@ -1,7 +1,7 @@
 #include "model/selectors.h"
 
 #include "model/os_code.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CAdminSelect, CStreamObject, 0)
 IMPLEMENT_SERIAL(COSSelect, CStreamObject, 0)
@@ -16,16 +16,17 @@ const wchar_t kAdminProbe[] = L"\\\\.\\PHYSICALDRIVE0";
 
 int CAdminSelect::Run() {
   if (m_bCheck == 0) return 0;
-  zor::Host& host = zor::CurrentHost();
-  if (host.CanOpenDevice(kAdminProbe)) return 0;
-  host.MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
+  zor::FileSystem& files = zor::Sys().files();
+  zor::UserMessages& messages = zor::Sys().messages();
+  if (files.CanOpenDevice(kAdminProbe)) return 0;
+  messages.MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 
 int COSSelect::Run() {
   uint32_t code = CurrentOsCode();
   if (m_codes.Contains(code)) return 0;
-  zor::CurrentHost().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
+  zor::Sys().messages().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 
