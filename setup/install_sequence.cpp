@@ -5,7 +5,7 @@
 #include "model/file_list.h"
 #include "model/obtree.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "setup/language_table.h"
 #include "setup/result_log.h"
 #include "setup/string_source.h"
@@ -82,8 +82,8 @@ bool CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& v
   // shortcuts, a driver, a COM entry or a registration without one could
   // never be removed again, since maintenance ends an installation by
   // starting it. The files unpacked stay for the next run to complete.
-  if (!CurrentHost().FileExists(CInstallActions::UninstallCommand(dir))) {
-    CurrentHost().DebugOutput(L"Nothing registered: no uninstaller at " + CInstallActions::UninstallCommand(dir));
+  if (!Sys().files().FileExists(CInstallActions::UninstallCommand(dir))) {
+    Sys().messages().DebugOutput(L"Nothing registered: no uninstaller at " + CInstallActions::UninstallCommand(dir));
     return false;
   }
   status(kIdsCreatingShortcuts);
@@ -135,7 +135,7 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
   m_extract.SetDestination(dir);
   Unpacking state;
   bool complete = UnpackGroup(dir, kCommonGroup, state);
-  if (std::optional<int> row = FindLanguageRow(CurrentHost().SystemDefaultLangId())) {
+  if (std::optional<int> row = FindLanguageRow(Sys().facts().SystemDefaultLangId())) {
     complete = UnpackGroup(dir, GetLanguageRow(*row)->component, state) && complete;
     *langIndex = *row;
   }
@@ -152,7 +152,7 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
   if (m_extract.Open(packagePath) != kResultOk) {
     progress.ShowMessage(kIdsPackageDamaged);
     WriteResult(resultLog, kResultPackageDamaged);
-    CurrentHost().ExitProcess(0);
+    Sys().process().ExitProcess(0);
   }
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);

@@ -1,7 +1,7 @@
 #include "setup/maintenance.h"
 
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "setup/setup_globals.h"
 #include "setup/startup.h"
 
@@ -26,14 +26,16 @@ void CarryOutMaintenance(MaintenanceChoice choice, const std::wstring& installDi
     repair.RunRepair();
     return;
   }
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
+  Shell& sysShell = Sys().shell();
+  UserMessages& messages = Sys().messages();
   std::wstring path = UninstallerPath(installDir);
   // Checked before the shell is asked: for a missing file it would show an
   // error box of its own that names neither the product nor a way out.
-  if (!path.empty() && host.FileExists(path) && host.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
+  if (!path.empty() && files.FileExists(path) && sysShell.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
   std::wstring text = strings.GetString(kIdsUninstallerNotStarted);
   if (!path.empty()) text += L"\n\n" + path;
-  host.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);
+  messages.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);
 }
 
 }  // namespace zor
