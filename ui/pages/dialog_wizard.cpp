@@ -48,7 +48,7 @@ CDialogWizard::~CDialogWizard() {
   HINSTANCE own = reinterpret_cast<HINSTANCE>(m_hLangModule);
   if (AfxGetResourceHandle() == own) AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(m_pApp->m_hLangModule));
   if (m_pApp->m_strings.GetModule() == m_hLangModule) m_pApp->m_strings.SetModule(m_pApp->m_hLangModule);
-  CurrentHost().UnloadModule(m_hLangModule);
+  Sys().modules().UnloadModule(m_hLangModule);
 }
 
 std::wstring CDialogWizard::String(uint32_t id) { return m_pApp->m_strings.GetString(id); }
@@ -191,13 +191,13 @@ void CDialogWizard::PreviousPage() {
 void CDialogWizard::SwitchLanguage() {
   // Written out only now, from the program's own entry, if start-up did not
   // need the same one.
-  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
+  Modules::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
   if (!module) return;  // the installation goes on in the language in force
-  Host::Module previous = m_hLangModule;
+  Modules::Module previous = m_hLangModule;
   m_hLangModule = module;
   AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(module));
   m_pApp->m_strings.SetModule(module);
-  if (previous) CurrentHost().UnloadModule(previous);
+  if (previous) Sys().modules().UnloadModule(previous);
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
