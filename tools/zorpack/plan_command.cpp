@@ -9,7 +9,8 @@
 #include "engine/extract.h"
 #include "tools/plan_print.h"
 #include "tools/zorpack/commands.h"
-#include "tools/zorpack/folder_map_host.h"
+#include "platform/system.h"
+#include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
 #include "zorsetup/plan/system_folders.h"
 
@@ -52,15 +53,18 @@ const std::map<int, std::wstring>& DefaultFolders() {
   return folders;
 }
 
-// The mapped folders on a 64-bit Windows whose language is `language`.
-class PlanHost : public FolderMapHost {
+// The facts of a 64-bit Windows whose language is `language`; the rest of
+// what the system says about itself is the running system's.
+class PlanFacts : public zor::SystemFacts {
  public:
-  PlanHost(zor::Host& inner, std::map<int, std::wstring> folders, uint16_t language)
-      : FolderMapHost(inner, std::move(folders)), language_(language) {}
+  PlanFacts(zor::SystemFacts& inner, uint16_t language) : inner_(inner), language_(language) {}
   bool Is64BitWindows() override { return true; }
   uint16_t SystemDefaultLangId() override { return language_; }
+  bool GetVersionInfo(bool extended, zor::OsVersion* out) override { return inner_.GetVersionInfo(extended, out); }
+  std::wstring AnsiToWide(std::string_view text) override { return inner_.AnsiToWide(text); }
 
  private:
+  zor::SystemFacts& inner_;
   uint16_t language_;
 };
 
@@ -107,8 +111,10 @@ int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostre
     err << "zorpack: " << options.package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
     return kExitBadInput;
   }
-  PlanHost host(zor::CurrentHost(), folders, static_cast<uint16_t>(options.language.value_or(0x0409)));
-  zor::ScopedHost scope(&host);
+  MappedFolders knownFolders(folders);
+  PlanFacts facts(zor::Sys().facts(), static_cast<uint16_t>(options.language.value_or(0x0409)));
+  zor::ScopedSystem foldersScope(&knownFolders);
+  zor::ScopedSystem factsScope(&facts);
   zor::PlanOptions planOptions;
   planOptions.engine64 = options.engine64;
   planOptions.language = options.language;
