@@ -14,22 +14,24 @@ const wchar_t kAdminProbe[] = L"\\\\.\\PHYSICALDRIVE0";
 
 }  // namespace
 
+bool CAdminSelect::Passes() const { return m_bCheck == 0 || zor::Sys().files().CanOpenDevice(kAdminProbe); }
+
 int CAdminSelect::Run() {
-  if (m_bCheck == 0) return 0;
-  zor::FileSystem& files = zor::Sys().files();
-  zor::UserMessages& messages = zor::Sys().messages();
-  if (files.CanOpenDevice(kAdminProbe)) return 0;
-  messages.MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
+  if (Passes()) return 0;
+  zor::Sys().messages().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 
+bool COSSelect::Passes() const { return m_codes.Contains(CurrentOsCode()); }
+
 int COSSelect::Run() {
-  uint32_t code = CurrentOsCode();
-  if (m_codes.Contains(code)) return 0;
+  if (Passes()) return 0;
   zor::Sys().messages().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 
 int CLangSelect::Run() { return 0; }
 
-int CAutoSelect::Run() { return m_table.FindTextForThisMachine().empty() ? 2 : 0; }
+bool CAutoSelect::Passes() const { return !m_table.FindTextForThisMachine().empty(); }
+
+int CAutoSelect::Run() { return Passes() ? 0 : 2; }

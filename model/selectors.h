@@ -37,6 +37,9 @@ class CAdminSelect : public CStreamObject {
     v.DisplayOrder({"check", "message", "caption"});
   }
   // Only an administrator may open the first physical drive for reading.
+  // Passes tests without telling anyone, for a run that reports its own
+  // way (a log line when silent); Run tells the user in a message box.
+  bool Passes() const;
   int Run() override;
 
  private:
@@ -70,6 +73,7 @@ class COSSelect : public CStreamObject {
     v.Member("caption", &COSSelect::m_strCaption);
     v.Member("codes", &COSSelect::m_codes);
   }
+  bool Passes() const;
   int Run() override;
 
  private:
@@ -124,6 +128,7 @@ class CAutoSelect : public CStreamObject {
     v.Inline(&CAutoSelect::m_table);
   }
   // Passes when some condition fits the running machine.
+  bool Passes() const;
   int Run() override;
 
  private:

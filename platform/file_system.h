@@ -109,6 +109,12 @@ class FileSystem {
   virtual bool DeleteFile(const std::wstring& path) = 0;
   // RemoveDirectoryW: removes an empty folder. The default removes nothing.
   virtual bool RemoveFolder(const std::wstring& path);
+  // MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT and no new name: the file
+  // (or empty folder) is removed when Windows next starts. An uninstaller
+  // meets files in use it cannot remove now and must not leave behind.
+  // False when the system refused (it needs administrator rights); the
+  // default schedules nothing.
+  virtual bool DeleteAtRestart(const std::wstring& path);
   // Replaces `to` if it exists, in one step: whoever opens `to` finds
   // either the old file or the new one. `error` receives the system's error
   // number when nothing was moved.

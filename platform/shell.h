@@ -18,6 +18,10 @@ struct ShellLink {
   std::optional<std::wstring> arguments;
   std::optional<std::wstring> workingFolder;
   std::optional<std::wstring> description;
+  // The icon the link shows: a file and the index of an icon in it; absent,
+  // the target's own.
+  std::optional<std::wstring> iconPath;
+  int iconIndex = 0;
 };
 
 class Shell {

@@ -365,6 +365,16 @@ void Reader::FillFromFolder(const std::wstring& folder, const std::string& below
   }
 }
 
+// A shortcut's four texts go by what the engine makes of them ("target",
+// "arguments", "workingFolder", "icon"); the record's own names
+// ("firstText" ...) are read too, for descriptions written before.
+std::optional<JsonValue> ShortcutText(JsonObject& o, const char* key, const char* recordKey) {
+  std::optional<JsonValue> named = o.Get(key);
+  std::optional<JsonValue> stored = o.Get(recordKey);
+  if (named && stored) stored->Fail(std::string("give either \"") + key + "\" or \"" + recordKey + "\", not both");
+  return named ? named : stored;
+}
+
 std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) const {
   CheckDepth(value, depth);
   JsonObject o(value);
@@ -382,10 +392,10 @@ std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) c
       s->SetFolderFlag(1);
     }
     if (auto v = o.Get("name")) s->SetName(v->String());
-    if (auto v = o.Get("firstText")) s->SetFirstText(v->String());
-    if (auto v = o.Get("secondText")) s->SetSecondText(v->String());
-    if (auto v = o.Get("thirdText")) s->SetThirdText(v->String());
-    if (auto v = o.Get("fourthText")) s->SetFourthText(v->String());
+    if (auto v = ShortcutText(o, "target", "firstText")) s->SetFirstText(v->String());
+    if (auto v = ShortcutText(o, "arguments", "secondText")) s->SetSecondText(v->String());
+    if (auto v = ShortcutText(o, "workingFolder", "thirdText")) s->SetThirdText(v->String());
+    if (auto v = ShortcutText(o, "icon", "fourthText")) s->SetFourthText(v->String());
     if (auto v = o.Get("page")) s->SetPage(v->String());
     if (auto v = o.Get("thirdFlag")) s->SetThirdFlag(v->Uint32());
     KindFlags(o, kind, "shortcut", s.get());

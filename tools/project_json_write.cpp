@@ -242,10 +242,10 @@ Json Writer::ShortcutNode(const CNode* node, int depth) const {
       defaultName = s->GetPredefinedFolder().GetName();
     }
     Text(out, "name", s->GetName(), defaultName);
-    Text(out, "firstText", s->GetFirstText());
-    Text(out, "secondText", s->GetSecondText());
-    Text(out, "thirdText", s->GetThirdText());
-    Text(out, "fourthText", s->GetFourthText());
+    Text(out, "target", s->GetFirstText());
+    Text(out, "arguments", s->GetSecondText());
+    Text(out, "workingFolder", s->GetThirdText());
+    Text(out, "icon", s->GetFourthText());
     Text(out, "page", s->GetPage());
     Number(out, "thirdFlag", s->GetThirdFlag(), 0u);
     if (predefined || folder) Flag(out, "folderFlag", s->GetFolderFlag(), 1);

@@ -537,6 +537,12 @@ long TestHost::HoldFolder(const std::wstring& path, FolderHold* hold) {
   return kErrSuccess;
 }
 
+bool TestHost::DeleteAtRestart(const std::wstring& path) {
+  if (failDeleteAtRestart) return false;
+  deletesAtRestart.push_back(path);
+  return true;
+}
+
 bool TestHost::RemoveFolder(const std::wstring& requested) {
   const std::wstring path = Physical(requested);
   std::wstring key = Normalize(path);

@@ -150,6 +150,10 @@ class TestHost : public Host {
   // Unix symbolic link as Wine shows it (no reparse point). DeletePlainFiles
   // refuses them.
   std::set<std::wstring> linkedFiles;
+  // Files and folders scheduled for removal at the next restart, as asked;
+  // with `failDeleteAtRestart` nothing is scheduled (no administrator).
+  std::vector<std::wstring> deletesAtRestart;
+  bool failDeleteAtRestart = false;
   // Version resources by file (normalized path); a file without an entry
   // has none.
   std::map<std::wstring, uint64_t> fileVersions;
@@ -243,6 +247,7 @@ class TestHost : public Host {
   void ReleaseHeldFolder(FolderHold hold) override;
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
+  bool DeleteAtRestart(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;

@@ -140,6 +140,7 @@ bool Win32Host::CreateShellLink(const ShellLink& link) {
       if (SUCCEEDED(hr) && link.arguments) hr = shellLink->SetArguments(link.arguments->c_str());
       if (SUCCEEDED(hr) && link.workingFolder) hr = shellLink->SetWorkingDirectory(link.workingFolder->c_str());
       if (SUCCEEDED(hr) && link.description) hr = shellLink->SetDescription(link.description->c_str());
+      if (SUCCEEDED(hr) && link.iconPath) hr = shellLink->SetIconLocation(link.iconPath->c_str(), link.iconIndex);
       if (SUCCEEDED(hr)) hr = file->Save(link.linkPath.c_str(), FALSE);
       saved = SUCCEEDED(hr);
       file->Release();
@@ -234,6 +235,10 @@ long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
 }
 
 bool Win32Host::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
+
+bool Win32Host::DeleteAtRestart(const std::wstring& path) {
+  return ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
 
 namespace {
 

@@ -6,7 +6,7 @@
 #   setup_startup.sh <package> <reference package> <stage folder> <lumaglimpse_testkit.exe> [runs]
 #
 # Rows: the program's size (the package without the package appended: the
-# setup program of the same build tree, setup/win32/LumaglimpseSetup.exe),
+# setup program of the same build tree, lumaglimpse/program/LumaglimpseSetup.exe),
 # the time from starting the package to its flash page being shown (best of
 # `runs`, default 5, the two programs taking turns after one unmeasured
 # start each), and the bytes the start-up wrote to the temp folder by then
@@ -27,7 +27,7 @@ e2e_start bench_startup "$1" "$3" "$4"
 wizard_language en
 
 # The setup program beside a package of a build tree.
-program_of() { echo "$(dirname "$(dirname "$1")")/setup/win32/LumaglimpseSetup.exe"; }
+program_of() { echo "$(dirname "$(dirname "$1")")/lumaglimpse/program/LumaglimpseSetup.exe"; }
 
 # One start: "<ms> <bytes>".
 measure() {

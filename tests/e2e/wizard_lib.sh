@@ -11,7 +11,7 @@
 #
 # Screenshots land in $shots (kept when the test passes).
 
-lang_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources/lang" && pwd)
+lang_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../lumaglimpse/resources/lang" && pwd)
 
 # Page changes get this long (seconds); a state check once a page is there
 # gets $short.

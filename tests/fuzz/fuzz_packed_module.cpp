@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/zip.h"
-#include "setup/packed_module.h"
+#include "lumaglimpse/logic/packed_module.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

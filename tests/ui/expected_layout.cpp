@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "resources/lang/resource_ids.h"
+#include "lumaglimpse/resources/lang/resource_ids.h"
 
 namespace zor::ui_check {
 namespace {

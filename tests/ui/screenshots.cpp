@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "resources/lang/resource_ids.h"
+#include "lumaglimpse/resources/lang/resource_ids.h"
 
 namespace zor::ui_check {
 namespace {

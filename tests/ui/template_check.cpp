@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/lang/resource_ids.h"
+#include "lumaglimpse/resources/lang/resource_ids.h"
 #include "tests/ui/browser_text.h"
 #include "tests/ui/dialog_template.h"
 #include "tests/ui/expected_layout.h"

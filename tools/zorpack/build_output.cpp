@@ -97,7 +97,7 @@ std::vector<std::string> SameFileProblems(const std::string& named, const std::w
 }
 
 std::vector<std::string> OutputProblems(const std::string& spelled, const std::wstring& output,
-                                        const std::vector<BuildInput>& inputs) {
+                                        const std::vector<BuildInput>& inputs, bool folderMayBeMade) {
   zor::FileSystem& files = zor::Sys().files();
   const std::string o = "-o " + spelled;
   if (files.DirectoryExists(output)) return {o + " is a folder; name the package file inside it"};
@@ -106,7 +106,11 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
   const std::string notFile = zor::NotAFileProblem(output);
   if (!notFile.empty()) return {o + " " + notFile + "; a package is written only as a regular file: name a file"};
   const std::wstring folder = ParentOf(output);
-  if (!folder.empty() && !files.DirectoryExists(folder)) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
+  if (!folder.empty() && !files.DirectoryExists(folder)) {
+    std::string blocker;
+    MissingFolders(output, &blocker);
+    if (!folderMayBeMade || !blocker.empty()) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
+  }
 
   std::vector<std::string> problems = SameFileProblems(o, output, inputs, "the package would replace it");
   // Each folder above the output, compared with each folder packed from:
@@ -145,20 +149,45 @@ std::string WriteProblem(const std::wstring& path, long error) {
   if (error == zor::kErrSharingViolation)
     return "the file is in use (text file busy: a running program, or open in another one); write elsewhere";
   if (error == zor::kErrFileNotFound || error == zor::kErrPathNotFound) {
-    // The nearest folder that is not there, or a file where one should be.
-    std::wstring missing;
-    for (std::wstring above = ParentOf(path); !above.empty(); above = ParentOf(above)) {
-      if (sysFiles.DirectoryExists(above)) break;
-      if (sysFiles.FileExists(above))
-        return zor::Printable(above) + " is a file, not a folder; move it away or choose another folder";
-      missing = above;
-    }
-    // A drive letter on a system without drives (the template's
-    // "c:\\buildlog.log" on Linux) is no folder to create.
-    if (missing.size() == 2 && missing[1] == L':') return "there is no drive " + zor::Printable(missing);
-    if (!missing.empty()) return "the folder " + zor::Printable(missing) + " does not exist; create it first";
+    std::string blocker;
+    const std::vector<std::wstring> missing = MissingFolders(path, &blocker);
+    if (!blocker.empty()) return blocker;
+    if (!missing.empty()) return "the folder " + zor::Printable(missing.front()) + " does not exist; create it first";
   }
   return ReasonWithAdvice(error);
+}
+
+std::vector<std::wstring> MissingFolders(const std::wstring& path, std::string* blocker) {
+  zor::FileSystem& files = zor::Sys().files();
+  std::vector<std::wstring> missing;
+  for (std::wstring above = ParentOf(path); !above.empty(); above = ParentOf(above)) {
+    if (files.DirectoryExists(above)) break;
+    if (files.FileExists(above)) {
+      *blocker = zor::Printable(above) + " is a file, not a folder; move it away or choose another folder";
+      return {};
+    }
+    missing.insert(missing.begin(), above);
+  }
+  // A drive letter on a system without drives (the template's
+  // "c:\\buildlog.log" on Linux) is no folder to make.
+  if (!missing.empty() && missing.front().size() == 2 && missing.front()[1] == L':') {
+    *blocker = "there is no drive " + zor::Printable(missing.front());
+    return {};
+  }
+  return missing;
+}
+
+bool MakeFolders(const std::vector<std::wstring>& folders, std::string* problem) {
+  zor::FileSystem& files = zor::Sys().files();
+  for (const std::wstring& folder : folders) {
+    long error = zor::kErrSuccess;
+    // Another build may make the same folder at the same moment.
+    if (!files.CreateDirectory(folder, &error) && !files.DirectoryExists(folder)) {
+      *problem = "cannot make the folder " + zor::Printable(folder) + ": " + ReasonWithAdvice(error);
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string BuildFailureText(const zor::BuildFault& fault, int32_t result) {

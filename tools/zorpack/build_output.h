@@ -41,9 +41,20 @@ std::vector<std::string> SameFileProblems(const std::string& named, const std::w
 
 // Why the package may not be written at `output` (a full path; `spelled`
 // is how the user wrote it), one line per input it would hit; empty when it
-// may. Also refused: an output that is a folder or whose folder is missing.
+// may. Also refused: an output that is a folder, and one whose folder is
+// missing unless `folderMayBeMade` (then only a file or a missing drive
+// where a folder should be is refused).
 std::vector<std::string> OutputProblems(const std::string& spelled, const std::wstring& output,
-                                        const std::vector<BuildInput>& inputs);
+                                        const std::vector<BuildInput>& inputs, bool folderMayBeMade = false);
+
+// The folders above `path` that do not exist, top down, as `mkdir -p`
+// would make them; empty with `blocker` set when a file, or a drive the
+// system does not have, stands where one of them should be.
+std::vector<std::wstring> MissingFolders(const std::wstring& path, std::string* blocker);
+
+// Makes `folders` in order (MissingFolders' result); false with `problem`
+// naming the one that could not be made and why.
+bool MakeFolders(const std::vector<std::wstring>& folders, std::string* problem);
 
 // Why a file cannot be created or written at `path`, after the system
 // said `error`, and what to do where something obvious helps: a missing

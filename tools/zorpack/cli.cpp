@@ -131,6 +131,7 @@ class CommandLine {
   CLI::App* m_verify = nullptr;
   CLI::App* m_extract = nullptr;
   CLI::App* m_new = nullptr;
+  std::string m_template = kGenericTemplate;
   CLI::App* m_describe = nullptr;
   CLI::App* m_index = nullptr;
 };
@@ -138,8 +139,18 @@ class CommandLine {
 void CommandLine::AddBuild() {
   CLI::App* build = m_build = m_app.add_subcommand("build", "Build a package from a project description.");
   build->add_option("PROJECT.json", m_buildOptions.project, "The description to build")->required();
-  build->add_option("-o,--output", m_buildOptions.output, "The package to write")->required();
-  build->add_option("--engine", m_buildOptions.engine, "The engine executable, instead of the description's product.engine");
+  build->add_option("-o,--output", m_buildOptions.output,
+                    "The package to write; its folder is made when missing (named on -v)")
+      ->required();
+  build->add_flag("--no-create", m_buildOptions.noCreate, "Fail instead of making a missing output folder");
+  build->add_flag("--strict", m_buildOptions.strict,
+                  "Fail where the engine would pass over part of the description (a table it does not carry out, "
+                  "a group it never reads) instead of warning");
+  build->add_option("--engine", m_buildOptions.engine,
+                    "The engine: \"generic\" (the generic engine, 32-bit; the default when the description names "
+                    "none), \"generic64\", or an executable instead of the description's product.engine. The generic "
+                    "engine is looked for beside zorpack (ZorSetup.exe, ZorSetup64.exe), then in the clone's "
+                    "build/win32 and build/win64 trees");
   build->add_option("--log", m_buildOptions.log, "Where the build log goes, instead of the project's build log path");
   const std::string threadRange = "1 to " + std::to_string(kMaxBuildThreads);
   build
@@ -219,8 +230,13 @@ void CommandLine::AddPlan() {
 }
 
 void CommandLine::AddWriting() {
-  m_new = m_app.add_subcommand("new", "Write the default project of the template as a project description.");
+  m_new = m_app.add_subcommand(
+      "new", "Write a product for the generic engine that builds and installs as it is: the description and the "
+             "files it packs (files/ beside it)");
   m_new->add_option("PROJECT.json", m_project, "The description file to write")->required();
+  m_new->add_option("--template", m_template,
+                    "generic (the default) or lumaglimpse: the default project of the Lumaglimpse setup's template")
+      ->check(CLI::IsMember({kGenericTemplate, kLumaglimpseTemplate}));
   m_new->add_flag("-f,--force", m_force, "Replace the file if it exists");
 
   // Debugging helpers: they show what a description turns into.
@@ -266,7 +282,7 @@ int CommandLine::Dispatch(std::ostream& out, std::ostream& err, bool terminal) {
     return ExtractPackage(m_extractOptions, out, err);
   }
   if (m_plan->parsed()) return PlanPackage(m_planOptions, out, err);
-  if (m_new->parsed()) return NewProject(m_project, m_force, out, err);
+  if (m_new->parsed()) return NewProject(m_project, m_template, m_force, out, err);
   if (m_describe->parsed()) return DescribeProject(m_project, m_json, variables, out, err);
   if (m_index->parsed()) return WriteIndex(m_project, m_output, variables, out, err);
   return kExitUsage;

@@ -10,11 +10,15 @@
 #include "tools/describe.h"
 #include "tools/file_io.h"
 #include "tools/project_json.h"
+#include "tools/printable.h"
 #include "tools/zorpack/build_output.h"
+#include "tools/zorpack/product_template.h"
 
 namespace zorpack {
 
-int NewProject(const std::string& path, bool force, std::ostream& out, std::ostream& err) {
+namespace {
+
+int NewLumaglimpseProject(const std::string& path, bool force, std::ostream& out, std::ostream& err) {
   CInstallProject project;
   FillProject(&project);
   std::string text = zor::ProjectToJsonText(project);
@@ -28,6 +32,54 @@ int NewProject(const std::string& path, bool force, std::ostream& out, std::ostr
   }
   out << "Wrote the default project to " << path << "\n";
   return kExitOk;
+}
+
+// The description and the files it packs, beside it; nothing is written
+// when one of them is there already (unless forced) or a folder cannot be
+// made.
+int NewGenericProduct(const std::string& path, bool force, std::ostream& out, std::ostream& err) {
+  const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(path));
+  const std::wstring folder = zor::FolderOf(description);
+  const std::vector<TemplateFile> files = ProductTemplate(zor::ToUtf8(description.substr(folder.size())));
+  std::vector<std::pair<std::wstring, const TemplateFile*>> targets;
+  // The system's own separator below the description's folder.
+  const wchar_t sep = folder.empty() ? L'/' : folder.back();
+  for (const TemplateFile& file : files) {
+    std::wstring relative = zor::FromUtf8(file.path);
+    for (wchar_t& c : relative)
+      if (c == L'/') c = sep;
+    targets.emplace_back(folder + relative, &file);
+  }
+  std::vector<std::string> there;
+  for (const auto& [target, file] : targets)
+    if (zor::Sys().files().FileExists(target) || zor::Sys().files().DirectoryExists(target))
+      there.push_back(zor::Printable(target));
+  if (!there.empty() && !force) {
+    for (const std::string& name : there) err << "zorpack: " << name << " already exists\n";
+    err << "zorpack: nothing was written; use --force to replace them, or write the product elsewhere\n";
+    return kExitBadInput;
+  }
+  for (const auto& [target, file] : targets) {
+    std::string reason;
+    const std::vector<std::wstring> missing = MissingFolders(target, &reason);
+    if (reason.empty()) MakeFolders(missing, &reason);
+    if (reason.empty()) zor::WriteWholeFile(target, file->text, force, &reason);
+    if (!reason.empty()) {
+      err << "zorpack: " << zor::Printable(target) << ": " << reason << "\n";
+      return kExitBadInput;
+    }
+  }
+  out << "Wrote a product for the generic engine: " << path << " and the files it packs in files/\n"
+      << "Build it with: zorpack build " << path << " -o dist/MyProduct-setup.exe -D VERSION=1.0.0\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int NewProject(const std::string& path, const std::string& templateName, bool force, std::ostream& out,
+               std::ostream& err) {
+  if (templateName == kLumaglimpseTemplate) return NewLumaglimpseProject(path, force, out, err);
+  return NewGenericProduct(path, force, out, err);
 }
 
 void PrintProject(const CInstallProject& project, bool json, std::ostream& out) {

@@ -3,6 +3,8 @@
 // to the given streams.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "tools/description_variables.h"
 #include "tools/zorpack/progress.h"
+#include "zorsetup/plan/plan.h"
 
 class CInstallProject;
 
@@ -30,7 +33,13 @@ std::string Plural(size_t n, const char* word);
 void PrintProject(const CInstallProject& project, bool json, std::ostream& out);
 
 // Paths are UTF-8, as the command line gives them.
-int NewProject(const std::string& path, bool force, std::ostream& out, std::ostream& err);
+// `new` writes the starter product for the generic engine (and the files it
+// packs) unless `templateName` is kLumaglimpseTemplate: the default project
+// of the Lumaglimpse setup's template.
+constexpr char kGenericTemplate[] = "generic";
+constexpr char kLumaglimpseTemplate[] = "lumaglimpse";
+int NewProject(const std::string& path, const std::string& templateName, bool force, std::ostream& out,
+               std::ostream& err);
 // With `json`, the loaded project as complete JSON (every field, folders
 // filled in); otherwise the readable summary.
 int DescribeProject(const std::string& path, bool json, const zor::DescriptionVariables& variables, std::ostream& out,
@@ -80,6 +89,11 @@ struct PlanCommandOptions {
 // 1 when the package cannot be read or the plan has problems, 2 for a bad
 // mapping or language.
 int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostream& err);
+// The generic engine's plan of `project` as on a default 64-bit Windows
+// whose language is `language`, with the system folders of `mapped` (id to
+// path) in place of the default ones.
+zor::PlanResult PlanAsOnWindows(const CInstallProject& project, const zor::PlanOptions& options, uint16_t language,
+                                const std::map<int, std::wstring>& mapped = {});
 
 // The builder compresses at most 64 files ahead of the one it writes, so
 // more threads than that would have nothing to do.
@@ -99,6 +113,8 @@ struct BuildOptions {
   bool reproducible = false;
   zor::DescriptionVariables variables;
   bool json = false;  // print what was packed as JSON
+  bool noCreate = false;  // a missing output folder is an error instead of being made
+  bool strict = false;    // what the engine passes over is an error, not a warning
   ConsoleOptions console;
 };
 // Builds a package. Every node is checked first, so whatever the builder or

@@ -15,6 +15,8 @@
 #include "tools/project_json.h"
 #include "tools/zorpack/build_report.h"
 #include "tools/zorpack/build_output.h"
+#include "tools/zorpack/engine_checks.h"
+#include "tools/zorpack/engine_lookup.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/package_streams.h"
 
@@ -142,10 +144,21 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   CInstallProductInfo* product = project->GetProductInfo();
   // Paths on the command line are the user's, taken against the working
   // folder; the engine's is stored in the index as the full path it is.
-  if (!options.engine.empty()) product->SetEnginePath(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.engine)));
-  if (product->GetEnginePath().empty()) {
-    err << "zorpack: " << options.project << ": no engine executable; give product.engine or --engine FILE\n";
-    return false;
+  const bool generic64 = options.engine == kGenericEngine64;
+  if (generic64 || options.engine == kGenericEngine || (options.engine.empty() && product->GetEnginePath().empty())) {
+    std::optional<std::wstring> found = FindGenericEngine(zor::Sys().modules().ModulePath(), generic64);
+    if (!found) {
+      err << "zorpack: the generic engine (" << (generic64 ? "64-bit" : "32-bit")
+          << ") is not there; zorpack looks for it at:\n";
+      for (const std::wstring& place : GenericEngineCandidates(zor::Sys().modules().ModulePath(), generic64))
+        err << "zorpack:   " << zor::Printable(place) << "\n";
+      err << "zorpack: build it (cmake --preset " << (generic64 ? "win64" : "win32") << " && cmake --build --preset "
+          << (generic64 ? "win64" : "win32") << ") or give --engine FILE\n";
+      return false;
+    }
+    product->SetEnginePath(*found);
+  } else if (!options.engine.empty()) {
+    product->SetEnginePath(zor::AbsoluteOrAsGiven(zor::FromUtf8(options.engine)));
   }
   const std::wstring& engine = product->GetEnginePath();
   const std::string notFile = zor::NotAFileProblem(engine);
@@ -156,6 +169,12 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   }
   WarnUnlessProgram(engine, options, err);
   std::vector<std::string> faults = ProjectFaults(*project);
+  const EngineFindings findings = CheckForEngine(*project, IdentifyEngine(engine));
+  faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
+  if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
+  if (!options.strict && options.console.verbosity != Verbosity::kQuiet)
+    for (const std::string& warning : findings.warnings)
+      err << "zorpack: warning: " << options.project << ": " << warning << "\n";
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   return faults.empty();
 }
@@ -166,7 +185,7 @@ bool OutputsApart(const BuildOptions& options, CInstallProject& project,
                   std::ostream& err) {
   const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(options.project));
   std::vector<std::string> problems =
-      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders));
+      OutputProblems(options.output, output, BuildInputs(project, description, log, sourceFolders), !options.noCreate);
   // The log is appended to line by line: a log that is another input would
   // be written into, whatever the output.
   if (!log.empty()) {
@@ -257,6 +276,25 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
   return kExitOk;
 }
 
+// The output's folder is made as `mkdir -p` would, after every other check
+// passed, unless --no-create.
+bool MakeOutputFolder(const BuildOptions& options, const std::wstring& output, std::vector<std::wstring>* made,
+                      std::ostream& out, std::ostream& err) {
+  std::string problem;
+  std::vector<std::wstring> missing = MissingFolders(output, &problem);
+  if (problem.empty() && !MakeFolders(missing, &problem))
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) zor::Sys().files().RemoveFolder(*it);
+  if (!problem.empty()) {
+    err << "zorpack: -o " << options.output << ": " << problem << "\n";
+    return false;
+  }
+  if (options.console.verbosity == Verbosity::kVerbose)
+    for (const std::wstring& folder : missing)
+      (options.json ? err : out) << "Made the folder " << zor::Printable(folder) << "\n";
+  *made = std::move(missing);
+  return true;
+}
+
 }  // namespace
 
 int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
@@ -271,6 +309,8 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   if (!OutputsApart(options, project, sourceFolders, log, output, err)) return kExitBadInput;
   const zor::StoredPathMap stored = StoredPathsFor(options);
   if (!IndexFits(project, stored, options, err) || !TemporaryFolderUsable(err)) return kExitBadInput;
+  std::vector<std::wstring> madeFolders;
+  if (!MakeOutputFolder(options, output, &madeFolders, out, err)) return kExitBadInput;
   log = WritableLog(log, options, err);
 
   zor::CMyBuild builder;
@@ -290,6 +330,8 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     err << "zorpack: " << (existed ? "the existing " + options.output + " is left as it was" : "no package was written");
     if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
     err << "\n";
+    // Folders made for this package go again when they stayed empty.
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) zor::Sys().files().RemoveFolder(*it);
     return kExitBadInput;
   }
   return ReportBuilt(options, output, project, builder, watch, out, err);

@@ -89,17 +89,26 @@ bool AddMapping(const std::string& text, std::map<int, std::wstring>* folders, s
 
 }  // namespace
 
-int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostream& err) {
+zor::PlanResult PlanAsOnWindows(const CInstallProject& project, const zor::PlanOptions& options, uint16_t language,
+                                const std::map<int, std::wstring>& mapped) {
   std::map<int, std::wstring> folders = DefaultFolders();
-  std::map<int, std::wstring> mapped;
-  for (const std::string& mapping : options.folders)
-    if (!AddMapping(mapping, &mapped, err)) return kExitUsage;
   // A 32-bit engine asks for its own Program Files, common files and
   // system folder; a mapping of the plain one stands for it too unless it
   // is mapped itself.
   for (auto [plain, x86] : {std::pair{38, 42}, std::pair{43, 44}, std::pair{37, 41}})
-    if (mapped.count(plain) && !mapped.count(x86)) mapped[x86] = mapped[plain];
+    if (mapped.count(plain) && !mapped.count(x86)) folders[x86] = mapped.at(plain);
   for (const auto& [id, path] : mapped) folders[id] = path;
+  MappedFolders knownFolders(folders);
+  PlanFacts facts(zor::Sys().facts(), language);
+  zor::ScopedSystem foldersScope(&knownFolders);
+  zor::ScopedSystem factsScope(&facts);
+  return zor::ComputeInstallPlan(project, options);
+}
+
+int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostream& err) {
+  std::map<int, std::wstring> mapped;
+  for (const std::string& mapping : options.folders)
+    if (!AddMapping(mapping, &mapped, err)) return kExitUsage;
   if (options.language && (*options.language <= 0 || *options.language > 0xFFFF)) {
     err << "zorpack: --lang " << *options.language << ": expected a Windows language id from 1 to 65535 (1033)\n";
     return kExitUsage;
@@ -111,14 +120,11 @@ int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostre
     err << "zorpack: " << options.package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
     return kExitBadInput;
   }
-  MappedFolders knownFolders(folders);
-  PlanFacts facts(zor::Sys().facts(), static_cast<uint16_t>(options.language.value_or(0x0409)));
-  zor::ScopedSystem foldersScope(&knownFolders);
-  zor::ScopedSystem factsScope(&facts);
   zor::PlanOptions planOptions;
   planOptions.engine64 = options.engine64;
   planOptions.language = options.language;
-  zor::PlanResult plan = zor::ComputeInstallPlan(*extract.GetProject(), planOptions);
+  zor::PlanResult plan = PlanAsOnWindows(*extract.GetProject(), planOptions,
+                                         static_cast<uint16_t>(options.language.value_or(0x0409)), mapped);
   if (options.json)
     out << zor::PlanJson(plan).dump(2) << "\n";
   else

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "setup/label_format.h"
+#include "ui/framework/label_format.h"
 
 namespace zor {
 

@@ -15,6 +15,7 @@
 #include "zorsetup/plan/language.h"
 
 class CInstallProject;
+class CStreamObject;
 class CZipFileIndexObject;
 
 namespace zor {
@@ -112,6 +113,9 @@ struct PlannedStep {
   std::vector<PlannedCondition> conditions;
   std::wstring message;
   std::wstring caption;
+  // In the project the plan was made from: a selector's own test is run
+  // on it, so the engine judges the machine as the project's records do.
+  const CStreamObject* step = nullptr;
 };
 
 // The name of the engine's own copy in the install folder, which uninstalls.

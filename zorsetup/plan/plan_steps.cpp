@@ -42,6 +42,7 @@ PlannedStep PlanStep(CStreamObject* step, const std::string& where) {
   planned.name = step->GetName();
   planned.type = step->GetType();
   planned.kind = KindOf(step);
+  planned.step = step;
   if (auto* admin = DynamicDowncast<CAdminSelect>(step)) {
     planned.adminCheck = admin->GetCheckEnabled() != 0;
     planned.message = admin->GetMessageText();

@@ -36,10 +36,10 @@
 
 #include "common/wstr.h"
 #include "resource_ids.h"
-#include "setup/setup_globals.h"
-#include "ui/pages/agreement_print.h"
-#include "ui/pages/dialog_second.h"
-#include "ui/pages/dialog_sel_lang.h"
+#include "lumaglimpse/logic/setup_globals.h"
+#include "lumaglimpse/pages/agreement_print.h"
+#include "lumaglimpse/pages/dialog_second.h"
+#include "lumaglimpse/pages/dialog_sel_lang.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ e2e_name=ui.pages
 die() { echo "$e2e_name: $*" >&2; exit 2; }
 build=$(cd "${1:-$here/../../../build/win64}" && pwd) || die "no build folder ${1:-build/win64}"
 host=$build/tests/ui/page_host/zor_page_host.exe
-modules=$build/resources/lang
+modules=$build/lumaglimpse/resources/lang
 shots=$build/ui-shots
 [[ -f $host ]] || die "build zor_page_host first ($host is missing)"
 for tool in wine import xwininfo; do

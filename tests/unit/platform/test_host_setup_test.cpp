@@ -257,7 +257,7 @@ TEST(HostDefaults, PosixCopiesRealFilesAndOffersNoWindowsServices) {
   std::ifstream again(dir + "/src");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "payload");
   EXPECT_TRUE(host.SystemFolder().empty());
-  EXPECT_FALSE(host.CreateShellLink(zor::ShellLink{L"a", L"b", {}, {}, {}}));
+  EXPECT_FALSE(host.CreateShellLink(zor::ShellLink{L"a", L"b", {}, {}, {}, {}, 0}));
   EXPECT_NE(host.CreateNamedEvent(L"Global\\E"), zor::kErrSuccess);
   ::unlink((dir + "/src").c_str());
   ::unlink((dir + "/dst").c_str());

@@ -203,6 +203,32 @@ TEST(ProjectJson, NodesTakeNamesFoldersAndPathsFromTheirKind) {
   EXPECT_EQ(windows.GetProductInfo()->GetEnginePath(), L"C:\\proj\\engine/setup.exe");
 }
 
+TEST(ProjectJson, AShortcutsTextsGoByWhatTheEngineMakesOfThemAndTheRecordsNamesStillRead) {
+  const char* text = R"({"shortcutTables": [{"tree": {"kind": "predefined", "systemFolder": "[CommonProgramsMenuFolder]",
+    "children": [
+      {"kind": "shortcut", "name": "New", "target": "t", "arguments": "a", "workingFolder": "w", "icon": "i,1"},
+      {"kind": "shortcut", "name": "Old", "firstText": "t", "secondText": "a", "thirdText": "w", "fourthText": "i,1"}
+    ]}}]})";
+  CInstallProject project;
+  zor::ProjectFromJsonText(text, L"", &project);
+  const CNode* root = project.GetShortCutTables().GetHead()->GetTree().GetRoot();
+  for (int i = 0; i < 2; ++i) {
+    const auto* link = static_cast<const CShortcut*>(root->GetChild(i)->GetData());
+    EXPECT_EQ(link->GetFirstText(), L"t");
+    EXPECT_EQ(link->GetSecondText(), L"a");
+    EXPECT_EQ(link->GetThirdText(), L"w");
+    EXPECT_EQ(link->GetFourthText(), L"i,1");
+  }
+  // Written back under the engine's names only.
+  const Json back = Json::parse(zor::ProjectToJsonText(project, {}));
+  const Json& old = back["shortcutTables"][0]["tree"]["children"][1];
+  EXPECT_EQ(old["target"], "t");
+  EXPECT_EQ(old["arguments"], "a");
+  EXPECT_EQ(old["workingFolder"], "w");
+  EXPECT_EQ(old["icon"], "i,1");
+  EXPECT_FALSE(old.contains("firstText"));
+}
+
 TEST(ProjectJson, OffsetsAreWrittenOnRequestAndIgnoredOnInput) {
   CInstallProject project;
   FillProject(&project);
@@ -431,6 +457,8 @@ TEST(ProjectJson, BadDescriptionsAreRefusedWithThePathOfTheFault) {
        "bitmapTables[0].bitmaps[0].picture.children: unknown key for a picture"},
       {R"({"shortcutTables": [{"tree": {"kind": "shortcut", "systemFolder": 3}}]})",
        R"(shortcutTables[0].tree.systemFolder: unknown key for a "shortcut" node of a shortcut tree)"},
+      {R"({"shortcutTables": [{"tree": {"kind": "shortcut", "target": "a", "firstText": "b"}}]})",
+       R"(shortcutTables[0].tree.firstText: give either "target" or "firstText", not both)"},
       {R"({"shortcutTables": [{"tree": {"kind": "folder", "folderFlag": 0}}]})",
        R"(shortcutTables[0].tree.folderFlag: a "folder" node has a folder flag; use kind "shortcut")"},
   };

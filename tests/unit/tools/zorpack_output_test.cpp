@@ -119,7 +119,8 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
        "C:\\work\\dist; the next build would pack this package: write it elsewhere\n"},
       {"the output is a folder", nullptr, {"-o", "C:\\work\\ro"}, 1,
        "zorpack: -o C:\\work\\ro is a folder; name the package file inside it\n"},
-      {"the output's folder is missing", nullptr, {"-o", "C:\\work\\none\\deeper\\out.exe"}, 1,
+      {"the output's folder is missing and may not be made", nullptr,
+       {"-o", "C:\\work\\none\\deeper\\out.exe", "--no-create"}, 1,
        "zorpack: -o C:\\work\\none\\deeper\\out.exe: the folder C:\\work\\none does not exist; create it first\n"},
       {"a file where the output's folder should be", nullptr, {"-o", "C:\\work\\readme.txt\\out.exe"}, 1,
        "zorpack: -o C:\\work\\readme.txt\\out.exe: C:\\work\\readme.txt is a file, not a folder; move it away or "
@@ -181,6 +182,23 @@ TEST_F(ZorpackOutput, ABuildChangesNoFileUnlessItSucceedsAndLeavesNoTemporary) {
     // in the temporary folder.
     EXPECT_EQ(Changed(before, after), std::vector<std::string>());
   }
+}
+
+TEST_F(ZorpackOutput, AMissingOutputFolderIsMadeAndGoesAgainWhenTheBuildFails) {
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\new\\deeper\\out.exe", "-v"}), 0) << err.str();
+  EXPECT_TRUE(IsPackage(L"C:\\work\\new\\deeper\\out.exe"));
+  EXPECT_NE(out.str().find("Made the folder C:\\work\\new\nMade the folder C:\\work\\new\\deeper\n"),
+            std::string::npos)
+      << out.str();
+  // Without -v the folder is made silently.
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\quiet\\out.exe"}), 0) << err.str();
+  EXPECT_EQ(out.str().find("Made the folder"), std::string::npos) << out.str();
+
+  Fresh([](zor::TestHost& h) { h.readFaults[L"C:\\work\\dist\\app.exe"] = 100; });
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\none\\deeper\\out.exe"}), 1);
+  EXPECT_FALSE(host.DirectoryExists(L"C:\\work\\none\\deeper"));
+  EXPECT_FALSE(host.DirectoryExists(L"C:\\work\\none"));
+  EXPECT_TRUE(host.DirectoryExists(L"C:\\work"));
 }
 
 namespace {

@@ -25,7 +25,7 @@ const char kAcme[] = R"({
     {"key": "HKLM\\Software\\Acme\\Sketch", "name": "Path", "type": "REG_SZ", "data": "[InstallFolder]"}]}],
   "shortcutTables": [{"name": "Links", "tree": {"kind": "folder", "name": "Shortcuts", "children": [
     {"kind": "predefined", "systemFolder": "[CommonDesktopFolder]", "children": [
-      {"kind": "shortcut", "name": "Sketch", "firstText": "[InstallFolder]\\sketch.exe"}]}]}}]})";
+      {"kind": "shortcut", "name": "Sketch", "target": "[InstallFolder]\\sketch.exe"}]}]}}]})";
 
 class ZorpackPlan : public ::testing::Test {
  protected:

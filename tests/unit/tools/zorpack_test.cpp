@@ -47,7 +47,7 @@ class Zorpack : public ::testing::Test {
 }  // namespace
 
 TEST_F(Zorpack, NewWritesADescriptionOfTheDefaultProject) {
-  ASSERT_EQ(Run({"new", "C:\\work\\project.json"}), 0) << err.str();
+  ASSERT_EQ(Run({"new", "--template", "lumaglimpse", "C:\\work\\project.json"}), 0) << err.str();
   CInstallProject loaded;
   std::string error;
   ASSERT_TRUE(zor::LoadProjectDescription(L"C:\\work\\project.json", &loaded, &error)) << error;
@@ -56,17 +56,17 @@ TEST_F(Zorpack, NewWritesADescriptionOfTheDefaultProject) {
 
 TEST_F(Zorpack, NewKeepsAnExistingFileUnlessForced) {
   host.AddFile(L"C:\\work\\project.json", "mine");
-  EXPECT_EQ(Run({"new", "C:\\work\\project.json"}), 1);
+  EXPECT_EQ(Run({"new", "--template", "lumaglimpse", "C:\\work\\project.json"}), 1);
   EXPECT_EQ(err.str(), "zorpack: C:\\work\\project.json already exists; use --force to replace it\n");
   EXPECT_EQ(host.FileBytes(L"C:\\work\\project.json"), "mine");
-  EXPECT_EQ(Run({"new", "--force", "C:\\work\\project.json"}), 0);
+  EXPECT_EQ(Run({"new", "--template", "lumaglimpse", "--force", "C:\\work\\project.json"}), 0);
   EXPECT_NE(host.FileBytes(L"C:\\work\\project.json"), "mine");
-  EXPECT_EQ(Run({"new", "C:\\nowhere\\project.json"}), 1);
+  EXPECT_EQ(Run({"new", "--template", "lumaglimpse", "C:\\nowhere\\project.json"}), 1);
   EXPECT_EQ(err.str(), "zorpack: C:\\nowhere\\project.json: no such folder\n");
 }
 
 TEST_F(Zorpack, IndexWritesTheProjectIndexOfADescription) {
-  ASSERT_EQ(Run({"new", "C:\\work\\p.json"}), 0);
+  ASSERT_EQ(Run({"new", "--template", "lumaglimpse", "C:\\work\\p.json"}), 0);
   ASSERT_EQ(Run({"index", "C:\\work\\p.json", "-o", "C:\\work\\p.idx"}), 0) << err.str();
   std::optional<std::string> index = host.FileBytes(L"C:\\work\\p.idx");
   ASSERT_TRUE(index);
@@ -74,7 +74,7 @@ TEST_F(Zorpack, IndexWritesTheProjectIndexOfADescription) {
 }
 
 TEST_F(Zorpack, DescribeJsonGivesADescriptionOfTheSameProject) {
-  ASSERT_EQ(Run({"new", "C:\\work\\p.json"}), 0);
+  ASSERT_EQ(Run({"new", "--template", "lumaglimpse", "C:\\work\\p.json"}), 0);
   ASSERT_EQ(Run({"describe", "C:\\work\\p.json"}), 0);
   EXPECT_NE(out.str().find("File group \"English File Groups\":"), std::string::npos) << out.str();
   ASSERT_EQ(Run({"describe", "--json", "C:\\work\\p.json"}), 0);
@@ -212,9 +212,17 @@ TEST_F(ZorpackPackage, BuildNamesWhatIsMissingAndLeavesNoPackage) {
   EXPECT_EQ(err.str(), "zorpack: the engine executable C:\\none.exe does not exist\n");
   host.AddFile(L"C:\\work\\noengine.json", "{}");
   EXPECT_EQ(Run({"build", "C:\\work\\noengine.json", "-o", "C:\\work\\out.exe"}), 1);
-  EXPECT_EQ(err.str(), "zorpack: C:\\work\\noengine.json: no engine executable; give product.engine or --engine FILE\n");
-  // The output folder does not exist: said before anything is written.
-  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log"}), 1);
+  // Without an engine the generic one is packed, and where it is looked for
+  // is said when it is not there.
+  EXPECT_EQ(err.str(),
+            "zorpack: the generic engine (32-bit) is not there; zorpack looks for it at:\n"
+            "zorpack:   C:\\Setup\\ZorSetup.exe\n"
+            "zorpack: build it (cmake --preset win32 && cmake --build --preset win32) or give --engine FILE\n");
+  // The output folder does not exist and may not be made: said before
+  // anything is written.
+  EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\missing\\out.exe", "--log", "C:\\work\\b.log",
+                 "--no-create"}),
+            1);
   EXPECT_EQ(err.str(), "zorpack: -o C:\\work\\missing\\out.exe: the folder C:\\work\\missing does not exist; create it first\n");
   EXPECT_FALSE(host.HasFile(L"C:\\work\\b.log"));
   EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));

@@ -1,0 +1,123 @@
+#include "lumaglimpse/logic/shared_files.h"
+
+#include <optional>
+
+#include "common/wstr.h"
+#include "platform/system.h"
+#include "lumaglimpse/logic/install_actions.h"
+
+namespace zor {
+
+const wchar_t kSharedDllsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const wchar_t kSharedFilesValue[] = L"SharedFiles";
+
+namespace {
+
+// A key opened or created for the life of the object.
+class Key {
+ public:
+  explicit Key(Registry& registry) : registry_(registry) {}
+  ~Key() {
+    if (key_) registry_.RegCloseKey(key_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  bool Open(const std::wstring& path) { return Done(registry_.RegOpenKey(kHkeyLocalMachine, path, &key_)); }
+  bool Create(const std::wstring& path) { return Done(registry_.RegCreateKey(kHkeyLocalMachine, path, &key_)); }
+  Registry::RegKey get() const { return key_; }
+
+ private:
+  bool Done(long result) {
+    if (result != kErrSuccess) key_ = 0;
+    return result == kErrSuccess;
+  }
+  Registry& registry_;
+  Registry::RegKey key_ = 0;
+};
+
+std::optional<uint32_t> ReadCount(Registry& registry, const std::wstring& path) {
+  Key key(registry);
+  if (!key.Open(kSharedDllsKey)) return std::nullopt;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  if (registry.RegQueryValue(key.get(), path, &type, &data) != kErrSuccess || type != kRegDword || data.size() != 4)
+    return std::nullopt;
+  return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 | static_cast<uint32_t>(data[2]) << 16 |
+         static_cast<uint32_t>(data[3]) << 24;
+}
+
+bool WriteCount(Registry& registry, const std::wstring& path, uint32_t count) {
+  Key key(registry);
+  if (!key.Create(kSharedDllsKey)) return false;
+  const uint8_t data[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                           static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+  return registry.RegSetValue(key.get(), path, kRegDword, data, 4) == kErrSuccess;
+}
+
+bool WriteCountedList(Registry& registry, const std::vector<std::wstring>& files) {
+  Key key(registry);
+  if (!key.Create(kProductKey)) return false;
+  std::string bytes;
+  for (const std::wstring& f : files) AppendUtf16Le(bytes, f + std::wstring(1, L'\0'));
+  AppendUtf16Le(bytes, std::wstring(1, L'\0'));
+  return registry.RegSetValue(key.get(), kSharedFilesValue, kRegMultiSz, reinterpret_cast<const uint8_t*>(bytes.data()),
+                          static_cast<uint32_t>(bytes.size())) == kErrSuccess;
+}
+
+bool Listed(const std::vector<std::wstring>& files, const std::wstring& path) {
+  for (const std::wstring& f : files)
+    if (EqualsNoCase(f, path)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::wstring> CountedSharedFiles() {
+  Registry& registry = Sys().registry();
+  std::vector<std::wstring> files;
+  Key key(registry);
+  if (!key.Open(kProductKey)) return files;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  if (registry.RegQueryValue(key.get(), kSharedFilesValue, &type, &data) != kErrSuccess || type != kRegMultiSz)
+    return files;
+  std::wstring all = FromUtf16Le(data.data(), data.size() / 2);
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find(L'\0', start);
+    if (end == std::wstring::npos) end = all.size();
+    if (end > start) files.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return files;
+}
+
+bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
+  FileSystem& files = Sys().files();
+  Modules& modules = Sys().modules();
+  UserMessages& messages = Sys().messages();
+  Registry& registry = Sys().registry();
+  const bool existed = files.FileExists(to);
+  // Counted once for the product, however often it is repaired: the list
+  // in the product key says whether this installation counted it already.
+  std::vector<std::wstring> counted = CountedSharedFiles();
+  if (!Listed(counted, to)) {
+    std::optional<uint32_t> count = ReadCount(registry, to);
+    // A file found without a count has an owner who did not count it.
+    uint32_t uses = count ? *count : existed ? 1 : 0;
+    if (WriteCount(registry, to, uses + 1)) {
+      counted.push_back(to);
+      WriteCountedList(registry, counted);
+    }
+  }
+  if (existed) {
+    std::optional<uint64_t> ours = modules.FileVersion(from);
+    std::optional<uint64_t> theirs = modules.FileVersion(to);
+    if (!ours || !theirs || *theirs >= *ours) {
+      messages.DebugOutput(L"Kept the copy of the same or a newer version (or of no version) at " + to);
+      return true;
+    }
+  }
+  return files.CopyFileTo(from, to, false) || files.FileExists(to);
+}
+
+}  // namespace zor

@@ -1,0 +1,203 @@
+// zorpack build against the engine it packs: the generic engine's refusals
+// are build errors with their key paths, and what the Lumaglimpse setup
+// passes over is a warning per table (errors with --strict, silent with -q).
+// Engines are told apart by their version resource, not their file names.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testhost/test_host.h"
+#include "tests/unit/renderer/pe_builder.h"
+#include "tools/zorpack/cli.h"
+#include "tools/zorpack/engine_checks.h"
+
+using namespace zortest;
+
+namespace {
+
+std::string EngineNamed(const std::u16string& internalName) {
+  const PeBytes bytes = BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", internalName}})}), true).bytes;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Two declared languages, each with its group, a group for every language,
+// a registry value and a shortcut.
+const std::string kProduct = R"({
+  "product": {"name": "Sketch", "company": "Acme", "version": "1.0",
+              "defaultInstallFolder": "[ProgramFile]\\Acme\\Sketch"},
+  "project": {"languages": [1033, 1031]},
+  "registryTables": [{"values": [{"key": "HKLM\\Software\\Acme\\Sketch", "name": "Folder", "type": "REG_SZ",
+                                  "data": "[InstallFolder]"}]}],
+  "shortcutTables": [{"tree": {"kind": "predefined", "systemFolder": "[CommonProgramsMenuFolder]", "children": [
+    {"kind": "shortcut", "name": "Sketch", "target": "[InstallFolder]\\sketch.exe"}]}}],
+  "fileGroups": [
+    {"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true,
+                                "children": [{"kind": "file", "source": "sketch.exe"}]}},
+    {"name": "English", "tree": {"kind": "folder", "name": "App", "destination": true,
+                                 "children": [{"kind": "file", "source": "en.txt"}]}},
+    {"name": "German", "tree": {"kind": "folder", "name": "App", "destination": true,
+                                "children": [{"kind": "file", "source": "de.txt"}]}}]})";
+
+std::string With(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class ZorpackEngineChecks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.AddDirectory(L"C:\\work");
+    host.AddDirectory(host.tempFolder);
+    host.AddFile(L"C:\\work\\sketch.exe", "MZ sketch");
+    host.AddFile(L"C:\\work\\en.txt", "en");
+    host.AddFile(L"C:\\work\\de.txt", "de");
+    // Named for what they are not: their version resources say what they are.
+    host.AddFile(L"C:\\work\\generic.exe", EngineNamed(u"LumaglimpseSetup"));
+    host.AddFile(L"C:\\work\\luma.exe", EngineNamed(u"ZorSetup"));
+    host.AddFile(L"C:\\work\\other.exe", EngineNamed(u"SomethingElse"));
+  }
+
+  int Build(const std::string& description, const char* engine, std::vector<std::string> more = {}) {
+    host.AddFile(L"C:\\work\\p.json", description);
+    std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "--engine", engine};
+    args.insert(args.end(), more.begin(), more.end());
+    out.str("");
+    err.str("");
+    return zorpack::Run(args, out, err);
+  }
+
+  zor::TestHost host;
+  zor::ScopedHost scope{&host};
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+}  // namespace
+
+TEST_F(ZorpackEngineChecks, EnginesAreKnownByTheirVersionResource) {
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\generic.exe"), zorpack::EngineKind::kLumaglimpse);
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\luma.exe"), zorpack::EngineKind::kGeneric);
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\other.exe"), zorpack::EngineKind::kOther);
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\en.txt"), zorpack::EngineKind::kOther);
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\none.exe"), zorpack::EngineKind::kOther);
+}
+
+TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyPaths) {
+  const std::string p = "zorpack: C:\\work\\p.json: ";
+  struct Case {
+    const char* what;
+    std::string description;
+    std::string said;  // the error lines, in order; empty: builds
+  } cases[] = {
+      {"a description it installs", kProduct, ""},
+      {"a registry key without its root",
+       With(kProduct, R"("HKLM\\Software)", R"("Software)"),
+       p + "registryTables[0].values[0].key: the key \"Software\\Acme\\Sketch\" does not start with its root: HKLM\\, "
+           "HKCU\\, HKCR\\ or HKU\\ (or HKEY_LOCAL_MACHINE\\ ...)\n"},
+      {"an unknown placeholder", With(kProduct, "[InstallFolder]\"}]", "[InstallDir]\"}]"),
+       p + "registryTables[0].values[0].data: unknown placeholder [InstallDir] (write \"[[\" for a \"[\" of its own)\n"},
+      {"a shortcut without a target", With(kProduct, R"(, "target": "[InstallFolder]\\sketch.exe")", ""),
+       p + "shortcutTables[0].tree.children[0].target: the shortcut \"Sketch\" has no target\n"},
+      {"a group named for an undeclared language", With(kProduct, R"("name": "German")", R"("name": "French")"),
+       p + "fileGroups[2] \"French\" is named for a language the project does not declare, so it would install "
+           "whatever the language; project.languages declares English, German\n"},
+      {"no file installs",
+       kProduct.substr(0, std::string(kProduct).find("\"fileGroups\"")) +
+           R"("fileGroups": [{"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true}}]})",
+       p + "no file would be installed: give a file group with files below a node marked \"destination\" or a "
+           "system folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int code = Build(c.description, "C:\\work\\luma.exe");
+    if (c.said.empty()) {
+      EXPECT_EQ(code, 0) << err.str();
+      EXPECT_EQ(err.str(), "");
+      host.DeleteFile(L"C:\\work\\out.exe");
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(err.str(), c.said);
+      EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
+    }
+  }
+}
+
+TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStrictAnError) {
+  const std::string description = With(kProduct, R"("name": "German")", R"("name": "Deutsch")");
+  const std::string p = "zorpack: C:\\work\\p.json: ";
+  const std::string luma = "this engine installs as the Lumaglimpse product: ";
+  const std::vector<std::string> lines = {
+      luma + "product.name, product.company, product.defaultInstallFolder are not used",
+      luma + "project.languages is not used (it chooses among its own 22 languages)",
+      luma + "registryTables[0] is not carried out",
+      luma + "shortcutTables[0] is not carried out",
+      "fileGroups[2] \"Deutsch\" is never installed: the groups this engine reads are Common, China, English, France, "
+      "German, Russia, Tranditional, Korean, Japan, Portuguese, Italy, Spanish, Czech, Danish, Dutch, Finnish, "
+      "Greek, Hungarian, Norwegian, Polish, PT-BR, Swedish, Turkish",
+  };
+  std::string warnings, errors;
+  for (const std::string& line : lines) {
+    warnings += "zorpack: warning: C:\\work\\p.json: " + line + "\n";
+    errors += p + line + "\n";
+  }
+  EXPECT_EQ(Build(description, "C:\\work\\generic.exe"), 0);
+  EXPECT_EQ(err.str(), warnings);
+  EXPECT_EQ(Build(description, "C:\\work\\generic.exe", {"-q"}), 0);
+  EXPECT_EQ(err.str(), "");
+  host.DeleteFile(L"C:\\work\\out.exe");
+  EXPECT_EQ(Build(description, "C:\\work\\generic.exe", {"--strict"}), 1);
+  EXPECT_EQ(err.str(), errors);
+  EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
+  // Any other program: packed as it is, without a word.
+  EXPECT_EQ(Build(description, "C:\\work\\other.exe", {"--strict"}), 0);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ZorpackEngineChecks, TheGenericEngineIsTheDefaultFoundBesideTheToolOrInTheClonesBuildTrees) {
+  host.modulePath = L"C:\\clone\\build\\native\\tools\\zorpack";
+  const std::wstring built32 = L"C:\\clone\\build\\win32\\zorsetup\\program\\ZorSetup.exe";
+  const std::wstring built64 = L"C:\\clone\\build\\win64\\zorsetup\\program\\ZorSetup.exe";
+  const std::wstring beside32 = L"C:\\clone\\build\\native\\tools\\ZorSetup.exe";
+  auto packedEngine = [&] {
+    std::unique_ptr<zor::File> package =
+        host.OpenFile(L"C:\\work\\out.exe", zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+    std::string head(8, '\0');
+    if (!package || package->Read(head.data(), head.size()) != 8) return std::string("none");
+    return head;
+  };
+  auto build = [&](std::vector<std::string> more) {
+    host.AddFile(L"C:\\work\\p.json", kProduct);
+    std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "-q"};
+    args.insert(args.end(), more.begin(), more.end());
+    out.str("");
+    err.str("");
+    return zorpack::Run(args, out, err);
+  };
+  // None built: the places looked at are named.
+  EXPECT_EQ(build({}), 1);
+  EXPECT_EQ(err.str(),
+            "zorpack: the generic engine (32-bit) is not there; zorpack looks for it at:\n"
+            "zorpack:   C:\\clone\\build\\native\\tools\\ZorSetup.exe\n"
+            "zorpack:   C:\\clone\\build\\win32\\zorsetup\\program\\ZorSetup.exe\n"
+            "zorpack: build it (cmake --preset win32 && cmake --build --preset win32) or give --engine FILE\n");
+  // The clone's build trees; the 64-bit one only when asked for.
+  std::string engine32 = EngineNamed(u"ZorSetup"), engine64 = EngineNamed(u"ZorSetup");
+  engine32.replace(2, 6, "-win32-");
+  engine64.replace(2, 6, "-win64-");
+  host.AddFile(built32, engine32);
+  host.AddFile(built64, engine64);
+  EXPECT_EQ(build({}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), engine32.substr(0, 8));
+  EXPECT_EQ(build({"--engine", "generic64"}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), engine64.substr(0, 8));
+  // Installed beside the tool: that one first.
+  std::string beside = EngineNamed(u"ZorSetup");
+  beside.replace(2, 6, "-beside");
+  host.AddFile(beside32, beside);
+  EXPECT_EQ(build({"--engine", "generic"}), 0) << err.str();
+  EXPECT_EQ(packedEngine(), beside.substr(0, 8));
+}

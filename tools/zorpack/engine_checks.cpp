@@ -1,0 +1,172 @@
+#include "tools/zorpack/engine_checks.h"
+
+#include <memory>
+#include <set>
+
+#include "common/wstr.h"
+#include "model/file_list.h"
+#include "model/install_project.h"
+#include "model/prelang.h"
+#include "platform/system.h"
+#include "renderer/version_probe.h"
+#include "lumaglimpse/logic/language_table.h"
+#include "tools/printable.h"
+#include "tools/zorpack/commands.h"
+#include "zorsetup/plan/language.h"
+
+namespace zorpack {
+
+namespace {
+
+// The internal names the engines' version resources give.
+constexpr wchar_t kLumaglimpseInternalName[] = L"LumaglimpseSetup";
+constexpr wchar_t kGenericInternalName[] = L"ZorSetup";
+
+// Engines are a few megabytes; anything far larger is no engine of ours.
+constexpr int64_t kMaxEngineBytes = 256 << 20;
+
+std::string Quoted(const std::wstring& text) { return "\"" + zor::Printable(text) + "\""; }
+
+std::string Indexed(const char* list, size_t index) { return std::string(list) + "[" + std::to_string(index) + "]"; }
+
+// ---- the generic engine --------------------------------------------------
+
+// The language ids a plan is made for: each the project declares, or the
+// default when it declares none.
+std::vector<int> PlannedLanguages(CInstallProject& project) {
+  std::vector<int> ids;
+  for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
+    if (language->GetLangId() > 0) ids.push_back(language->GetLangId());
+  if (ids.empty()) ids.push_back(0x0409);
+  return ids;
+}
+
+std::wstring DeclaredLanguages(CInstallProject& project) {
+  std::wstring names;
+  for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
+    names += (names.empty() ? L"" : L", ") + zor::LanguageGroupName(language->GetName());
+  return names;
+}
+
+// A group named for a language of the built-in table that the project does
+// not declare would install on every machine, whatever language is chosen:
+// almost certainly not what its name says.
+void CheckLanguageGroups(CInstallProject& project, std::vector<std::string>* errors) {
+  const std::unique_ptr<CPreLangTable> table = GetPreLangTable();
+  size_t index = 0;
+  for (const CExtractFileList* group : project.GetFileGroups()) {
+    const std::wstring& name = group->GetName();
+    bool declared = false;
+    for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
+      declared = declared || zor::IsGroupNamedFor(name, *language);
+    bool languageName = false;
+    for (const CPreLang* language : table->GetList()) languageName = languageName || zor::IsGroupNamedFor(name, *language);
+    if (languageName && !declared) {
+      const std::wstring declaredNames = DeclaredLanguages(project);
+      errors->push_back(Indexed("fileGroups", index) + " " + Quoted(name) +
+                        " is named for a language the project does not declare, so it would install whatever the "
+                        "language; " +
+                        (declaredNames.empty() ? std::string("project.languages declares none")
+                                               : "project.languages declares " + zor::ToUtf8(declaredNames)));
+    }
+    ++index;
+  }
+}
+
+void CheckForGeneric(CInstallProject& project, EngineFindings* findings) {
+  std::set<std::string> seen;
+  size_t files = 0;
+  for (int language : PlannedLanguages(project)) {
+    zor::PlanOptions options;
+    options.language = language;
+    options.engine64 = false;  // the engine that ships
+    const zor::PlanResult plan = PlanAsOnWindows(project, options, static_cast<uint16_t>(language));
+    files += plan.plan.files.size();
+    for (const zor::PlanProblem& problem : plan.problems) {
+      std::string line = (problem.where.empty() ? std::string() : problem.where + ": ") + problem.message;
+      if (seen.insert(line).second) findings->errors.push_back(line);
+    }
+  }
+  CheckLanguageGroups(project, &findings->errors);
+  if (files == 0 && findings->errors.empty())
+    findings->errors.push_back(
+        "no file would be installed: give a file group with files below a node marked \"destination\" or a "
+        "system folder");
+}
+
+// ---- the Lumaglimpse setup -----------------------------------------------
+
+const std::string kAsLumaglimpse = "this engine installs as the Lumaglimpse product: ";
+
+std::vector<std::wstring> LumaglimpseGroups() {
+  std::vector<std::wstring> groups{L"Common"};
+  for (int row = 0; row < zor::kLanguageCount; ++row) groups.push_back(zor::GetLanguageRow(row)->component);
+  return groups;
+}
+
+template <class T>
+void TablesNotCarriedOut(const char* list, const CTypedPtrList<T>& tables, std::vector<std::string>* warnings) {
+  for (size_t i = 0; i < tables.GetCount(); ++i)
+    warnings->push_back(kAsLumaglimpse + Indexed(list, i) + " is not carried out");
+}
+
+void CheckForLumaglimpse(CInstallProject& project, EngineFindings* findings) {
+  CInstallProductInfo* product = project.GetProductInfo();
+  std::string unused;
+  const std::pair<const char*, const std::wstring*> fields[] = {
+      {"product.name", &product->GetProductName()},
+      {"product.company", &product->GetCompany()},
+      {"product.defaultInstallFolder", &product->GetDefaultInstallFolder()},
+      {"product.webSite", &product->GetWebSite()},
+      {"product.telephone", &product->GetTelephone()},
+  };
+  for (const auto& [key, value] : fields)
+    if (!value->empty()) unused += (unused.empty() ? "" : ", ") + std::string(key);
+  if (!unused.empty()) findings->warnings.push_back(kAsLumaglimpse + unused + " are not used");
+  if (project.GetProjectInfo()->GetLanguages().GetCount() > 0)
+    findings->warnings.push_back(kAsLumaglimpse +
+                                 "project.languages is not used (it chooses among its own 22 languages)");
+  TablesNotCarriedOut("steps", project.GetSteps(), &findings->warnings);
+  TablesNotCarriedOut("components", project.GetComponents(), &findings->warnings);
+  TablesNotCarriedOut("stringTables", project.GetStringTables(), &findings->warnings);
+  TablesNotCarriedOut("bitmapTables", project.GetBitmapTables(), &findings->warnings);
+  TablesNotCarriedOut("registryTables", project.GetRegistryTables(), &findings->warnings);
+  TablesNotCarriedOut("shortcutTables", project.GetShortCutTables(), &findings->warnings);
+
+  const std::vector<std::wstring> groups = LumaglimpseGroups();
+  std::wstring readList;
+  for (const std::wstring& group : groups) readList += (readList.empty() ? L"" : L", ") + group;
+  size_t index = 0;
+  for (const CExtractFileList* group : project.GetFileGroups()) {
+    bool read = false;
+    for (const std::wstring& name : groups) read = read || group->GetName() == name;
+    if (!read)
+      findings->warnings.push_back(Indexed("fileGroups", index) + " " + Quoted(group->GetName()) +
+                                   " is never installed: the groups this engine reads are " + zor::ToUtf8(readList));
+    ++index;
+  }
+}
+
+}  // namespace
+
+EngineKind IdentifyEngine(const std::wstring& path) {
+  std::unique_ptr<zor::File> file =
+      zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+  const int64_t size = file ? file->Size() : -1;
+  if (size <= 0 || size > kMaxEngineBytes) return EngineKind::kOther;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (file->Read(bytes.data(), bytes.size()) != size) return EngineKind::kOther;
+  const std::optional<std::wstring> name = zor::ReadVersionString(bytes, L"InternalName");
+  if (name == kLumaglimpseInternalName) return EngineKind::kLumaglimpse;
+  if (name == kGenericInternalName) return EngineKind::kGeneric;
+  return EngineKind::kOther;
+}
+
+EngineFindings CheckForEngine(CInstallProject& project, EngineKind kind) {
+  EngineFindings findings;
+  if (kind == EngineKind::kGeneric) CheckForGeneric(project, &findings);
+  if (kind == EngineKind::kLumaglimpse) CheckForLumaglimpse(project, &findings);
+  return findings;
+}
+
+}  // namespace zorpack

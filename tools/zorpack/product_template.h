@@ -1,0 +1,21 @@
+// The starter product `zorpack new` writes: a description for the generic
+// engine that builds, installs, upgrades and uninstalls as it stands, and
+// the few files it packs, so a release engineer starts from something that
+// works and changes it step by step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorpack {
+
+struct TemplateFile {
+  std::string path;  // below the description's folder, with "/" between names
+  std::string text;
+};
+
+// The description (`descriptionName`, its file name, appears in its own
+// comments) followed by the files it packs.
+std::vector<TemplateFile> ProductTemplate(const std::string& descriptionName);
+
+}  // namespace zorpack

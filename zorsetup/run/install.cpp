@@ -1,0 +1,464 @@
+#include "zorsetup/run/install.h"
+
+#include <exception>
+
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "engine/system_error.h"
+#include "model/install_project.h"
+#include "platform/absolute_path.h"
+#include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/plan/plan.h"
+#include "zorsetup/run/log_file.h"
+#include "zorsetup/run/package.h"
+#include "zorsetup/run/requirements.h"
+#include "zorsetup/run/upgrade.h"
+
+namespace zor {
+
+namespace {
+
+// Forwards to the journal's temporary file and stops taking bytes once the
+// user cancels, so a large file's expansion ends at the next chunk rather
+// than after the whole stream.
+class CancellableFile : public File {
+ public:
+  CancellableFile(File& inner, ZorRunUi& ui) : inner_(inner), ui_(ui) {}
+  int64_t Read(void* buffer, size_t size) override { return inner_.Read(buffer, size); }
+  int64_t Write(const void* buffer, size_t size) override {
+    if (ui_.Cancelled()) {
+      cancelled = true;
+      return -1;
+    }
+    return inner_.Write(buffer, size);
+  }
+  int64_t Seek(int64_t offset, SeekFrom from) override { return inner_.Seek(offset, from); }
+  int64_t Size() override { return inner_.Size(); }
+  bool Flush() override { return inner_.Flush(); }
+  long LastError() const override { return inner_.LastError(); }
+
+  bool cancelled = false;
+
+ private:
+  File& inner_;
+  ZorRunUi& ui_;
+};
+
+std::vector<uint8_t> DwordBytes(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+          static_cast<uint8_t>(value >> 24)};
+}
+
+const wchar_t* KindWord(InstallKind kind) {
+  switch (kind) {
+    case InstallKind::kFresh: return L"installing";
+    case InstallKind::kUpgrade: return L"upgrading";
+    case InstallKind::kRepair: return L"repairing";
+    case InstallKind::kDowngrade: return L"downgrading";
+  }
+  return L"installing";
+}
+
+class Installation {
+ public:
+  Installation(const ZorRunRequest& request, ZorRunUi& ui) : request_(request), ui_(ui) {}
+  int Run();
+
+ private:
+  // Everything before the first change; an exit code when the run ends here.
+  std::optional<int> Prepare();
+  bool MakePlan(const std::optional<std::wstring>& folder);
+  void ReadOldLog();
+  // The changes, each through the journal; false on a failure or a cancel
+  // (`failure_` and `cancelled_` say which).
+  bool Carry();
+  bool Folders();
+  bool Files();
+  bool Registry();
+  bool Shortcuts();
+  bool RemoveLeftovers();
+  bool Uninstaller();
+  bool WriteLog();
+  bool RegisterEntry();
+  // Checks for a cancel between changes.
+  bool Go();
+  bool Fail(const std::wstring& text);
+  void Advance(uint64_t amount);
+  int RollBack();
+  std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
+  std::wstring LogPath() const { return WithSeparator(plan_.installFolder) + kUninstallLogName; }
+
+  const ZorRunRequest& request_;
+  ZorRunUi& ui_;
+  EnginePackage package_;
+  InstallPlan plan_;
+  InstallKind kind_ = InstallKind::kFresh;
+  std::optional<InstalledProduct> installed_;
+  std::vector<UninstallRecord> oldRecords_;
+  InstallJournal journal_;
+  // Changes of the leftover removal, which the new log leaves out: what
+  // the old version had is no longer the product's.
+  size_t leftoversFrom_ = 0, leftoversTo_ = 0;
+  uint64_t unpackedBytes_ = 0;
+  uint64_t done_ = 0, total_ = 0;
+  bool cancelled_ = false;
+  std::wstring failure_;
+};
+
+int Installation::Run() {
+  if (std::optional<int> early = Prepare()) return *early;
+  if (ui_.Cancelled()) {
+    ui_.Log(L"cancelled before anything was changed");
+    return kZorCancelledBeforeChange;
+  }
+  ui_.Log(std::wstring(KindWord(kind_)) + L" " + plan_.productName + L" " + plan_.productVersion + L" in " +
+          Shown(plan_.installFolder));
+  bool carried = false;
+  try {
+    carried = Carry();
+  } catch (const std::exception& e) {
+    failure_ = L"the installation stopped: " + FromUtf8(e.what());
+  }
+  if (!carried) return RollBack();
+  for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
+  ui_.Progress(total_, total_);
+  std::wstring done = plan_.productName + L" " + plan_.productVersion + L" is installed in " +
+                      Shown(plan_.installFolder) + L".";
+  ui_.Log(done);
+  ui_.Message(done);
+  return kZorDone;
+}
+
+std::optional<int> Installation::Prepare() {
+  std::wstring problem;
+  ui_.Log(L"package " + Shown(request_.packagePath));
+  if (!package_.Open(request_.packagePath, &problem)) {
+    ui_.Log(problem);
+    ui_.Message(problem);
+    return kZorCouldNotStart;
+  }
+  if (!MakePlan(request_.switches.folder)) return kZorCouldNotStart;
+  if (std::optional<FailedSelector> failed = FirstFailingSelector(plan_)) {
+    ui_.Log(L"a requirement is not met (" + FromUtf8(failed->where) + L"): " + failed->message);
+    ui_.Message(failed->message);
+    return kZorCouldNotStart;
+  }
+  installed_ = FindInstalled(plan_);
+  kind_ = DecideKind(installed_, plan_.productVersion);
+  if (installed_) {
+    ui_.Log(L"found " + plan_.productName + L" " + installed_->version + L" installed in " +
+            Shown(installed_->folder));
+    if (kind_ == InstallKind::kDowngrade && !request_.switches.allowDowngrade) {
+      std::wstring text = L"A newer version of " + plan_.productName + L" (" + installed_->version +
+                          L") is installed; this setup holds version " + plan_.productVersion +
+                          L". To install it anyway, start the setup with /ALLOWDOWNGRADE.";
+      ui_.Log(text);
+      ui_.Message(text);
+      return kZorCouldNotStart;
+    }
+    // An upgrade or repair keeps the product where it is: its shortcuts,
+    // the user's files and the registered entry all point there.
+    if (NameKey(installed_->folder) != NameKey(plan_.installFolder)) {
+      if (request_.switches.folder)
+        ui_.Log(L"/D= is not used: the installed product's folder " + Shown(installed_->folder) + L" is kept");
+      if (!MakePlan(installed_->folder)) return kZorCouldNotStart;
+    }
+    ReadOldLog();
+  }
+  if (std::optional<std::wstring> refused = InstallFolderProblem(plan_)) {
+    ui_.Log(*refused);
+    ui_.Message(*refused);
+    return kZorCouldNotStart;
+  }
+  return std::nullopt;
+}
+
+bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
+  PlanOptions options;
+  options.folder = folder;
+  options.language = request_.switches.language;
+  PlanResult result = ComputeInstallPlan(package_.Project(), options);
+  if (!result.ok()) {
+    std::wstring text = L"This package cannot be installed on this computer:";
+    for (const PlanProblem& p : result.problems) {
+      ui_.Log(L"problem: " + FromUtf8(p.where) + L": " + FromUtf8(p.message));
+      text += L"\n" + FromUtf8(p.where) + L": " + FromUtf8(p.message);
+    }
+    ui_.Message(text);
+    return false;
+  }
+  plan_ = std::move(result.plan);
+  return true;
+}
+
+void Installation::ReadOldLog() {
+  std::wstring path = WithSeparator(installed_->folder) + kUninstallLogName;
+  UninstallLog log;
+  std::wstring problem;
+  if (LoadUninstallLog(path, &log, &problem)) {
+    oldRecords_ = std::move(log.records);
+    return;
+  }
+  // Nothing is lost without it: the new version is installed whole; only
+  // what the old one had and the new one lacks stays on the machine.
+  ui_.Log(L"the installed version's uninstall log " + Shown(path) + L" cannot be read (" + problem +
+          L"): files it installed that this version no longer has are left in place");
+}
+
+bool Installation::Go() {
+  if (!ui_.Cancelled()) return true;
+  cancelled_ = true;
+  return false;
+}
+
+bool Installation::Fail(const std::wstring& text) {
+  failure_ = text;
+  return false;
+}
+
+void Installation::Advance(uint64_t amount) {
+  done_ += amount;
+  ui_.Progress(done_, total_);
+}
+
+bool Installation::Carry() {
+  // Files weigh by their packed bytes, every other change by one.
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 3;
+  for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
+  std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
+  total_ += leftovers.size();
+  ui_.Progress(0, total_);
+  return Folders() && Files() && Registry() && Shortcuts() && RemoveLeftovers() && Uninstaller() && WriteLog() &&
+         RegisterEntry();
+}
+
+bool Installation::Folders() {
+  for (const PlannedFolder& folder : plan_.folders) {
+    if (!Go()) return false;
+    long e = kErrSuccess;
+    if (!journal_.CreateFolder(folder.path, &e))
+      return Fail(L"could not create the folder " + Shown(folder.path) + L": " + SystemErrorText(e));
+    ui_.Log(L"folder " + Shown(folder.path));
+    Advance(1);
+  }
+  return true;
+}
+
+bool Installation::Files() {
+  for (const PlannedFile& file : plan_.files) {
+    if (!Go()) return false;
+    if (!file.item) return Fail(L"the package holds no entry for " + Shown(file.target));
+    ExpandFailure failure;
+    bool stopped = false;
+    auto progress = [](int64_t packedDone, void* user) {
+      auto* self = static_cast<Installation*>(user);
+      self->ui_.Progress(self->done_ + static_cast<uint64_t>(packedDone), self->total_);
+    };
+    long e = kErrSuccess;
+    bool placed = journal_.PlaceFile(
+        file.target,
+        [&](File& out, long* error) {
+          CancellableFile guarded(out, ui_);
+          if (package_.Expand(*file.item, guarded, progress, this, &failure)) {
+            unpackedBytes_ += static_cast<uint64_t>(std::max<int64_t>(guarded.Size(), 0));
+            return true;
+          }
+          stopped = guarded.cancelled;
+          *error = failure.error;
+          return false;
+        },
+        &e);
+    if (!placed) {
+      if (stopped) return cancelled_ = true, false;
+      if (failure.fault == StreamFault::kNone && failure.error == kErrSuccess) failure.error = e;
+      return Fail(ExpandFailureText(file.target, failure));
+    }
+    ui_.Log(L"file " + Shown(file.target));
+    Advance(static_cast<uint64_t>(file.item->GetPackedSize()));
+  }
+  return true;
+}
+
+bool Installation::Registry() {
+  for (const PlannedRegistryValue& v : plan_.registry) {
+    if (!Go()) return false;
+    long e = kErrSuccess;
+    bool ok = v.remove ? journal_.RemoveRegistryValue(v.root, v.key, v.name, &e)
+                       : journal_.SetRegistryValue(v.root, v.key, v.name, v.type, v.data, &e);
+    std::wstring what = v.key + L" \"" + v.name + L"\"";
+    if (!ok)
+      return Fail(std::wstring(v.remove ? L"could not remove the registry value " : L"could not write the registry value ") +
+                  what + L": " + SystemErrorText(e));
+    ui_.Log((v.remove ? L"removed registry value " : L"registry value ") + what);
+    Advance(1);
+  }
+  return true;
+}
+
+bool Installation::Shortcuts() {
+  for (const PlannedShortcut& s : plan_.shortcuts) {
+    if (!Go()) return false;
+    ShellLink link;
+    link.linkPath = s.link;
+    link.target = s.target;
+    if (!s.arguments.empty()) link.arguments = s.arguments;
+    if (!s.workingFolder.empty()) link.workingFolder = s.workingFolder;
+    if (!s.iconPath.empty()) {
+      link.iconPath = s.iconPath;
+      link.iconIndex = s.iconIndex;
+    }
+    long e = kErrSuccess;
+    if (!journal_.PlaceShortcut(link, &e))
+      return Fail(L"could not create the shortcut " + Shown(s.link) + L": " + SystemErrorText(e));
+    ui_.Log(L"shortcut " + Shown(s.link) + L" -> " + s.target);
+    Advance(1);
+  }
+  return true;
+}
+
+bool Installation::RemoveLeftovers() {
+  using K = UninstallRecord::Kind;
+  leftoversFrom_ = journal_.Changes().size();
+  for (const UninstallRecord& r : Leftovers(oldRecords_, plan_)) {
+    if (!Go()) return false;
+    long e = kErrSuccess;
+    std::wstring what;
+    bool ok = true;
+    switch (r.kind) {
+      case K::kFile:
+      case K::kReplacedFile:
+      case K::kLink:
+      case K::kReplacedLink:
+        what = Shown(r.path);
+        // Already gone (the user removed it): nothing to take away.
+        if (Sys().files().FileExists(r.path)) ok = journal_.RemoveFile(r.path, &e);
+        break;
+      case K::kValue:
+        what = L"the registry value " + r.key + L" \"" + r.name + L"\"";
+        ok = journal_.RemoveRegistryValue(r.root, r.key, r.name, &e);
+        break;
+      case K::kReplacedValue:
+      case K::kRemovedValue:
+        // What the machine had before the old version changed it.
+        what = L"the registry value " + r.key + L" \"" + r.name + L"\"";
+        ok = journal_.SetRegistryValue(r.root, r.key, r.name, r.type, r.data, &e);
+        break;
+      case K::kFolder:
+      case K::kKey:
+        break;
+    }
+    if (!ok)
+      return Fail(L"could not take away " + what + L", which the new version no longer has: " + SystemErrorText(e));
+    ui_.Log(L"took away what the new version no longer has: " + what);
+    Advance(1);
+  }
+  leftoversTo_ = journal_.Changes().size();
+  return true;
+}
+
+bool Installation::Uninstaller() {
+  if (!Go()) return false;
+  const std::wstring& engine = request_.enginePath.empty() ? request_.packagePath : request_.enginePath;
+  int64_t length = package_.EngineLength();
+  long e = kErrSuccess;
+  bool ok = journal_.PlaceFile(
+      plan_.uninstall.uninstaller, [&](File& out, long* error) { return CopyEngine(engine, length, out, error); }, &e);
+  if (!ok) return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " + SystemErrorText(e));
+  ui_.Log(L"uninstaller " + Shown(plan_.uninstall.uninstaller));
+  Advance(1);
+  return true;
+}
+
+bool Installation::WriteLog() {
+  if (!Go()) return false;
+  using K = UninstallRecord::Kind;
+  const std::vector<JournalChange>& all = journal_.Changes();
+  std::vector<JournalChange> kept(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(leftoversFrom_));
+  kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(leftoversTo_), all.end());
+
+  // The uninstall entry is registered after the log is written, yet must
+  // be undone last: its records lead the log.
+  std::vector<UninstallRecord> fresh;
+  UninstallRecord key;
+  key.kind = K::kKey;
+  key.root = plan_.uninstall.root;
+  key.key = plan_.uninstall.key;
+  fresh.push_back(key);
+  std::vector<std::wstring> names;
+  for (const PlannedRegistryValue& v : plan_.uninstall.values) names.push_back(v.name);
+  names.push_back(L"EstimatedSize");
+  for (const std::wstring& name : names) {
+    UninstallRecord value = key;
+    value.kind = K::kValue;
+    value.name = name;
+    fresh.push_back(value);
+  }
+  for (const UninstallRecord& r : UninstallRecordsOf(kept)) fresh.push_back(r);
+  UninstallRecord self;
+  self.kind = K::kFile;
+  self.path = LogPath();
+  fresh.push_back(self);
+
+  UninstallLog log;
+  log.company = plan_.company;
+  log.product = plan_.productName;
+  log.version = plan_.productVersion;
+  log.records = CarryOver(oldRecords_, fresh);
+  std::string text = WriteUninstallLog(log);
+  long e = kErrSuccess;
+  bool ok = journal_.PlaceFile(
+      LogPath(),
+      [&text](File& out, long* error) {
+        if (out.Write(text.data(), text.size()) == static_cast<int64_t>(text.size())) return true;
+        *error = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError();
+        return false;
+      },
+      &e);
+  if (!ok) return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + SystemErrorText(e));
+  ui_.Log(L"uninstall log " + Shown(LogPath()));
+  Advance(1);
+  return true;
+}
+
+bool Installation::RegisterEntry() {
+  std::vector<PlannedRegistryValue> values = plan_.uninstall.values;
+  PlannedRegistryValue size;
+  size.root = plan_.uninstall.root;
+  size.key = plan_.uninstall.key;
+  size.name = L"EstimatedSize";
+  size.type = kRegDword;
+  // In kilobytes, as the list of installed programs shows it.
+  size.data = DwordBytes(static_cast<uint32_t>(std::min<uint64_t>((unpackedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));
+  values.push_back(size);
+  for (const PlannedRegistryValue& v : values) {
+    if (!Go()) return false;
+    long e = kErrSuccess;
+    if (!journal_.SetRegistryValue(v.root, v.key, v.name, v.type, v.data, &e))
+      return Fail(L"could not register the product in the list of installed programs (" + v.name +
+                  L"): " + SystemErrorText(e));
+    Advance(1);
+  }
+  ui_.Log(L"registered in the list of installed programs: " + plan_.uninstall.key);
+  return true;
+}
+
+int Installation::RollBack() {
+  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
+  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
+  std::wstring text = cancelled_ ? L"The installation was cancelled. Everything it had changed has been undone."
+                                 : L"The installation failed: " + failure_ +
+                                       L". Everything it had changed has been undone.";
+  ui_.Log(text);
+  ui_.Message(text);
+  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+}
+
+}  // namespace
+
+int RunInstall(const ZorRunRequest& request, ZorRunUi& ui) {
+  Installation installation(request, ui);
+  return installation.Run();
+}
+
+}  // namespace zor

@@ -1,0 +1,127 @@
+#include "zorsetup/run/package.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "common/wstr.h"
+#include "engine/expand_stream.h"
+#include "engine/system_error.h"
+#include "model/install_project.h"
+
+namespace zor {
+
+namespace {
+
+struct ProgressRelay {
+  EnginePackage::Progress progress;
+  void* user;
+  int32_t packed;
+};
+
+void Relay(int32_t code, void* data, void* user) {
+  auto* relay = static_cast<ProgressRelay*>(user);
+  if (code != kProgressFileStep || !data || !relay->progress) return;
+  int32_t percent = *static_cast<int32_t*>(data);
+  relay->progress(static_cast<int64_t>(relay->packed) * percent / 100, relay->user);
+}
+
+void EveryItem(CNode* node, const std::function<void(const CZipFileIndexObject&)>& visit) {
+  if (!node) return;
+  if (auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData())) visit(*item);
+  for (int i = 0; i < node->GetChildCount(); ++i) EveryItem(node->GetChild(i), visit);
+}
+
+}  // namespace
+
+bool EnginePackage::Open(const std::wstring& path, std::wstring* problem) {
+  int32_t r = extract_.Open(path);
+  if (r == kResultOk) return true;
+  std::wstring shown = Sys().paths().ShownPath(path);
+  switch (r) {
+    case kResultCannotOpen:
+      *problem = L"The setup cannot read its own file " + shown + L": " + SystemErrorText(LastSystemError());
+      break;
+    case kResultEmptyPackage:
+      *problem = L"The setup " + shown + L" carries an empty package.";
+      break;
+    case kResultCannotCreate:
+      *problem = L"The package of " + shown + L" is damaged: its project cannot be read.";
+      break;
+    default:
+      *problem = L"The setup " + shown + L" carries no package, or a damaged one.";
+      break;
+  }
+  return false;
+}
+
+bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress progress, void* user,
+                           ExpandFailure* failure) {
+  *failure = ExpandFailure();
+  File* package = extract_.GetPackage();
+  if (item.GetOffset() < 0) {
+    failure->fault = StreamFault::kNoStream;
+    return false;
+  }
+  if (!package) {
+    failure->fault = StreamFault::kUnreadable;
+    return false;
+  }
+  ProgressRelay relay{progress, user, item.GetPackedSize()};
+  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay,
+                   &relay, &failure->fault, &failure->detail))
+    return true;
+  if (failure->fault == StreamFault::kNone)
+    failure->error = out.LastError() == kErrSuccess ? kErrIoDevice : out.LastError();
+  return false;
+}
+
+int64_t EnginePackage::EngineLength() {
+  int64_t first = INT64_MAX;
+  for (int i = 0; i < extract_.GetCount(); ++i) first = std::min<int64_t>(first, extract_.GetEntry(i).m_nOffset);
+  for (CExtractFileList* group : Project().GetFileGroups())
+    EveryItem(group->GetTree().GetRoot(), [&first](const CZipFileIndexObject& item) {
+      if (!item.GetFolderFlag() && item.GetOffset() >= 0) first = std::min<int64_t>(first, item.GetOffset());
+    });
+  return first == INT64_MAX ? 0 : first;
+}
+
+std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& failure) {
+  std::wstring shown = Sys().paths().ShownPath(target);
+  switch (failure.fault) {
+    case StreamFault::kNone:
+      return L"could not write " + shown + L": " + SystemErrorText(failure.error);
+    case StreamFault::kNoStream:
+      return L"the package holds no content for " + shown;
+    case StreamFault::kUnreadable:
+      return L"the package cannot be read where " + shown + L" is stored";
+    case StreamFault::kDamaged:
+      return L"the package is damaged in " + shown +
+             (failure.detail.empty() ? std::wstring() : L" (" + FromUtf8(failure.detail) + L")");
+    case StreamFault::kCutShort:
+      return L"the package ends inside " + shown;
+    case StreamFault::kTooLong:
+      return L"the package's content for " + shown + L" runs on past any file's length";
+  }
+  return L"could not unpack " + shown;
+}
+
+bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long* error) {
+  long e = kErrSuccess;
+  std::unique_ptr<File> in = Sys().files().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite,
+                                                    FileCreate::kOpenExisting, &e);
+  if (!in) return *error = e == kErrSuccess ? kErrFileNotFound : e, false;
+  if (length <= 0 || in->Size() < length) return *error = kErrInvalidFunction, false;
+  std::vector<char> buffer(64 * 1024);
+  for (int64_t left = length; left > 0;) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
+    int64_t got = in->Read(buffer.data(), want);
+    if (got <= 0) return *error = in->LastError() == kErrSuccess ? kErrIoDevice : in->LastError(), false;
+    if (out.Write(buffer.data(), static_cast<size_t>(got)) != got)
+      return *error = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError(), false;
+    left -= got;
+  }
+  return true;
+}
+
+}  // namespace zor

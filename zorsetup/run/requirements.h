@@ -1,0 +1,25 @@
+// What must hold before an installation changes anything: the project's
+// selectors (administrator, operating system, automatic condition) pass
+// on this machine, and the install folder is one a product may go in.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "zorsetup/plan/plan.h"
+
+namespace zor {
+
+// The first selector of the plan's flow that fails here, with what it
+// says; none when all pass. A selector without a message of its own gets
+// a sentence naming what it tested.
+struct FailedSelector {
+  std::string where;
+  std::wstring message;
+};
+std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan);
+
+// Why the plan's install folder is refused, or nothing.
+std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan);
+
+}  // namespace zor

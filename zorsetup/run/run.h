@@ -1,0 +1,72 @@
+// The generic engine's run: what ZorSetup.exe does once it has its command
+// line, portable so every path through it (install, upgrade, repair,
+// uninstall, rollback) is tested natively against the test host. The
+// Windows program only gathers its arguments and its own file's path,
+// writes the log lines to /LOG= and shows messages; the wizard of a later
+// version drives the same run through ZorRunUi.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zor {
+
+// Exit codes of the generic engine.
+enum ZorExit : int {
+  kZorDone = 0,
+  kZorCouldNotStart = 1,
+  kZorCancelledBeforeChange = 2,
+  kZorFailedRolledBack = 4,
+  kZorCancelledRolledBack = 5,
+  kZorRestartNeeded = 3010
+};
+
+struct ZorSwitches {
+  bool silent = false, help = false, noRestart = false, uninstall = false, allowDowngrade = false;
+  std::optional<std::wstring> folder;   // /D= (last on the line, may hold spaces)
+  std::optional<std::wstring> logFile;  // /LOG=
+  std::optional<int> language;          // /LANG=
+};
+
+// `args` are the command line's arguments after the program's name, each
+// as the system split them. /D= takes the rest of the line, so a folder
+// with spaces split into several arguments is joined back with one blank
+// between the pieces; a program that has the raw tail of its command line
+// may pass "/D=<tail>" as the last argument instead, which keeps runs of
+// blanks as they were typed.
+// nullopt with `error` set for an unknown switch or a malformed one.
+std::optional<ZorSwitches> ParseZorSwitches(const std::vector<std::wstring>& args, std::wstring* error);
+
+// The text /? shows: every switch and every exit code.
+std::wstring ZorUsageText();
+
+// Where the run reports: every action as a line (the program writes them to /LOG= as UTF-8), and the
+// questions/messages a user would see (silent: never asked; the program shows them in a message box
+// when not silent, until the wizard of a later issue exists).
+class ZorRunUi {
+ public:
+  virtual ~ZorRunUi() = default;
+  virtual void Log(const std::wstring& line) = 0;
+  virtual void Progress(uint64_t /*done*/, uint64_t /*total*/) {}
+  virtual bool Cancelled() { return false; }
+  virtual void Message(const std::wstring& text) = 0;  // an error or outcome for the user
+  virtual bool Ask(const std::wstring& question) = 0;  // yes/no; silent runs answer no
+};
+
+struct ZorRunRequest {
+  ZorSwitches switches;
+  std::wstring packagePath;  // the running program's own file (install) — holds the package
+  std::wstring enginePath;   // the same file: copied without its package as the uninstaller
+  // Uninstall: receives the folders the installation made that hold
+  // nothing but the running uninstaller (deepest first). The program
+  // removes them after its own file, as it ends.
+  std::vector<std::wstring>* leftForUninstaller = nullptr;
+};
+
+// Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,
+// run from the uninstaller in the install folder); returns a ZorExit code.
+int RunZorSetup(const ZorRunRequest& request, ZorRunUi& ui);
+
+}  // namespace zor

@@ -1,0 +1,244 @@
+#include "zorsetup/run/uninstall.h"
+
+#include <exception>
+#include <set>
+
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "engine/system_error.h"
+#include "platform/absolute_path.h"
+#include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/run/log_file.h"
+
+namespace zor {
+
+namespace {
+
+// A file another program holds open without letting it be renamed; any
+// other refusal (rights, a damaged disk) would not pass at a restart either.
+bool InUse(long error) { return error == kErrSharingViolation || error == kErrLockViolation; }
+
+class Removal {
+ public:
+  Removal(const ZorRunRequest& request, ZorRunUi& ui)
+      : request_(request), ui_(ui), self_(request.enginePath.empty() ? request.packagePath : request.enginePath) {}
+  int Run();
+
+ private:
+  // The journaled pass over the records, last first; false on a failure or
+  // a cancel.
+  bool RemoveRecords();
+  bool RemoveOne(const UninstallRecord& r);
+  // After the commit: files in use, empty folders, keys.
+  bool ScheduleInUse();
+  void RemoveFolders();
+  void RemoveKeys();
+  int RollBack();
+  std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
+
+  const ZorRunRequest& request_;
+  ZorRunUi& ui_;
+  const std::wstring self_;  // the running uninstaller: the program removes it
+  UninstallLog log_;
+  InstallJournal journal_;
+  std::vector<std::wstring> inUse_, folders_;
+  std::vector<const UninstallRecord*> keys_;
+  std::set<std::wstring> atRestart_;  // by NameKey
+  std::vector<std::wstring> keptNotes_;
+  bool cancelled_ = false;
+  std::wstring failure_;
+};
+
+int Removal::Run() {
+  std::wstring logPath = FolderOf(self_) + kUninstallLogName;
+  std::wstring problem;
+  if (!LoadUninstallLog(logPath, &log_, &problem)) {
+    std::wstring text = L"The uninstall log " + Shown(logPath) + L" cannot be read (" + problem +
+                        L"), so the uninstaller does not know what to remove. Nothing was removed.";
+    ui_.Log(text);
+    ui_.Message(text);
+    return kZorCouldNotStart;
+  }
+  std::wstring product = log_.product + (log_.version.empty() ? L"" : L" " + log_.version);
+  if (!request_.switches.silent && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
+    ui_.Log(L"not removed: the user said no");
+    return kZorCancelledBeforeChange;
+  }
+  if (ui_.Cancelled()) {
+    ui_.Log(L"cancelled before anything was changed");
+    return kZorCancelledBeforeChange;
+  }
+  ui_.Log(L"removing " + product);
+  bool removed = false;
+  try {
+    removed = RemoveRecords() && ScheduleInUse();
+  } catch (const std::exception& e) {
+    failure_ = L"the removal stopped: " + FromUtf8(e.what());
+  }
+  if (!removed) return RollBack();
+  for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
+  RemoveFolders();
+  RemoveKeys();
+  ui_.Progress(log_.records.size(), log_.records.size());
+
+  std::wstring text = product + L" was removed.";
+  for (const std::wstring& note : keptNotes_) text += L"\n" + note;
+  if (!inUse_.empty())
+    text += L"\nSome of its files are in use; they are removed when Windows restarts.";
+  ui_.Log(product + L" was removed");
+  ui_.Message(text);
+  return inUse_.empty() ? kZorDone : kZorRestartNeeded;
+}
+
+bool Removal::RemoveRecords() {
+  uint64_t total = log_.records.size(), done = 0;
+  for (auto it = log_.records.rbegin(); it != log_.records.rend(); ++it) {
+    if (ui_.Cancelled()) return cancelled_ = true, false;
+    if (!RemoveOne(*it)) return false;
+    ui_.Progress(++done, total);
+  }
+  return true;
+}
+
+bool Removal::RemoveOne(const UninstallRecord& r) {
+  using K = UninstallRecord::Kind;
+  long e = kErrSuccess;
+  std::wstring value = r.key + L" \"" + r.name + L"\"";
+  switch (r.kind) {
+    case K::kFile:
+    case K::kReplacedFile:
+    case K::kLink:
+    case K::kReplacedLink:
+      if (NameKey(r.path) == NameKey(self_)) {
+        ui_.Log(L"left for the uninstaller itself to remove: " + Shown(r.path));
+        return true;
+      }
+      if (!Sys().files().FileExists(r.path)) {
+        ui_.Log(L"already gone: " + Shown(r.path));
+        return true;
+      }
+      if (journal_.RemoveFile(r.path, &e)) {
+        ui_.Log(L"removed " + Shown(r.path));
+        return true;
+      }
+      if (InUse(e)) {
+        inUse_.push_back(r.path);
+        return true;
+      }
+      failure_ = L"could not remove " + Shown(r.path) + L": " + SystemErrorText(e);
+      return false;
+    case K::kValue:
+      if (journal_.RemoveRegistryValue(r.root, r.key, r.name, &e)) {
+        ui_.Log(L"removed the registry value " + value);
+        return true;
+      }
+      failure_ = L"could not remove the registry value " + value + L": " + SystemErrorText(e);
+      return false;
+    case K::kReplacedValue:
+    case K::kRemovedValue:
+      // The value the installation replaced or removed comes back as it was.
+      if (journal_.SetRegistryValue(r.root, r.key, r.name, r.type, r.data, &e)) {
+        ui_.Log(L"restored the registry value " + value);
+        return true;
+      }
+      failure_ = L"could not restore the registry value " + value + L": " + SystemErrorText(e);
+      return false;
+    case K::kFolder:
+      folders_.push_back(r.path);
+      return true;
+    case K::kKey:
+      keys_.push_back(&r);
+      return true;
+  }
+  return true;
+}
+
+// Scheduled only once every other removal has succeeded: a removal that
+// is rolled back must not lose its files at the next restart.
+bool Removal::ScheduleInUse() {
+  for (const std::wstring& path : inUse_) {
+    if (!Sys().files().DeleteAtRestart(path)) {
+      failure_ = L"" + Shown(path) + L" is in use and cannot be removed now or at the next restart; close the "
+                                      L"program that uses it and run the uninstaller again";
+      return false;
+    }
+    atRestart_.insert(NameKey(path));
+    ui_.Log(L"in use, removed when Windows restarts: " + Shown(path));
+  }
+  return true;
+}
+
+void Removal::RemoveFolders() {
+  FileSystem& sysFiles = Sys().files();
+  // What stays in a folder for a reason of ours: the running uninstaller
+  // and the folders that hold only it, and folders kept for the user.
+  std::set<std::wstring> forSelf{NameKey(self_)}, kept;
+  for (const std::wstring& folder : folders_) {
+    if (!sysFiles.DirectoryExists(folder)) continue;
+    if (sysFiles.RemoveFolder(folder)) {
+      ui_.Log(L"removed the folder " + Shown(folder));
+      continue;
+    }
+    std::vector<DirEntry> entries;
+    sysFiles.ListDirectory(folder, &entries);
+    std::wstring added;
+    bool holdsSelf = false, holdsKept = false;
+    for (const DirEntry& entry : entries) {
+      std::wstring key = NameKey(WithSeparator(folder) + entry.name);
+      if (atRestart_.count(key)) continue;
+      if (forSelf.count(key)) holdsSelf = true;
+      else if (kept.count(key)) holdsKept = true;
+      else added += (added.empty() ? L"" : L", ") + entry.name;
+    }
+    std::wstring key = NameKey(folder);
+    if (!added.empty()) {
+      kept.insert(key);
+      ui_.Log(L"kept the folder " + Shown(folder) + L": it holds what the installation did not put there: " + added);
+      keptNotes_.push_back(L"The folder " + Shown(folder) + L" is kept: it holds files you added (" + added + L").");
+    } else if (holdsKept) {
+      kept.insert(key);
+      ui_.Log(L"kept the folder " + Shown(folder) + L": a folder in it is kept");
+    } else if (holdsSelf) {
+      forSelf.insert(key);
+      if (request_.leftForUninstaller) request_.leftForUninstaller->push_back(folder);
+      ui_.Log(L"left for the uninstaller itself to remove once it has ended: " + Shown(folder));
+    } else if (sysFiles.DeleteAtRestart(folder)) {
+      // Only files in use are left in it: it goes after them.
+      atRestart_.insert(key);
+      ui_.Log(L"removed when Windows restarts, after the files in it: " + Shown(folder));
+    } else {
+      ui_.Log(L"could not remove the folder " + Shown(folder));
+    }
+  }
+}
+
+void Removal::RemoveKeys() {
+  for (const UninstallRecord* r : keys_) {
+    long e = Sys().registry().RegDeleteKey(r->root, r->key);
+    if (e == kErrSuccess)
+      ui_.Log(L"removed the registry key " + r->key);
+    else if (e != kErrFileNotFound)
+      ui_.Log(L"kept the registry key " + r->key + L": " + SystemErrorText(e));
+  }
+}
+
+int Removal::RollBack() {
+  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
+  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
+  std::wstring text = cancelled_ ? L"The removal was cancelled. Everything it had removed is back in place."
+                                 : L"The removal failed: " + failure_ +
+                                       L". Everything it had removed is back in place.";
+  ui_.Log(text);
+  ui_.Message(text);
+  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+}
+
+}  // namespace
+
+int RunUninstall(const ZorRunRequest& request, ZorRunUi& ui) {
+  Removal removal(request, ui);
+  return removal.Run();
+}
+
+}  // namespace zor

@@ -1,0 +1,188 @@
+#include "zorsetup/run/upgrade.h"
+
+#include <map>
+#include <set>
+
+#include "common/wstr.h"
+#include "engine/paths.h"
+#include "platform/absolute_path.h"
+#include "platform/system.h"
+#include "zorsetup/run/log_file.h"
+
+namespace zor {
+
+namespace {
+
+struct VersionPart {
+  unsigned long long number = 0;
+  std::wstring text;
+};
+
+VersionPart PartOf(std::wstring part) {
+  while (!part.empty() && part.front() == L' ') part.erase(0, 1);
+  while (!part.empty() && part.back() == L' ') part.pop_back();
+  VersionPart p;
+  size_t i = 0;
+  // Twelve digits are more than any version has; more would overflow.
+  for (; i < part.size() && i < 12 && part[i] >= L'0' && part[i] <= L'9'; ++i) p.number = p.number * 10 + (part[i] - L'0');
+  p.text = AsciiLower(part.substr(i));
+  return p;
+}
+
+std::vector<VersionPart> PartsOf(const std::wstring& version) {
+  std::vector<VersionPart> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = version.find(L'.', start);
+    parts.push_back(PartOf(version.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start)));
+    if (dot == std::wstring::npos) break;
+    start = dot + 1;
+  }
+  return parts;
+}
+
+// One thing a record stands for, as Windows tells names apart.
+std::wstring Identity(const UninstallRecord& r) {
+  using K = UninstallRecord::Kind;
+  switch (r.kind) {
+    case K::kFolder: return L"d:" + NameKey(r.path);
+    case K::kFile:
+    case K::kReplacedFile:
+    case K::kLink:
+    case K::kReplacedLink: return L"f:" + NameKey(r.path);
+    case K::kKey: return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
+    case K::kValue:
+    case K::kReplacedValue:
+    case K::kRemovedValue: break;
+  }
+  return L"v:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + NameKey(r.name);
+}
+
+std::wstring ValueIdentity(uint32_t root, const std::wstring& key, const std::wstring& name) {
+  UninstallRecord r;
+  r.kind = UninstallRecord::Kind::kValue;
+  r.root = root;
+  r.key = key;
+  r.name = name;
+  return Identity(r);
+}
+
+std::wstring FileIdentity(const std::wstring& path) {
+  UninstallRecord r;
+  r.kind = UninstallRecord::Kind::kFile;
+  r.path = path;
+  return Identity(r);
+}
+
+bool IsValue(UninstallRecord::Kind k) {
+  return k == UninstallRecord::Kind::kValue || k == UninstallRecord::Kind::kReplacedValue ||
+         k == UninstallRecord::Kind::kRemovedValue;
+}
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return path;
+}
+
+std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, const wchar_t* name) {
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  if (registry.RegQueryValue(key, name, &type, &data) != kErrSuccess) return std::nullopt;
+  if (type != kRegSz && type != kRegExpandSz) return std::nullopt;
+  std::wstring text = FromUtf16Le(data.data(), data.size() / 2);
+  size_t end = text.find(L'\0');
+  return end == std::wstring::npos ? text : text.substr(0, end);
+}
+
+}  // namespace
+
+int CompareVersions(const std::wstring& a, const std::wstring& b) {
+  std::vector<VersionPart> pa = PartsOf(a), pb = PartsOf(b);
+  size_t n = std::max(pa.size(), pb.size());
+  pa.resize(n);
+  pb.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (pa[i].number != pb[i].number) return pa[i].number < pb[i].number ? -1 : 1;
+    if (pa[i].text == pb[i].text) continue;
+    if (pa[i].text.empty()) return 1;
+    if (pb[i].text.empty()) return -1;
+    return pa[i].text < pb[i].text ? -1 : 1;
+  }
+  return 0;
+}
+
+std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan) {
+  Registry& registry = Sys().registry();
+  Registry::RegKey key = 0;
+  if (registry.RegOpenKey(plan.uninstall.root, plan.uninstall.key, &key) != kErrSuccess) return std::nullopt;
+  std::optional<std::wstring> version = TextValue(registry, key, L"DisplayVersion");
+  std::optional<std::wstring> folder = TextValue(registry, key, L"InstallLocation");
+  registry.RegCloseKey(key);
+  // An entry without its folder is no installation this engine can
+  // upgrade or repair: it made every entry it writes with both.
+  if (!folder || folder->empty()) return std::nullopt;
+  return InstalledProduct{version ? *version : std::wstring(), WithoutTrailingSeparator(*folder)};
+}
+
+InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const std::wstring& newVersion) {
+  if (!installed) return InstallKind::kFresh;
+  int order = CompareVersions(newVersion, installed->version);
+  return order > 0 ? InstallKind::kUpgrade : order == 0 ? InstallKind::kRepair : InstallKind::kDowngrade;
+}
+
+std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, const InstallPlan& plan) {
+  std::set<std::wstring> kept;
+  for (const PlannedFile& f : plan.files) kept.insert(FileIdentity(f.target));
+  for (const PlannedShortcut& s : plan.shortcuts) kept.insert(FileIdentity(s.link));
+  // Written by every run: never a leftover.
+  kept.insert(FileIdentity(plan.uninstall.uninstaller));
+  kept.insert(FileIdentity(WithSeparator(plan.installFolder) + kUninstallLogName));
+  for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
+  for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
+  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, L"EstimatedSize"));
+  std::vector<UninstallRecord> out;
+  for (const UninstallRecord& r : old) {
+    if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
+    if (!kept.count(Identity(r))) out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
+                                       const std::vector<UninstallRecord>& fresh) {
+  using K = UninstallRecord::Kind;
+  std::map<std::wstring, const UninstallRecord*> before;
+  for (const UninstallRecord& r : old) before[Identity(r)] = &r;
+  std::set<std::wstring> now;
+  for (const UninstallRecord& r : fresh) now.insert(Identity(r));
+
+  std::vector<UninstallRecord> out;
+  for (const UninstallRecord& r : old)
+    if ((r.kind == K::kFolder || r.kind == K::kKey || r.kind == K::kRemovedValue) && !now.count(Identity(r)))
+      out.push_back(r);
+  for (UninstallRecord r : fresh) {
+    auto it = before.find(Identity(r));
+    const UninstallRecord* was = it == before.end() ? nullptr : it->second;
+    if (was && r.kind == K::kReplacedFile && was->kind == K::kFile) r.kind = K::kFile;
+    if (was && r.kind == K::kReplacedLink && was->kind == K::kLink) r.kind = K::kLink;
+    if (was && IsValue(r.kind) && IsValue(was->kind)) {
+      if (was->kind == K::kValue) {
+        // The old version made the value: this run's replacing or removing
+        // it took nothing of the machine's.
+        if (r.kind == K::kRemovedValue) continue;
+        r.kind = K::kValue;
+        r.type = 0;
+        r.data.clear();
+      } else {
+        // The machine's value from before the product is the old record's.
+        UninstallRecord original = *was;
+        original.kind = r.kind == K::kRemovedValue ? K::kRemovedValue : K::kReplacedValue;
+        r = original;
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace zor

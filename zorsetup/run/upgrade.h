@@ -1,0 +1,50 @@
+// What running a package means when its product is installed already:
+// an upgrade (a newer version), a repair (the same) or a downgrade (an
+// older one, refused unless asked for), and what the old version leaves
+// behind that the new one must take away or carry on in its uninstall log.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/plan/plan.h"
+
+namespace zor {
+
+// Orders two versions: negative when `a` is older than `b`, 0 when they
+// are the same, positive when newer. Versions are dotted parts compared
+// one by one, missing parts counting as 0 ("1.0" equals "1.0.0", "1.10"
+// is newer than "1.9"). A part is its leading number and the text after
+// it: numbers decide first; with equal numbers a part without text is newer
+// than one with ("2.0" after "2.0beta"), and texts are compared letter
+// case aside ("2.0beta" before "2.0rc"). Blanks around parts are ignored.
+int CompareVersions(const std::wstring& a, const std::wstring& b);
+
+struct InstalledProduct {
+  std::wstring version;  // DisplayVersion
+  std::wstring folder;   // InstallLocation, without a trailing separator
+};
+
+// The product registered under the plan's uninstall entry (keyed by
+// company and product name), if any.
+std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan);
+
+enum class InstallKind { kFresh, kUpgrade, kRepair, kDowngrade };
+InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const std::wstring& newVersion);
+
+// Records of the old version's log whose file, link or value the new plan
+// no longer has: an upgrade takes them away (values the old version
+// replaced or removed get their earlier data back).
+std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, const InstallPlan& plan);
+
+// The new log's records from this run's `fresh` ones and the old log's:
+// a file or value the old version made counts as made, not replaced, by
+// this run too, and a replaced value keeps the data from before the
+// product; folders and keys the old version made, and values it removed
+// that stay removed, are carried over (first, so they are undone last).
+std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
+                                       const std::vector<UninstallRecord>& fresh);
+
+}  // namespace zor
