@@ -1,7 +1,6 @@
-// The whole operating-system seam in one class: every concept of
-// platform/system.h at once. Callers move to the concept they use
-// (`Sys().files()`, ...); until they have, a Host installed with ScopedHost
-// answers for every concept.
+// Every concept of platform/system.h in one class: what each backend (Win32,
+// POSIX, the in-memory test host) implements as a whole. Callers never name
+// it; they reach the concept they need through Sys().
 #pragma once
 
 #include "platform/system.h"
@@ -22,26 +21,8 @@ class Host : public FileSystem,
   ~Host() override = default;
 };
 
-// The host in effect for this process: the platform's own until a test (or a
-// tool that maps folders) installs another.
-Host& CurrentHost();
-// Installs `host` (not owned) for every concept and returns the previous
-// one; null restores the platform's own.
-Host* SetCurrentHost(Host* host);
-
-// Installs a host for the lifetime of the object.
-class ScopedHost {
- public:
-  explicit ScopedHost(Host* host) : previous_(SetCurrentHost(host)) {}
-  ~ScopedHost() { SetCurrentHost(previous_); }
-  ScopedHost(const ScopedHost&) = delete;
-  ScopedHost& operator=(const ScopedHost&) = delete;
-
- private:
-  Host* previous_;
-};
-
-// The platform's own implementation (Win32 or POSIX).
+// The platform's own backend (Win32 or POSIX), which answers for each
+// concept nobody has replaced.
 Host& PlatformHost();
 
 }  // namespace zor

@@ -33,7 +33,7 @@ class ZorpackNew : public ::testing::Test {
   }
 
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
   std::ostringstream out;
   std::ostringstream err;
 };

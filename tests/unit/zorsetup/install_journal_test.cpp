@@ -141,7 +141,7 @@ TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
   {
     FailingHost host;
     Seed(host);
-    ScopedHost scope(&host);
+    ScopedSystem scope(&host);
     InstallJournal journal;
     ASSERT_TRUE(Install(journal));
     total = host.calls;
@@ -153,7 +153,7 @@ TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
     FailingHost host;
     Seed(host);
     const std::vector<std::string> before = Snapshot(host);
-    ScopedHost scope(&host);
+    ScopedSystem scope(&host);
     InstallJournal journal;
     host.failAt = failAt;
     host.calls = 0;
@@ -170,7 +170,7 @@ TEST(InstallJournal, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) 
   TestHost host;
   Seed(host);
   const std::vector<std::string> before = Snapshot(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   InstallJournal journal;
   ASSERT_TRUE(Install(journal));
   ASSERT_NE(Snapshot(host), before);
@@ -197,7 +197,7 @@ TEST(InstallJournal, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) 
 TEST(InstallJournal, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
   TestHost host;
   Seed(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   InstallJournal journal;
   ASSERT_TRUE(Install(journal));
   EXPECT_TRUE(journal.Commit().empty());
@@ -230,7 +230,7 @@ TEST(InstallJournal, ADiskThatFillsWhileWritingLeavesTheOldFileAndNoPartialOne) 
   Seed(host);
   host.folderWriteFaults[L"C:\\Windows\\system32"] = 3;
   const std::vector<std::string> before = Snapshot(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   InstallJournal journal;
   long error = kErrSuccess;
   EXPECT_FALSE(journal.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("a new and longer dll"), &error));
@@ -243,7 +243,7 @@ TEST(InstallJournal, AnInstallationThatEndsWithoutCommitIsUndone) {
   TestHost host;
   Seed(host);
   const std::vector<std::string> before = Snapshot(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   {
     InstallJournal journal;
     ASSERT_TRUE(Install(journal));
@@ -257,7 +257,7 @@ TEST(InstallJournal, RemovingAValueThatIsNotThereIsNoChange) {
   TestHost host;
   Seed(host);
   const std::vector<std::string> before = Snapshot(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   InstallJournal journal;
   long error = kErrIoDevice;
   EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyLocalMachine, L"Software\\Nowhere\\Deeper", L"X", &error));
@@ -271,7 +271,7 @@ TEST(InstallJournal, RemovingAValueThatIsNotThereIsNoChange) {
 TEST(InstallJournal, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
   TestHost host;
   Seed(host);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   InstallJournal journal;
   ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme\\Sketch"));
   host.AddFile(L"C:\\Program Files\\Acme\\Sketch\\notes.txt", "mine");
