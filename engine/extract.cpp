@@ -234,27 +234,42 @@ size_t RouteLength(const std::vector<std::wstring>& names) {
 
 DestinationRoom CMyExtract::RoomBelowDestination(const std::wstring& group) {
   DestinationRoom room;
-  if (CExtractFileList* list = m_project.FindFileGroup(group)) AddRoom(list->GetTree().GetRoot(), &room);
+  ForEachBelowDestination(group, [&room](const CZipFileIndexObject& item, const std::vector<std::wstring>& names) {
+    size_t base = RouteLength(names);
+    if (item.GetFolderFlag()) {
+      room.folder = std::max(room.folder, base + item.GetName().size());
+    } else {
+      size_t name = std::max(item.GetName().size(), TemporaryNameLength(std::size(kPartialPrefix) - 1));
+      room.file = std::max(room.file, base + name);
+    }
+  });
   return room;
 }
 
-void CMyExtract::AddRoom(CNode* node, DestinationRoom* room) {
+std::vector<std::wstring> CMyExtract::FilesBelowDestination(const std::wstring& group) {
+  std::vector<std::wstring> files;
+  ForEachBelowDestination(group, [&files](const CZipFileIndexObject& item, const std::vector<std::wstring>& names) {
+    if (item.GetFolderFlag()) return;
+    std::wstring path;
+    for (const std::wstring& name : names) path += name + L"\\";
+    files.push_back(path + item.GetName());
+  });
+  return files;
+}
+
+void CMyExtract::ForEachBelowDestination(const std::wstring& group, const BelowDestinationVisitor& visit) {
+  if (CExtractFileList* list = m_project.FindFileGroup(group)) VisitBelowDestination(list->GetTree().GetRoot(), visit);
+}
+
+void CMyExtract::VisitBelowDestination(CNode* node, const BelowDestinationVisitor& visit) {
   if (!node) return;
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
   // Only what ExtractItem would write below the destination counts.
   if (item && !item->GetPredefinedFlag() && IsPlainName(item->GetName())) {
     Route route = RouteOf(node);
-    if (route.anchor == Route::Anchor::kDestination) {
-      size_t base = RouteLength(route.names);
-      if (item->GetFolderFlag()) {
-        room->folder = std::max(room->folder, base + item->GetName().size());
-      } else {
-        size_t name = std::max(item->GetName().size(), TemporaryNameLength(std::size(kPartialPrefix) - 1));
-        room->file = std::max(room->file, base + name);
-      }
-    }
+    if (route.anchor == Route::Anchor::kDestination) visit(*item, route.names);
   }
-  for (int i = 0; i < node->GetChildCount(); ++i) AddRoom(node->GetChild(i), room);
+  for (int i = 0; i < node->GetChildCount(); ++i) VisitBelowDestination(node->GetChild(i), visit);
 }
 
 bool CMyExtract::OnlyLeadsToDestination(CNode* node) {

@@ -40,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -166,6 +167,11 @@ class CMyExtract : public CAbstractExtract {
   // nodes anchored to a system folder, and those never written, need none.
   // A group the project lacks needs nothing.
   DestinationRoom RoomBelowDestination(const std::wstring& group);
+  // The files the named group writes below the destination, as paths
+  // relative to it ('\\' between names), in the order of the walk; the same
+  // nodes RoomBelowDestination counts. The setup asks before it writes over
+  // files of these names that are not its own.
+  std::vector<std::wstring> FilesBelowDestination(const std::wstring& group);
   // The longest file a stream may expand to (kMaxFileBytes unless lowered).
   void SetFileLimit(int64_t bytes) { m_nFileLimit = bytes; }
   int64_t GetFileLimit() const { return m_nFileLimit; }
@@ -236,8 +242,13 @@ class CMyExtract : public CAbstractExtract {
   // The earlier entry of this run at `key` that `item` may not follow
   // there, or null when it may.
   const Written* ClashAt(const std::wstring& key, const CZipFileIndexObject& item) const;
-  // Adds what `node` and the nodes below it need below the destination.
-  static void AddRoom(CNode* node, DestinationRoom* room);
+  // Every folder and file node of the named group that an extraction
+  // writes below the destination, with the folder names between the
+  // destination and it.
+  using BelowDestinationVisitor =
+      std::function<void(const CZipFileIndexObject& item, const std::vector<std::wstring>& names)>;
+  void ForEachBelowDestination(const std::wstring& group, const BelowDestinationVisitor& visit);
+  static void VisitBelowDestination(CNode* node, const BelowDestinationVisitor& visit);
   void ResetProject();
   // The package Open keeps, or, before any Open succeeded, the file at the
   // package path (owned by `opened`).

@@ -20,13 +20,14 @@ const wchar_t kProductSubKey[] = L"Tarvex\\Lumaglimpse";
 const wchar_t kProductKey[] = L"SOFTWARE\\Tarvex\\Lumaglimpse";
 const wchar_t kServicesRoot[] = L"SYSTEM\\CurrentControlSet\\Services";
 const wchar_t kDriverService[] = L"vcapfx";
+const wchar_t kDriverTarget[] = L"\\Drivers\\vcapfx.sys";
+const wchar_t kComComponent[] = L"\\Vizorel.dll";
 
 namespace {
 
 const wchar_t kDriverXp[] = L"vcapfx.xp";
 const wchar_t kDriverVista[] = L"vcapfx.vst";
 const wchar_t kDriverX64[] = L"vcapfx.x64";
-const wchar_t kDriverTarget[] = L"\\Drivers\\vcapfx.sys";
 
 // Service values: loaded while the kernel initialises, a kernel-mode
 // driver, and a failed load does not stop the system from starting. No

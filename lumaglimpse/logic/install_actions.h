@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lumaglimpse/logic/string_source.h"
 #include "setupkit/install_folder_check.h"  // kMaxPathChars, kMaxFolderChars
@@ -31,6 +32,8 @@ extern const wchar_t kProductKey[];         // "SOFTWARE\Tarvex\Lumaglimpse"
 extern const wchar_t kServicesRoot[];       // "SYSTEM\CurrentControlSet\Services"
 extern const wchar_t kDriverService[];      // "vcapfx"
 extern const wchar_t kShortcutFolder[];     // "\Tarvex Lumaglimpse", under the common programs folder
+extern const wchar_t kDriverTarget[];       // "\Drivers\vcapfx.sys", under the system folder
+extern const wchar_t kComComponent[];       // "\Vizorel.dll", under the system folder
 
 // The runtime files copied to the Windows folder, in copy order.
 extern const wchar_t* const kRuntimeFiles[10];
@@ -75,6 +78,12 @@ class CInstallActions {
   // for callers: links are always written.
   int CreateLink(bool create, const wchar_t* target, const wchar_t* linkPath, const wchar_t* arguments,
                  const wchar_t* description, const wchar_t* workingFolder);
+  // Where CreateShortcuts puts every link (the desktop's included), with
+  // the names of the current string source; links whose folder or name is
+  // unknown are left out. The start-menu folder of the links is
+  // ShortcutFolder().
+  std::vector<std::wstring> ShortcutPaths() const;
+  static std::wstring ShortcutFolder();  // empty when the programs folder is unknown
   // Runtime files to the Windows folder, the settings file to the machine-
   // wide folder, the stale per-user copy removed, the COM component
   // registered. Returns 1.

@@ -24,7 +24,6 @@ const wchar_t kSettingsSource[] = L"gui\\main.ini";
 const wchar_t kSettingsFolder[] = L"\\Lumaglimpse";
 const wchar_t kSettingsFile[] = L"\\Lumaglimpse\\main.ini";
 const wchar_t kStaleSettings[] = L"\\Local\\VirtualStore\\ProgramData\\Lumaglimpse\\main.ini";
-const wchar_t kComComponent[] = L"\\Vizorel.dll";
 const wchar_t kRoaming[] = L"\\Roaming";
 
 enum class Target { kProgram, kHelp, kUninstaller };
@@ -105,6 +104,22 @@ int CInstallActions::CreateLink(bool /*create*/, const wchar_t* target, const wc
   // error of the installation.
   Sys().shell().CreateShellLink(link);
   return 1;
+}
+
+std::vector<std::wstring> CInstallActions::ShortcutPaths() const {
+  KnownFolders& folders = Sys().knownFolders();
+  std::vector<std::wstring> paths;
+  for (const LinkRow& row : kLinks) {
+    std::wstring folder = folders.SpecialFolderPath(row.folder);
+    std::wstring name = m_pStrings ? m_pStrings->GetString(row.stringId) : std::wstring();
+    if (!folder.empty() && !name.empty()) paths.push_back(folder + name);
+  }
+  return paths;
+}
+
+std::wstring CInstallActions::ShortcutFolder() {
+  std::wstring programs = Sys().knownFolders().SpecialFolderPath(kCsidlCommonPrograms);
+  return programs.empty() ? programs : programs + kShortcutFolder;
 }
 
 int CInstallActions::CreateShortcuts(bool skipDesktop) {

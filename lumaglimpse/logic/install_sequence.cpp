@@ -6,6 +6,7 @@
 #include "model/obtree.h"
 #include "platform/absolute_path.h"
 #include "platform/system.h"
+#include "lumaglimpse/logic/installed_files.h"
 #include "lumaglimpse/logic/language_table.h"
 #include "lumaglimpse/logic/result_log.h"
 #include "lumaglimpse/logic/string_source.h"
@@ -138,9 +139,19 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
                                            const std::wstring& resultLog, int32_t* langIndex) {
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
+  std::optional<int> row = FindLanguageRow(Sys().facts().SystemDefaultLangId());
+  // Nobody is there to ask whether another program's files of our names
+  // may go: the run is refused before anything is written.
+  std::vector<std::wstring> files = PackageFilesIn(m_extract, row ? *row : -1, dir);
+  std::vector<std::wstring> foreign = ForeignFiles(dir, files);
+  if (!foreign.empty()) {
+    WriteResult(resultLog, kResultPackageDamaged, ForeignFilesNote(dir, foreign));
+    return InstallOutcome::kForeignFiles;
+  }
+  RecordInstalledFiles(files);
   Unpacking state;
   bool complete = UnpackGroup(dir, kCommonGroup, state);
-  if (std::optional<int> row = FindLanguageRow(Sys().facts().SystemDefaultLangId())) {
+  if (row) {
     complete = UnpackGroup(dir, GetLanguageRow(*row)->component, state) && complete;
     *langIndex = *row;
   }
@@ -168,6 +179,9 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
   int32_t files = CountGroupFiles(kCommonGroup) + (row ? CountGroupFiles(row->component) : 0);
   if (files > 0) progress.SetProgressRange(files);
 
+  // The wizard asked before it let a file of our names that is not ours
+  // be replaced (ForeignFilesQuestion).
+  RecordInstalledFiles(PackageFilesIn(m_extract, langIndex, dir));
   Unpacking state;
   state.progress = &progress;
   bool complete = UnpackGroup(dir, kCommonGroup, state);

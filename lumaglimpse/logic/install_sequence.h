@@ -45,6 +45,7 @@ enum class InstallOutcome {
   kInstalled,         // every file of both groups is in place
   kFilesNotUnpacked,  // at least one file of the groups could not be unpacked
   kLinksNotMade,      // every file is there, but the folder is too long for the shortcuts' targets
+  kForeignFiles,      // silent: files of our names that are not ours are in the folder; nothing was changed
 };
 
 // The shared file group every installation unpacks.
@@ -59,6 +60,9 @@ class CInstallSequence {
   // language group is the one of the system's default language, whose row
   // then becomes `*langIndex`; without such a row no language group is
   // unpacked and `*langIndex` is kept. Writes "ResultCode=0" on success.
+  // Files of the product's names in the folder that are not its own
+  // (installed_files.h) end the run before anything is written, with a
+  // comment line saying which and "ResultCode = -1".
   InstallOutcome RunSilent(const std::wstring& installDir, const std::wstring& version,
                            const std::wstring& resultLog, int32_t* langIndex);
 

@@ -48,7 +48,7 @@ class CLanguagePage {
 
   // Runs `dialog` owned by `owner` with `instruction` above the tree,
   // opening on the install folder (BrowseStartFolder,
-  // setup/install_folder_check.h). The chosen folder
+  // setupkit/install_folder_check.h). The chosen folder
   // with the Browse rule applied is the new field text and install folder.
   // Nothing changes when the user cancels, or confirms the folder the
   // browser opened on: the field's folder lies in it already, and OK

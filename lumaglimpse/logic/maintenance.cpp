@@ -2,6 +2,7 @@
 
 #include "platform/absolute_path.h"
 #include "platform/system.h"
+#include "lumaglimpse/logic/registration_removal.h"
 #include "lumaglimpse/logic/setup_globals.h"
 #include "lumaglimpse/logic/startup.h"
 
@@ -27,12 +28,20 @@ void CarryOutMaintenance(MaintenanceChoice choice, const std::wstring& installDi
     return;
   }
   FileSystem& files = Sys().files();
-  Shell& sysShell = Sys().shell();
   UserMessages& messages = Sys().messages();
+  Shell& sysShell = Sys().shell();
   std::wstring path = UninstallerPath(installDir);
-  // Checked before the shell is asked: for a missing file it would show an
-  // error box of its own that names neither the product nor a way out.
-  if (!path.empty() && files.FileExists(path) && sysShell.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
+  // Without its folder or its uninstaller the installation is ended here,
+  // so that maintenance can always remove what it registered; the shell
+  // would only show an error box that names neither the product nor a way
+  // out.
+  if (!path.empty() && !files.FileExists(path)) {
+    std::vector<std::wstring> left = RemoveRegistration(installDir, strings);
+    messages.MessageBox(RegistrationRemovedText(strings, left), strings.GetString(kIdsCaption),
+                    kMbOk | (left.empty() ? kMbIconInformation : kMbIconWarning));
+    return;
+  }
+  if (!path.empty() && sysShell.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
   std::wstring text = strings.GetString(kIdsUninstallerNotStarted);
   if (!path.empty()) text += L"\n\n" + path;
   messages.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);

@@ -39,10 +39,12 @@ class IRepairWizard {
 };
 
 // Next, once the dialog has ended. Repair runs the wizard. Uninstall starts
-// the uninstaller from `installDir` ("Open", shown normally, no owner);
-// when it is missing or the shell cannot start it the user is told so
-// (string 160 and the path, caption 102), instead of the program ending
-// as if the removal were under way.
+// the uninstaller from `installDir` ("Open", shown normally, no owner).
+// When the folder or the uninstaller is gone the setup removes the
+// installation itself (RemoveRegistration) and says what it could not
+// reach; when the shell cannot start the uninstaller that is there the user
+// is told so (string 160 and the path, caption 102), instead of the program
+// ending as if the removal were under way.
 void CarryOutMaintenance(MaintenanceChoice choice, const std::wstring& installDir, IRepairWizard& repair,
                          IStringSource& strings);
 

@@ -1,5 +1,5 @@
 // The language modules as the program carries them: each "SFX_DLL" entry
-// holds one module packed by resources/lang/pack_modules.py, expanded only
+// holds one module packed by lumaglimpse/resources/lang/pack_modules.py, expanded only
 // when the module is written out.
 //
 // The 22 modules are one library with other texts; the pictures, most of

@@ -5,6 +5,7 @@
 #include "common/wstr.h"
 #include "platform/system.h"
 #include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/product_key_list.h"
 
 namespace zor {
 
@@ -54,41 +55,27 @@ bool WriteCount(Registry& registry, const std::wstring& path, uint32_t count) {
   return registry.RegSetValue(key.get(), path, kRegDword, data, 4) == kErrSuccess;
 }
 
-bool WriteCountedList(Registry& registry, const std::vector<std::wstring>& files) {
-  Key key(registry);
-  if (!key.Create(kProductKey)) return false;
-  std::string bytes;
-  for (const std::wstring& f : files) AppendUtf16Le(bytes, f + std::wstring(1, L'\0'));
-  AppendUtf16Le(bytes, std::wstring(1, L'\0'));
-  return registry.RegSetValue(key.get(), kSharedFilesValue, kRegMultiSz, reinterpret_cast<const uint8_t*>(bytes.data()),
-                          static_cast<uint32_t>(bytes.size())) == kErrSuccess;
-}
-
-bool Listed(const std::vector<std::wstring>& files, const std::wstring& path) {
-  for (const std::wstring& f : files)
-    if (EqualsNoCase(f, path)) return true;
-  return false;
-}
-
 }  // namespace
 
-std::vector<std::wstring> CountedSharedFiles() {
+std::vector<std::wstring> CountedSharedFiles() { return ReadProductList(kSharedFilesValue); }
+
+std::optional<uint32_t> ReleaseSharedFile(const std::wstring& path) {
   Registry& registry = Sys().registry();
-  std::vector<std::wstring> files;
-  Key key(registry);
-  if (!key.Open(kProductKey)) return files;
-  uint32_t type = 0;
-  std::vector<uint8_t> data;
-  if (registry.RegQueryValue(key.get(), kSharedFilesValue, &type, &data) != kErrSuccess || type != kRegMultiSz)
-    return files;
-  std::wstring all = FromUtf16Le(data.data(), data.size() / 2);
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find(L'\0', start);
-    if (end == std::wstring::npos) end = all.size();
-    if (end > start) files.push_back(all.substr(start, end - start));
-    start = end + 1;
+  std::vector<std::wstring> counted = CountedSharedFiles();
+  auto it = counted.begin();
+  while (it != counted.end() && !EqualsNoCase(*it, path)) ++it;
+  if (it == counted.end()) return std::nullopt;
+  counted.erase(it);
+  WriteProductList(kSharedFilesValue, counted);
+  std::optional<uint32_t> uses = ReadCount(registry, path);
+  uint32_t left = uses && *uses > 1 ? *uses - 1 : 0;
+  if (left > 0) {
+    WriteCount(registry, path, left);
+  } else {
+    Key key(registry);
+    if (key.Open(kSharedDllsKey)) registry.RegDeleteValue(key.get(), path);
   }
-  return files;
+  return left;
 }
 
 bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
@@ -100,13 +87,13 @@ bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
   // Counted once for the product, however often it is repaired: the list
   // in the product key says whether this installation counted it already.
   std::vector<std::wstring> counted = CountedSharedFiles();
-  if (!Listed(counted, to)) {
+  if (!ListHolds(counted, to)) {
     std::optional<uint32_t> count = ReadCount(registry, to);
     // A file found without a count has an owner who did not count it.
     uint32_t uses = count ? *count : existed ? 1 : 0;
     if (WriteCount(registry, to, uses + 1)) {
       counted.push_back(to);
-      WriteCountedList(registry, counted);
+      WriteProductList(kSharedFilesValue, counted);
     }
   }
   if (existed) {

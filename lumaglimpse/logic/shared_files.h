@@ -10,6 +10,8 @@
 //   product works with the newer library, and nothing is lost at uninstall.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ extern const wchar_t kSharedFilesValue[];  // the product key's list of the file
 // copy there is older by version resource. True when `to` holds a file
 // afterwards, ours or the one that was kept.
 bool DeploySharedFile(const std::wstring& from, const std::wstring& to);
+
+// Gives up the product's count of `path` once, if it counted it: the count
+// goes down by one (the value goes at zero) and the file leaves the
+// product's list. The uses left to others; nullopt when the product did
+// not count the file.
+std::optional<uint32_t> ReleaseSharedFile(const std::wstring& path);
 
 // The files the product's key lists as counted by it.
 std::vector<std::wstring> CountedSharedFiles();

@@ -59,6 +59,10 @@ enum SetupStringId : uint32_t {
   kIdsFailedAccessDenied = 194,
   kIdsFailedOther = 195,
   kIdsFailedFolderTooLong = 196,
+  kIdsForeignFiles = 197,           // files of the product's names in the folder are not its own: before the names
+  kIdsForeignFilesReplace = 198,    // after the names: replace them?
+  kIdsRemovedWithoutUninstaller = 199,  // maintenance removed the installation itself: no uninstaller
+  kIdsNotReached = 200,             // before the items it could not reach or remove
 };
 
 }  // namespace zor

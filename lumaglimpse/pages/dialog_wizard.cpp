@@ -5,11 +5,13 @@
 
 #include "lumaglimpse/logic/folder_refusal_text.h"
 #include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/installed_files.h"
 #include "lumaglimpse/logic/payloads.h"
 #include "lumaglimpse/logic/restart.h"
 #include "lumaglimpse/logic/setup_globals.h"
 #include "lumaglimpse/logic/win32/win32_shutdown.h"
 #include "lumaglimpse/logic/wizard_flow.h"
+#include "platform/absolute_path.h"
 #include "ui/framework/dpi_scale.h"
 #include "ui/framework/print_children.h"
 #include "lumaglimpse/pages/about_dlg.h"
@@ -211,6 +213,17 @@ bool CDialogWizard::LeaveLanguagePage() {
     // A repair has no language page to choose another folder on: the
     // registered folder cannot be used, so the repair ends here, with
     // nothing changed, instead of leaving an empty frame.
+    if (m_nMaintenance == 1) EndDialog(IDCANCEL);
+    return false;
+  }
+  // Another program's files of our names are replaced only when the user
+  // says so; No changes nothing and leaves the choice of folder open.
+  const std::wstring dir = WithSeparator(*folder);
+  std::vector<std::wstring> foreign = ForeignFiles(dir, PackageFilesIn(m_pApp->m_extract, g_nLangIndex, dir));
+  if (!foreign.empty() &&
+      ::MessageBoxW(m_hWnd, ForeignFilesQuestion(m_pApp->m_strings, dir, foreign).c_str(),
+                    String(kIdsCaption).c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+    m_nPage = kPageLanguage;
     if (m_nMaintenance == 1) EndDialog(IDCANCEL);
     return false;
   }

@@ -17,6 +17,9 @@ inline constexpr wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\
 // folder, which other products may keep too).
 inline constexpr wchar_t kSharedDllsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 inline constexpr wchar_t kSharedFilesValue[] = L"SharedFiles";
+// The product key's list of the files the setup wrote into the install
+// folder, as full paths: only these are the product's to remove there.
+inline constexpr wchar_t kInstalledFilesValue[] = L"InstalledFiles";
 
 // Under the system folder.
 inline constexpr wchar_t kDriverFile[] = L"Drivers\\vcapfx.sys";

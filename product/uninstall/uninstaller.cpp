@@ -186,12 +186,32 @@ void RemoveSettings(RemovalReport& report) {
   RemoveFolderIfEmpty(folder, report, true);
 }
 
+// The files the setup recorded as written by it, from whichever view holds
+// the product key; nullopt for an installation by a setup that kept no
+// record, which wrote every file of the package's names it found.
+std::optional<std::vector<std::wstring>> RecordedFiles() {
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+    if (auto files = ReadRegMultiString(HKEY_LOCAL_MACHINE, kProductKey, kInstalledFilesValue, view)) return files;
+  return std::nullopt;
+}
+
+// A file of the package's names that the setup did not write (another
+// program's, which the folder held before) stays.
 void RemoveInstalledFiles(const UninstallTarget& target, RemovalReport& report) {
+  const std::optional<std::vector<std::wstring>> recorded = RecordedFiles();
+  auto ours = [&recorded](const std::wstring& path) {
+    return !recorded || std::any_of(recorded->begin(), recorded->end(),
+                                    [&path](const std::wstring& f) { return SamePath(f, path); });
+  };
   std::vector<std::wstring> folders;
   for (const PackageFile& file : kPackageFiles) {
     if (file.place != PackagePlace::installFolder) continue;
     const std::wstring path = target.installDir + file.path;
-    if (!SameFile(path, target.ownPath)) RemoveFile(path, report);
+    if (!ours(path)) {
+      if (FileExists(path)) report.Kept(path, L"Lumaglimpse did not install it");
+    } else if (!SameFile(path, target.ownPath)) {
+      RemoveFile(path, report);
+    }
     for (std::wstring parent = ParentOf(file.path); !parent.empty(); parent = ParentOf(parent)) {
       folders.push_back(parent);
     }

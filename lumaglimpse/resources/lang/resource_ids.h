@@ -136,5 +136,9 @@
 #define IDS_FAILED_ACCESS_DENIED  194   // files not installed: access denied
 #define IDS_FAILED_OTHER          195   // files not installed: another cause (a damaged stream, say)
 #define IDS_FAILED_FOLDER_TOO_LONG 196  // shortcuts not made: the folder's path is too long
+#define IDS_FOREIGN_FILES         197   // before the names of files in the folder that are not the product's
+#define IDS_FOREIGN_FILES_REPLACE 198   // after them: the question whether to replace them
+#define IDS_REMOVED_WITHOUT_UNINSTALLER 199 // maintenance removed the installation itself: its uninstaller is gone
+#define IDS_NOT_REACHED           200   // before the items it could not reach or remove
 
 #endif

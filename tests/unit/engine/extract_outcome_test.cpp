@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "engine/extract.h"
 #include "tests/unit/engine/package_fixture.h"
@@ -65,6 +68,63 @@ const char kAllPlaced[] =
     "common.dat: placed\n"
     "app.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: placed\ndriver.sys: placed\n";
 
+// kAllPlaced with the line of each entry named first replaced by the
+// second: {{"core.dll", "core.dll: replaced"}}.
+std::string AllPlacedBut(std::initializer_list<std::pair<std::string, std::string>> lines) {
+  // Each line found whole: after a line break, which the text is given in
+  // front for the first line.
+  std::string text = std::string("\n") + kAllPlaced;
+  for (const auto& [name, line] : lines) {
+    const std::string placed = "\n" + name + ": placed\n";
+    const size_t at = text.find(placed);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no entry " << name;
+      continue;
+    }
+    text.replace(at, placed.size(), "\n" + line + "\n");
+  }
+  return text.substr(1);
+}
+
+// Renames the file `from` of `group` before the package is built.
+std::function<void(CInstallProject&)> Rename(const wchar_t* group, const wchar_t* from, const wchar_t* to) {
+  return [=](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(group)->GetTree().GetRoot(), from))->SetName(to); };
+}
+
+// Spoils the middle of app.exe's stream in the built package.
+void DamageAppStream(PackageBench& b, CInstallProject& built) {
+  const CZipFileIndexObject* app = ItemOf(FindNode(built.FindFileGroup(L"English")->GetTree().GetRoot(), L"app.exe"));
+  std::string bytes = *b.host.FileBytes(kPackage);
+  const size_t middle = static_cast<size_t>(app->GetOffset() + app->GetPackedSize() / 2);
+  bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
+  b.host.AddFile(kPackage, bytes);
+}
+
+// The bench's project with `project` applied, built to kPackage, then the
+// machine changed by `machine` (either may be empty).
+void BuildAndChange(PackageBench& bench, CInstallProject& built, const std::function<void(CInstallProject&)>& project,
+                    const std::function<void(PackageBench&, CInstallProject&)>& machine) {
+  bench.FillProject(built);
+  if (project) project(built);
+  ASSERT_EQ(bench.Build(built, kPackage), zor::kResultOk);
+  if (machine) machine(bench, built);
+}
+
+// Unpacks "Common" and then "English" from `package` into kDest, as the
+// setup does, telling `recorder` every outcome. The outcomes point into the
+// project `reader` opened, so the caller keeps it as long as it reads them.
+void ExtractBothGroups(zor::CMyExtract& reader, const std::wstring& package, bool laterGroupsReplace, bool checkOnly,
+                       Recorder* recorder) {
+  reader.SetPackagePath(package);
+  ASSERT_EQ(reader.Open(package), zor::kResultOk);
+  reader.SetObserver(recorder);
+  reader.SetLaterGroupsReplace(laterGroupsReplace);
+  if (checkOnly) reader.SetCheckOnly(true);
+  reader.SetDestination(kDest);
+  EXPECT_EQ(reader.ExtractGroup(kDest, L"Common", nullptr, nullptr), zor::kResultOk);
+  EXPECT_EQ(reader.ExtractGroup(kDest, L"English", nullptr, nullptr), zor::kResultOk);
+}
+
 struct OutcomeCase {
   const char* what;
   // Changes the project before it is built.
@@ -87,8 +147,7 @@ TEST(ExtractOutcomes, EveryEntrySaysWhatBecameOfIt) {
        }},
       {"a file already there is replaced", nullptr,
        [](PackageBench& b, CInstallProject&) { b.host.AddFile(kDest + L"core.dll", "old"); }, true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+       AllPlacedBut({{"core.dll", "core.dll: replaced"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(r.Of(L"core.dll").earlier, nullptr);  // not by this run
          EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"core.dll"]);
@@ -97,83 +156,56 @@ TEST(ExtractOutcomes, EveryEntrySaysWhatBecameOfIt) {
        nullptr,
        [](PackageBench& b, CInstallProject& built) {
          b.host.AddFile(kDest + L"app.exe", "the good old one");
-         const CZipFileIndexObject* app =
-             ItemOf(FindNode(built.FindFileGroup(L"English")->GetTree().GetRoot(), L"app.exe"));
-         std::string bytes = *b.host.FileBytes(kPackage);
-         const size_t middle = static_cast<size_t>(app->GetOffset() + app->GetPackedSize() / 2);
-         bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
-         b.host.AddFile(kPackage, bytes);
+         DamageAppStream(b, built);
        },
-       true,
-       "common.dat: placed\napp.exe: damaged stream\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+       true, AllPlacedBut({{"app.exe", "app.exe: damaged stream"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(r.Of(L"app.exe").fault, zor::StreamFault::kDamaged);
          EXPECT_FALSE(r.Of(L"app.exe").detail.empty());
          EXPECT_EQ(b.Bytes(kDest + L"app.exe"), "the good old one");
        }},
-      {"a name Windows refuses",
-       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"English")->GetTree().GetRoot(), L"core.dll"))
-                                    ->SetName(L"core?.dll"); },
-       nullptr, true,
-       "common.dat: placed\napp.exe: placed\ncore?.dll: refused name\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
-       nullptr},
+      {"a name Windows refuses", Rename(L"English", L"core.dll", L"core?.dll"), nullptr, true,
+       AllPlacedBut({{"core.dll", "core?.dll: refused name"}}), nullptr},
       {"a folder that is a link is not followed, and nothing below it is written", nullptr,
        [](PackageBench& b, CInstallProject&) {
          b.host.AddDirectory(kDest + L"gui");
          b.host.reparsePoints.insert(zor::TestHost::Normalize(kDest + L"gui"));
        },
-       true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: link in the way\nmain.ini: "
-       "below failed\ndriver.sys: placed\n",
+       true, AllPlacedBut({{"gui", "gui: link in the way"}, {"main.ini", "main.ini: below failed"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(r.Of(L"gui").link, kDest + L"gui");
          EXPECT_EQ(NameOf(r.Of(L"main.ini").earlier), L"gui");
          EXPECT_FALSE(b.host.HasFile(kDest + L"gui\\main.ini"));
        }},
-      {"a file where a folder goes", nullptr, [](PackageBench& b, CInstallProject&) { b.host.AddFile(kDest + L"gui", "a file"); }, true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: cannot write\nmain.ini: "
-       "below failed\ndriver.sys: placed\n",
+      {"a file where a folder goes", nullptr,
+       [](PackageBench& b, CInstallProject&) { b.host.AddFile(kDest + L"gui", "a file"); }, true,
+       AllPlacedBut({{"gui", "gui: cannot write"}, {"main.ini", "main.ini: below failed"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_NE(r.Of(L"gui").error, zor::kErrSuccess);
          EXPECT_EQ(b.Bytes(kDest + L"gui"), "a file");
        }},
-      {"a folder where a file goes", nullptr, [](PackageBench& b, CInstallProject&) { b.host.AddDirectory(kDest + L"help.chm"); },
-       true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: not a file\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+      {"a folder where a file goes", nullptr,
+       [](PackageBench& b, CInstallProject&) { b.host.AddDirectory(kDest + L"help.chm"); }, true,
+       AllPlacedBut({{"help.chm", "help.chm: not a file"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(r.Of(L"help.chm").found, zor::EntryKind::kFolder);
          EXPECT_TRUE(b.host.HasDirectory(kDest + L"help.chm"));
        }},
-      {"two names of one file for Windows, letter case aside",
-       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"English")->GetTree().GetRoot(), L"core.dll"))
-                                    ->SetName(L"APP.EXE"); },
-       nullptr, true,
-       "common.dat: placed\napp.exe: placed\nAPP.EXE: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+      {"two names of one file for Windows, letter case aside", Rename(L"English", L"core.dll", L"APP.EXE"), nullptr,
+       true, AllPlacedBut({{"core.dll", "APP.EXE: clash"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(NameOf(r.Of(L"APP.EXE").earlier), L"app.exe");
          EXPECT_EQ(b.Bytes(kDest + L"app.exe"), b.sources[L"app.exe"]);  // the first is kept
        }},
-      {"a later group replaces what an earlier one wrote",
-       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"Common")->GetTree().GetRoot(), L"common.dat"))
-                                    ->SetName(L"Core.dll"); },
-       nullptr, true,
-       "Core.dll: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+      {"a later group replaces what an earlier one wrote", Rename(L"Common", L"common.dat", L"Core.dll"), nullptr,
+       true, AllPlacedBut({{"common.dat", "Core.dll: placed"}, {"core.dll", "core.dll: replaced"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(NameOf(r.Of(L"core.dll").earlier), L"Core.dll");
          EXPECT_EQ(r.Of(L"core.dll").earlierGroup->GetName(), L"Common");
          EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"core.dll"]);
        }},
-      {"unless told not to",
-       [](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(L"Common")->GetTree().GetRoot(), L"common.dat"))
-                                    ->SetName(L"Core.dll"); },
-       nullptr, false,
-       "Core.dll: placed\napp.exe: placed\ncore.dll: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
+      {"unless told not to", Rename(L"Common", L"common.dat", L"Core.dll"), nullptr, false,
+       AllPlacedBut({{"common.dat", "Core.dll: placed"}, {"core.dll", "core.dll: clash"}}),
        [](const Recorder& r, PackageBench& b) {
          EXPECT_EQ(r.Of(L"core.dll").earlierGroup->GetName(), L"Common");
          EXPECT_EQ(b.Bytes(kDest + L"core.dll"), b.sources[L"common.dat"]);
@@ -184,44 +216,29 @@ TEST(ExtractOutcomes, EveryEntrySaysWhatBecameOfIt) {
          b.host.AddFile(kDest + L"app.exe", *b.host.FileBytes(kPackage));
          b.host.DeleteFile(kPackage);
        },
-       true,
-       "common.dat: placed\napp.exe: the package\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n",
-       nullptr},
+       true, AllPlacedBut({{"app.exe", "app.exe: the package"}}), nullptr},
       {"a system folder that resolves to nothing", nullptr,
        [](PackageBench& b, CInstallProject&) { b.host.specialFolders.erase(PackageBench::kSystem); }, true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: no anchor\n",
+       AllPlacedBut({{"driver.sys", "driver.sys: no anchor"}}),
        [](const Recorder& r, PackageBench&) { EXPECT_EQ(NameOf(r.Of(L"driver.sys").anchor), L"[SystemFolder]"); }},
       {"a folder that may not be written", nullptr,
        [](PackageBench& b, CInstallProject&) {
          b.host.AddDirectory(kDest);
          b.host.readOnlyFolders.insert(L"C:\\Windows\\System32");
        },
-       true,
-       "common.dat: placed\napp.exe: placed\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: cannot write\n",
+       true, AllPlacedBut({{"driver.sys", "driver.sys: cannot write"}}),
        [](const Recorder& r, PackageBench&) { EXPECT_EQ(r.Of(L"driver.sys").error, zor::kErrAccessDenied); }},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.what);
     PackageBench bench;
     CInstallProject built;
-    bench.FillProject(built);
-    if (c.project) c.project(built);
-    ASSERT_EQ(bench.Build(built, kPackage), zor::kResultOk);
-    if (c.machine) c.machine(bench, built);
+    ASSERT_NO_FATAL_FAILURE(BuildAndChange(bench, built, c.project, c.machine));
     // The package is read where it now is.
     std::wstring package = bench.host.FileBytes(kPackage) ? kPackage : kDest + L"app.exe";
     Recorder recorder;
     zor::CMyExtract reader;
-    reader.SetPackagePath(package);
-    ASSERT_EQ(reader.Open(package), zor::kResultOk);
-    reader.SetObserver(&recorder);
-    reader.SetLaterGroupsReplace(c.laterGroupsReplace);
-    reader.SetDestination(kDest);
-    EXPECT_EQ(reader.ExtractGroup(kDest, L"Common", nullptr, nullptr), zor::kResultOk);
-    EXPECT_EQ(reader.ExtractGroup(kDest, L"English", nullptr, nullptr), zor::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(ExtractBothGroups(reader, package, c.laterGroupsReplace, false, &recorder));
     EXPECT_EQ(recorder.Text(), c.expected);
     for (const ExtractOutcome& o : recorder.outcomes) {
       EXPECT_NE(o.group, nullptr);
@@ -244,36 +261,17 @@ TEST(ExtractOutcomes, CheckOnlyDecidesEverythingAndWritesNothing) {
     bool laterGroupsReplace;
     std::string expected;
   };
-  auto rename = [](const wchar_t* group, const wchar_t* from, const wchar_t* to) {
-    return [=](CInstallProject& p) { ItemOf(FindNode(p.FindFileGroup(group)->GetTree().GetRoot(), from))->SetName(to); };
-  };
   const CheckCase cases[] = {
       {"a sound package", nullptr, nullptr, true, kAllPlaced},
-      {"a damaged stream",
-       nullptr,
-       [](PackageBench& b, CInstallProject& built) {
-         const CZipFileIndexObject* app =
-             ItemOf(FindNode(built.FindFileGroup(L"English")->GetTree().GetRoot(), L"app.exe"));
-         std::string bytes = *b.host.FileBytes(kPackage);
-         const size_t middle = static_cast<size_t>(app->GetOffset() + app->GetPackedSize() / 2);
-         bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
-         b.host.AddFile(kPackage, bytes);
-       },
-       true,
-       "common.dat: placed\napp.exe: damaged stream\ncore.dll: placed\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n"},
-      {"a refused name", rename(L"English", L"core.dll", L"core?.dll"), nullptr, true,
-       "common.dat: placed\napp.exe: placed\ncore?.dll: refused name\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n"},
-      {"a clash within a group", rename(L"English", L"core.dll", L"APP.EXE"), nullptr, true,
-       "common.dat: placed\napp.exe: placed\nAPP.EXE: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n"},
-      {"a later group replaces", rename(L"Common", L"common.dat", L"Core.dll"), nullptr, true,
-       "Core.dll: placed\napp.exe: placed\ncore.dll: replaced\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n"},
-      {"or clashes when told not to", rename(L"Common", L"common.dat", L"Core.dll"), nullptr, false,
-       "Core.dll: placed\napp.exe: placed\ncore.dll: clash\nhelp.chm: placed\ngui: placed\nmain.ini: "
-       "placed\ndriver.sys: placed\n"},
+      {"a damaged stream", nullptr, DamageAppStream, true, AllPlacedBut({{"app.exe", "app.exe: damaged stream"}})},
+      {"a refused name", Rename(L"English", L"core.dll", L"core?.dll"), nullptr, true,
+       AllPlacedBut({{"core.dll", "core?.dll: refused name"}})},
+      {"a clash within a group", Rename(L"English", L"core.dll", L"APP.EXE"), nullptr, true,
+       AllPlacedBut({{"core.dll", "APP.EXE: clash"}})},
+      {"a later group replaces", Rename(L"Common", L"common.dat", L"Core.dll"), nullptr, true,
+       AllPlacedBut({{"common.dat", "Core.dll: placed"}, {"core.dll", "core.dll: replaced"}})},
+      {"or clashes when told not to", Rename(L"Common", L"common.dat", L"Core.dll"), nullptr, false,
+       AllPlacedBut({{"common.dat", "Core.dll: placed"}, {"core.dll", "core.dll: clash"}})},
       // What is on this machine has no say: a folder where a file goes, a
       // link on the way, a system folder that does not resolve here.
       {"the machine is not looked at", nullptr,
@@ -289,23 +287,13 @@ TEST(ExtractOutcomes, CheckOnlyDecidesEverythingAndWritesNothing) {
     SCOPED_TRACE(c.what);
     PackageBench bench;
     CInstallProject built;
-    bench.FillProject(built);
-    if (c.project) c.project(built);
-    ASSERT_EQ(bench.Build(built, kPackage), zor::kResultOk);
-    if (c.machine) c.machine(bench, built);
+    ASSERT_NO_FATAL_FAILURE(BuildAndChange(bench, built, c.project, c.machine));
     const std::vector<std::wstring> filesBefore = bench.host.FilePaths();
     const bool guiBefore = bench.host.HasDirectory(kDest + L"gui");
     bench.host.directoryRequests.clear();
     Recorder recorder;
     zor::CMyExtract reader;
-    reader.SetPackagePath(kPackage);
-    ASSERT_EQ(reader.Open(kPackage), zor::kResultOk);
-    reader.SetObserver(&recorder);
-    reader.SetLaterGroupsReplace(c.laterGroupsReplace);
-    reader.SetCheckOnly(true);
-    reader.SetDestination(kDest);
-    EXPECT_EQ(reader.ExtractGroup(kDest, L"Common", nullptr, nullptr), zor::kResultOk);
-    EXPECT_EQ(reader.ExtractGroup(kDest, L"English", nullptr, nullptr), zor::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(ExtractBothGroups(reader, kPackage, c.laterGroupsReplace, true, &recorder));
     EXPECT_EQ(recorder.Text(), c.expected);
     for (const ExtractOutcome& o : recorder.outcomes)
       // A renamed file has no source under its new name.

@@ -7,23 +7,15 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
-#include "lumaglimpse/logic/folder_refusal_text.h"
-#include "lumaglimpse/logic/install_sequence.h"
-#include "tests/unit/lumaglimpse/logic/install_fixture.h"
+#include "tests/unit/setupkit/folder_check_fixture.h"
 
 namespace {
 
 using zor::DestinationRoom;
+using zor_test::MapSystemFolders;
 
-class InstallFolderCheck : public testing::Test {
- protected:
-  zor::TestHost host_;
-  zor::ScopedSystem scoped_{&host_};
-};
-
-// What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder
-// itself, "gui\main.ini" below it.
-const DestinationRoom kRoom{27, 3};
+using InstallFolderCheck = zor_test::FolderCheckTest;
+const DestinationRoom kRoom = zor_test::kDemoRoom;
 
 TEST_F(InstallFolderCheck, TheFolderIsNormalisedOrRefused) {
   struct Case {
@@ -76,25 +68,6 @@ TEST_F(InstallFolderCheck, TheFolderIsNormalisedOrRefused) {
   EXPECT_TRUE(host_.directoryRequests.empty()) << "the check alone makes nothing";
 }
 
-// A machine whose system folders are where a 64-bit Windows keeps them.
-void MapSystemFolders(zor::TestHost& h) {
-  h.windowsFolder = L"C:\\Windows";
-  h.systemFolder = L"C:\\Windows\\system32";
-  h.tempFolder = L"C:\\Users\\admin\\AppData\\Local\\Temp\\";
-  h.specialFolders[zor::kCsidlProgramFiles] = L"C:\\Program Files";
-  h.specialFolders[zor::kCsidlProgramFilesX86] = L"C:\\Program Files (x86)";
-  h.specialFolders[zor::kCsidlProgramFilesCommon] = L"C:\\Program Files\\Common Files";
-  h.specialFolders[zor::kCsidlCommonAppData] = L"C:\\ProgramData";
-  h.specialFolders[zor::kCsidlAppData] = L"C:\\Users\\admin\\AppData\\Roaming";
-  h.specialFolders[zor::kCsidlLocalAppData] = L"C:\\Users\\admin\\AppData\\Local";
-  h.specialFolders[zor::kCsidlProfile] = L"C:\\Users\\admin";
-  h.specialFolders[zor::kCsidlPersonal] = L"C:\\Users\\admin\\Documents";
-  h.specialFolders[zor::kCsidlCommonDesktop] = L"C:\\Users\\Public\\Desktop";
-  h.specialFolders[zor::kCsidlCommonPrograms] =
-      L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
-  h.specialFolders[zor::kCsidlFonts] = L"C:\\Windows\\Fonts";
-}
-
 TEST_F(InstallFolderCheck, FoldersOfTheSystemAreRefusedWithTheRuleTheyBreak) {
   MapSystemFolders(host_);
   using zor::FolderRule;
@@ -137,42 +110,7 @@ TEST_F(InstallFolderCheck, FoldersOfTheSystemAreRefusedWithTheRuleTheyBreak) {
   }
 }
 
-TEST_F(InstallFolderCheck, EveryRuleHasAMessageOfItsOwn) {
-  MapSystemFolders(host_);
-  host_.missingDrives = L"q";
-  // The general message, then the rule's text with its name filled in once
-  // (a folder name may hold "%s" itself).
-  zor_test::TableStrings strings;
-  strings.texts[zor::kIdsInvalidFolder] = L"Invalid.";
-  for (uint32_t id = zor::kIdsFolderNotQualified; id <= zor::kIdsFolderNotMade; ++id)
-    strings.texts[id] = L"rule " + std::to_wstring(id) + L" [%s]";
-  struct Case {
-    const wchar_t* text;
-    const wchar_t* message;
-  } cases[] = {
-      {L"relative\\Luma", L"Invalid.\n\nrule 162 []"},
-      {L"C:\\Apps\\%s.", L"Invalid.\n\nrule 163 [%s.]"},
-      {L"C:\\", L"Invalid.\n\nrule 164 []"},
-      {L"C:\\Windows\\Luma", L"Invalid.\n\nrule 166 [C:\\Windows]"},
-      {L"C:\\Users", L"Invalid.\n\nrule 167 [C:\\Users\\admin\\AppData\\Roaming]"},
-      {L"Q:\\Luma", L"Invalid.\n\nrule 168 []"},
-  };
-  for (const Case& c : cases) {
-    zor::FolderRefusal refusal;
-    ASSERT_FALSE(zor::AcceptInstallFolder(c.text, kRoom, &refusal)) << zor::ToUtf8(c.text);
-    EXPECT_EQ(zor::FolderRefusalText(strings, refusal), c.message) << zor::ToUtf8(c.text);
-  }
-  const std::wstring tooLong = L"C:\\" + std::wstring(250, L'a');
-  zor::FolderRefusal refusal;
-  ASSERT_FALSE(zor::AcceptInstallFolder(tooLong, kRoom, &refusal));
-  EXPECT_EQ(zor::FolderRefusalText(strings, refusal), L"Invalid.\n\nrule 165 []");
-  // A module without the rule's texts still says the folder is not valid.
-  strings.texts.erase(zor::kIdsFolderSystem);
-  ASSERT_FALSE(zor::AcceptInstallFolder(L"C:\\Windows", kRoom, &refusal));
-  EXPECT_EQ(zor::FolderRefusalText(strings, refusal), L"Invalid.");
-}
-
-TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarget) {
+TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileAndFolder) {
   // "C:\" plus one folder name of n characters and a backslash.
   auto folderOf = [](size_t length) { return L"C:\\" + std::wstring(length - 4, L'a') + L"\\"; };
   struct Case {
@@ -181,19 +119,19 @@ TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarg
     const char* what;
   } cases[] = {
       // The package's deepest file: 259 characters in all.
-      {{27, 3}, zor::kMaxPathChars - 27, "the demo package: its manifest file"},
+      {{27, 3}, zor::kMaxPathChars - 27, "its deepest file"},
       // A deep folder: 247 characters at most, without a trailing backslash.
-      {{20, 60}, zor::kMaxFolderChars - 60, "a package with a deep folder"},
-      // Small packages: the links' targets ("Lumaglimpse.exe") decide.
-      {{11, 0}, zor::kMaxPathChars - 15, "a package of short names"},
-      {{0, 0}, zor::kMaxPathChars - 15, "an empty package"},
+      {{20, 60}, zor::kMaxFolderChars - 60, "its deepest folder"},
+      // Nothing below it: the folder itself is made, so the folder limit holds.
+      {{0, 0}, zor::kMaxFolderChars + 1, "an empty package"},
+      {{11, 0}, zor::kMaxFolderChars + 1, "short names, no folder"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), zor::WithLinkTargets(c.room))) << c.what;
-    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), zor::WithLinkTargets(c.room))) << c.what;
+    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), c.room)) << c.what;
+    zor::FolderRefusal refusal;
+    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), c.room, &refusal)) << c.what;
+    EXPECT_EQ(refusal.rule, zor::FolderRule::kLength) << c.what;
   }
-  // The folder the report found: 254 characters installed, links without target.
-  EXPECT_FALSE(zor::NormalInstallFolder(folderOf(254), zor::WithLinkTargets({0, 0})));
 }
 
 TEST_F(InstallFolderCheck, ChainCreatesEveryFolderBelowTheRoot) {

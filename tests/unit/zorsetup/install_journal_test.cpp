@@ -135,6 +135,26 @@ std::vector<std::string> Snapshot(TestHost& host) {
   return out;
 }
 
+// What a rollback says it did, one line per change undone or kept.
+std::vector<std::string> RollbackLines(InstallJournal& journal) {
+  std::vector<std::string> lines;
+  for (const std::wstring& line : journal.Rollback()) lines.push_back(ToUtf8(line));
+  return lines;
+}
+
+// The seeded machine in use as the current host, and everything a person
+// could find on it before the test changed it.
+class SeededMachine : public testing::Test {
+ protected:
+  SeededMachine() {
+    Seed(host_);
+    before_ = Snapshot(host_);
+  }
+  TestHost host_;
+  std::vector<std::string> before_;
+  ScopedSystem scope_{&host_};
+};
+
 TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
   // How many calls that change the machine a whole installation makes.
   int total = 0;
@@ -159,24 +179,17 @@ TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
     host.calls = 0;
     EXPECT_FALSE(Install(journal));
     EXPECT_EQ(host.failAt, 0) << "the injected failure was never reached";
-    for (const std::wstring& line : journal.Rollback())
-      EXPECT_EQ(ToUtf8(line).find("could not"), std::string::npos) << ToUtf8(line);
+    for (const std::string& line : RollbackLines(journal)) EXPECT_EQ(line.find("could not"), std::string::npos) << line;
     EXPECT_EQ(Snapshot(host), before);
     EXPECT_EQ(host.OpenRegKeyCount(), 0u);
   }
 }
 
-TEST(InstallJournal, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) {
-  TestHost host;
-  Seed(host);
-  const std::vector<std::string> before = Snapshot(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) {
   InstallJournal journal;
   ASSERT_TRUE(Install(journal));
-  ASSERT_NE(Snapshot(host), before);
-  std::vector<std::string> lines;
-  for (const std::wstring& line : journal.Rollback()) lines.push_back(ToUtf8(line));
-  EXPECT_EQ(lines, (std::vector<std::string>{
+  ASSERT_NE(Snapshot(host_), before_);
+  EXPECT_EQ(RollbackLines(journal), (std::vector<std::string>{
                        "removed C:\\Program Files\\Acme\\Sketch\\Help.lnk",
                        "restored C:\\Users\\Public\\Desktop\\Sketch.lnk",
                        "restored the registry value HKCU\\Software\\Shared \"Legacy\"",
@@ -190,25 +203,23 @@ TEST(InstallJournal, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid) 
                        "removed the folder C:\\Program Files\\Acme\\Sketch",
                        "removed the folder C:\\Program Files\\Acme",
                    }));
-  EXPECT_EQ(Snapshot(host), before);
+  EXPECT_EQ(Snapshot(host_), before_);
   EXPECT_TRUE(journal.Rollback().empty());  // nothing is undone twice
 }
 
-TEST(InstallJournal, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
-  TestHost host;
-  Seed(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
   InstallJournal journal;
   ASSERT_TRUE(Install(journal));
   EXPECT_TRUE(journal.Commit().empty());
-  EXPECT_EQ(host.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\sketch.exe"), "new exe");
-  EXPECT_EQ(host.FileBytes(L"C:\\Windows\\system32\\acme.dll"), "new dll");
-  EXPECT_FALSE(host.HasFile(L"C:\\Windows\\old.txt"));
-  EXPECT_NE(host.FileBytes(L"C:\\Users\\Public\\Desktop\\Sketch.lnk"), "old link");
-  for (const std::wstring& path : host.FilePaths())
+  EXPECT_EQ(host_.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\sketch.exe"), "new exe");
+  EXPECT_EQ(host_.FileBytes(L"C:\\Windows\\system32\\acme.dll"), "new dll");
+  EXPECT_FALSE(host_.HasFile(L"C:\\Windows\\old.txt"));
+  EXPECT_NE(host_.FileBytes(L"C:\\Users\\Public\\Desktop\\Sketch.lnk"), "old link");
+  for (const std::wstring& path : host_.FilePaths())
     EXPECT_EQ(ToUtf8(path).find("~z"), std::string::npos) << ToUtf8(path);
-  EXPECT_EQ(host.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode")->data, (std::vector<uint8_t>{'b', 0, 0, 0}));
-  EXPECT_FALSE(host.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy"));
+  EXPECT_EQ(host_.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode")->data,
+            (std::vector<uint8_t>{'b', 0, 0, 0}));
+  EXPECT_FALSE(host_.GetRegValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy"));
 
   // What the uninstall log is made from: what was created and what replaced.
   using K = JournalChange::Kind;
@@ -225,64 +236,47 @@ TEST(InstallJournal, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
   EXPECT_TRUE(journal.Changes()[10].link && journal.Changes()[10].replaced);
 }
 
-TEST(InstallJournal, ADiskThatFillsWhileWritingLeavesTheOldFileAndNoPartialOne) {
-  TestHost host;
-  Seed(host);
-  host.folderWriteFaults[L"C:\\Windows\\system32"] = 3;
-  const std::vector<std::string> before = Snapshot(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, ADiskThatFillsWhileWritingLeavesTheOldFileAndNoPartialOne) {
+  host_.folderWriteFaults[L"C:\\Windows\\system32"] = 3;
   InstallJournal journal;
   long error = kErrSuccess;
   EXPECT_FALSE(journal.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("a new and longer dll"), &error));
   EXPECT_EQ(error, kErrDiskFull);
   EXPECT_TRUE(journal.Changes().empty());
-  EXPECT_EQ(Snapshot(host), before);
+  EXPECT_EQ(Snapshot(host_), before_);
 }
 
-TEST(InstallJournal, AnInstallationThatEndsWithoutCommitIsUndone) {
-  TestHost host;
-  Seed(host);
-  const std::vector<std::string> before = Snapshot(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, AnInstallationThatEndsWithoutCommitIsUndone) {
   {
     InstallJournal journal;
     ASSERT_TRUE(Install(journal));
   }
-  EXPECT_EQ(Snapshot(host), before);
+  EXPECT_EQ(Snapshot(host_), before_);
 }
 
 // Removing a value that is not there changes nothing: in particular its
 // key is not made just to remove a value from it.
-TEST(InstallJournal, RemovingAValueThatIsNotThereIsNoChange) {
-  TestHost host;
-  Seed(host);
-  const std::vector<std::string> before = Snapshot(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, RemovingAValueThatIsNotThereIsNoChange) {
   InstallJournal journal;
   long error = kErrIoDevice;
   EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyLocalMachine, L"Software\\Nowhere\\Deeper", L"X", &error));
   EXPECT_EQ(error, kErrSuccess);
   EXPECT_TRUE(journal.RemoveRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Absent", &error));
   EXPECT_TRUE(journal.Changes().empty());
-  EXPECT_FALSE(host.HasRegKey(kHkeyLocalMachine, L"Software\\Nowhere"));
-  EXPECT_EQ(Snapshot(host), before);
+  EXPECT_FALSE(host_.HasRegKey(kHkeyLocalMachine, L"Software\\Nowhere"));
+  EXPECT_EQ(Snapshot(host_), before_);
 }
 
-TEST(InstallJournal, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
-  TestHost host;
-  Seed(host);
-  ScopedSystem scope(&host);
+TEST_F(SeededMachine, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
   InstallJournal journal;
   ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme\\Sketch"));
-  host.AddFile(L"C:\\Program Files\\Acme\\Sketch\\notes.txt", "mine");
-  std::vector<std::string> lines;
-  for (const std::wstring& line : journal.Rollback()) lines.push_back(ToUtf8(line));
-  EXPECT_EQ(lines, (std::vector<std::string>{
+  host_.AddFile(L"C:\\Program Files\\Acme\\Sketch\\notes.txt", "mine");
+  EXPECT_EQ(RollbackLines(journal), (std::vector<std::string>{
                        "kept the folder C:\\Program Files\\Acme\\Sketch: it holds files the installation did not "
                        "put there",
                        "kept the folder C:\\Program Files\\Acme: it holds files the installation did not put there",
                    }));
-  EXPECT_EQ(host.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\notes.txt"), "mine");
+  EXPECT_EQ(host_.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\notes.txt"), "mine");
 }
 
 }  // namespace

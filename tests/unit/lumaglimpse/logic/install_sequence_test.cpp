@@ -1,4 +1,5 @@
 #include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/installed_files.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,10 @@ TEST_F(SequenceTest, FilesThatCannotBeUnpackedFailTheOutcomeAfterEveryStepHasRun
     h.shellLinks.clear();
     for (const wchar_t* f : {L"common.dat", L"app.exe", L"core.dll"}) h.DeleteFile(kDir + std::wstring(f));
     h.DeleteFile(kLog);
+    // What earlier cases left, and the app.exe a case finds there, are the
+    // product's own files.
+    for (const wchar_t* f : {L"common.dat", L"Uninstall.exe", L"app.exe", L"core.dll", L"help.chm", L"gui\\main.ini"})
+      zor::RecordInstalledFiles({kDir + std::wstring(f)});
     std::string bytes = package;
     switch (c.fault) {
       case Fault::kDamaged:
@@ -321,8 +326,10 @@ TEST_F(SequenceTest, WithoutItsUninstallerNothingPointsAtTheInstallation) {
     EXPECT_EQ(bench.Bytes(kLog), kFailure) << c.what;
     EXPECT_FALSE(bench.host.HasFile(kDir + std::wstring(L"Uninstall.exe"))) << c.what;
     // No registration, uninstall entry, shortcut or driver service that
-    // nothing could remove.
-    EXPECT_FALSE(bench.host.HasRegKey(zor::kHkeyLocalMachine, zor::kProductKey)) << c.what;
+    // nothing could remove. The product key holds only the record of the
+    // files the run wrote, so that the next run knows them for its own.
+    for (const wchar_t* value : {L"InstallDir", L"InstallPath", L"Lang", L"Version", L"SharedFiles"})
+      EXPECT_FALSE(bench.host.GetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, value)) << c.what;
     EXPECT_FALSE(bench.host.HasRegKey(zor::kHkeyLocalMachine, std::wstring(zor::kUninstallRoot) + L"\\" +
                                                                    zor::kUninstallEntry))
         << c.what;

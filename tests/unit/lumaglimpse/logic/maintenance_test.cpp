@@ -78,6 +78,8 @@ struct RepairLog : zor::IRepairWizard {
 TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
   const std::wstring kUninstaller = std::wstring(kDir) + L"uninstall.exe";
   const std::wstring kNotStarted = L"The uninstaller could not be started.";
+  const std::wstring kRemoved = L"Removed without the uninstaller.";
+  const std::wstring kNotReached = L"Not reached:";
   enum Machine { kInstalled, kNoUninstaller, kNoFolder, kShellRefuses };
   const struct {
     const char* what;
@@ -87,6 +89,7 @@ TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
     int repairs;
     bool started;
     std::wstring message;  // empty: none
+    uint32_t icon = zor::kMbIconWarning;
   } cases[] = {
       {"repair", MaintenanceChoice::kRepair, kDir, kInstalled, 1, false, L""},
       // The wizard repairs whatever is missing, the uninstaller included.
@@ -95,10 +98,13 @@ TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
       {"uninstall", MaintenanceChoice::kUninstall, kDir, kInstalled, 0, true, L""},
       {"uninstall, folder registered without its backslash", MaintenanceChoice::kUninstall, L"D:\\Apps\\Lumaglimpse",
        kInstalled, 0, true, L""},
-      {"uninstaller deleted", MaintenanceChoice::kUninstall, kDir, kNoUninstaller, 0, false,
-       kNotStarted + L"\n\n" + kUninstaller},
+      // Without its uninstaller the setup ends the installation itself and
+      // says what it could not reach, instead of sending the user to a
+      // repair that cannot help.
+      {"uninstaller deleted", MaintenanceChoice::kUninstall, kDir, kNoUninstaller, 0, false, kRemoved,
+       zor::kMbIconInformation},
       {"install folder gone", MaintenanceChoice::kUninstall, kDir, kNoFolder, 0, false,
-       kNotStarted + L"\n\n" + kUninstaller},
+       kRemoved + L"\n\n" + kNotReached + L"\n" + kDir},
       {"the shell cannot start it", MaintenanceChoice::kUninstall, kDir, kShellRefuses, 0, false,
        kNotStarted + L"\n\n" + kUninstaller},
       {"no folder at all", MaintenanceChoice::kUninstall, L"", kInstalled, 0, false, kNotStarted},
@@ -116,6 +122,8 @@ TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
     TableStrings strings;
     strings.texts[zor::kIdsCaption] = L"Install Tarvex Lumaglimpse";
     strings.texts[zor::kIdsUninstallerNotStarted] = kNotStarted;
+    strings.texts[zor::kIdsRemovedWithoutUninstaller] = kRemoved;
+    strings.texts[zor::kIdsNotReached] = kNotReached;
     RepairLog repair;
 
     zor::CarryOutMaintenance(c.choice, c.folder, repair, strings);
@@ -138,7 +146,7 @@ TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
       ASSERT_EQ(host.messages.size(), 1u) << c.what;
       EXPECT_EQ(host.messages[0].text, c.message) << c.what;
       EXPECT_EQ(host.messages[0].caption, L"Install Tarvex Lumaglimpse") << c.what;
-      EXPECT_EQ(host.messages[0].flags, zor::kMbOk | zor::kMbIconWarning) << c.what;
+      EXPECT_EQ(host.messages[0].flags, zor::kMbOk | c.icon) << c.what;
     }
     // Neither choice touches the registration itself: that is the wizard's
     // and the uninstaller's work.
