@@ -5,5 +5,6 @@
 namespace zor {
 
 long Registry::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
+bool Registry::SetRegistryView(RegView /*view*/) { return false; }
 
 }  // namespace zor

@@ -17,6 +17,15 @@ enum RegRoot : uint32_t {
   kHkeyUsers = 0x80000003u,
 };
 
+// Which registry a process's keys are opened in on 64-bit Windows, where
+// 32-bit programs see a view of their own (the Win32 KEY_WOW64_* choice).
+enum class RegView {
+  kShared32,  // the 32-bit programs' view in both builds: the Lumaglimpse
+              // setup's 64-bit build finds what its 32-bit build wrote
+  k32Bit,     // KEY_WOW64_32KEY
+  k64Bit,     // KEY_WOW64_64KEY
+};
+
 // Registry value types (the Win32 REG_* numbers).
 enum RegType : uint32_t {
   kRegNone = 0,
@@ -45,6 +54,11 @@ class Registry {
   // below it is refused. An installation that is undone removes the keys
   // it created. The default removes nothing (kErrInvalidFunction).
   virtual long RegDeleteKey(uint32_t root, const std::wstring& path);
+  // The view RegOpenKey, RegCreateKey and RegDeleteKey use from now on
+  // (kShared32 until set). The generic engine writes the view of its own
+  // bitness, as a product built for that bitness reads it. False when the
+  // system has no such choice (the default, which keeps none).
+  virtual bool SetRegistryView(RegView view);
 };
 
 }  // namespace zor

@@ -2,27 +2,6 @@
 
 namespace zor {
 
-std::vector<std::wstring> SplitArguments(std::wstring_view commandLine) {
-  std::vector<std::wstring> arguments;
-  std::wstring current;
-  bool inArgument = false, quoted = false;
-  for (wchar_t c : commandLine) {
-    if (c == L'"') {
-      quoted = !quoted;
-      inArgument = true;  // "" is an empty argument of its own
-    } else if ((c == L' ' || c == L'\t') && !quoted) {
-      if (inArgument) arguments.push_back(std::move(current));
-      current.clear();
-      inArgument = false;
-    } else {
-      current += c;
-      inArgument = true;
-    }
-  }
-  if (inArgument) arguments.push_back(std::move(current));
-  return arguments;
-}
-
 namespace {
 bool IsSilentSwitch(std::wstring_view argument) {
   static const wchar_t* const kSwitches[] = {L"\\s", L"/s", L"\\S", L"/S", L"-S", L"-s"};

@@ -8,14 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zor {
+#include "common/command_arguments.h"  // SplitArguments: how the line is split
 
-// The arguments of `commandLine`: separated by spaces and tabs; a double
-// quote starts or ends a quoted part (which keeps its spaces) and is itself
-// dropped. A backslash is always an ordinary character: log paths end in
-// one inside quotes ("C:\Logs\") far more often than anyone means an
-// escaped quote.
-std::vector<std::wstring> SplitArguments(std::wstring_view commandLine);
+namespace zor {
 
 // True when one argument is exactly "\s", "/s", "\S", "/S", "-S" or "-s".
 bool HasSilentSwitch(std::wstring_view commandLine);

@@ -1,8 +1,8 @@
 // CInstallActions: the driver file and the registry entries.
 #include "lumaglimpse/logic/install_actions.h"
 
-
 #include "common/wstr.h"
+#include "lumaglimpse/logic/shared_files.h"
 #include "platform/system.h"
 
 namespace zor {
@@ -99,12 +99,11 @@ std::wstring CInstallActions::ProgramPath(const std::wstring& installDir) { retu
 
 void CInstallActions::CopyDriverFile(const wchar_t* build) {
   KnownFolders& folders = Sys().knownFolders();
-  FileSystem& files = Sys().files();
   UserMessages& messages = Sys().messages();
   std::wstring system = folders.SystemFolder();
   // Without the system folder the target would be "\Drivers\..." on
   // whatever drive is current; treat it as the failed copy it is.
-  if (system.empty() || !files.CopyFileTo(m_strInstallDir + build, system + kDriverTarget, false))
+  if (system.empty() || !DeploySharedFile(m_strInstallDir + build, system + kDriverTarget))
     messages.DebugOutput(L"Copy File Failed");
 }
 
@@ -131,14 +130,13 @@ int CInstallActions::CopyDriver64() {
   UserMessages& messages = Sys().messages();
   SystemFacts& facts = Sys().facts();
   KnownFolders& folders = Sys().knownFolders();
-  FileSystem& files = Sys().files();
   messages.DebugOutput(L"64bit copy file");
   // Systems without the redirection calls, and 64-bit processes, copy as
   // they are.
   uintptr_t previous = 0;
   bool disabled = facts.DisableFsRedirection(&previous);
   std::wstring system = folders.SystemFolder();
-  if (!system.empty()) files.CopyFileTo(m_strInstallDir + kDriverX64, system + kDriverTarget, false);
+  if (!system.empty()) DeploySharedFile(m_strInstallDir + kDriverX64, system + kDriverTarget);
   if (disabled) facts.RevertFsRedirection(previous);
   return 1;
 }

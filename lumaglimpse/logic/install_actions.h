@@ -50,7 +50,9 @@ class CInstallActions {
   std::wstring m_strInstallDir;
 
   // ---- Driver and registry
-  // Copies the driver build for the running Windows into the drivers folder:
+  // Puts the driver build for the running Windows into the drivers folder
+  // as a shared file (DeploySharedFile): another product's driver of that
+  // name is counted and kept unless ours is newer. Builds:
   // "vcapfx.xp" on 5.x, "vcapfx.vst" on 32-bit 6.x, "vcapfx.x64" on 64-bit
   // 6.x. 1 after a copy attempt or when the version has no driver, 0 when
   // the version cannot be read.

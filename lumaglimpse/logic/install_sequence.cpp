@@ -148,6 +148,7 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
     WriteResult(resultLog, kResultPackageDamaged, ForeignFilesNote(dir, foreign));
     return InstallOutcome::kForeignFiles;
   }
+  RecordCreatedFolders(MissingFolders(dir));
   RecordInstalledFiles(files);
   Unpacking state;
   bool complete = UnpackGroup(dir, kCommonGroup, state);

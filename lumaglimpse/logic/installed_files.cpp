@@ -9,6 +9,7 @@
 namespace zor {
 
 const wchar_t kInstalledFilesValue[] = L"InstalledFiles";
+const wchar_t kCreatedFoldersValue[] = L"CreatedFolders";
 
 namespace {
 
@@ -62,12 +63,35 @@ std::vector<std::wstring> ForeignFiles(const std::wstring& dir, const std::vecto
   return foreign;
 }
 
-bool RecordInstalledFiles(const std::vector<std::wstring>& files) {
-  std::vector<std::wstring> record = ReadProductList(kInstalledFilesValue);
+namespace {
+bool AddToRecord(const wchar_t* value, const std::vector<std::wstring>& items) {
+  std::vector<std::wstring> record = ReadProductList(value);
   const size_t before = record.size();
-  for (const std::wstring& path : files)
-    if (!ListHolds(record, path)) record.push_back(path);
-  return record.size() == before || WriteProductList(kInstalledFilesValue, record);
+  for (const std::wstring& item : items)
+    if (!ListHolds(record, item)) record.push_back(item);
+  return record.size() == before || WriteProductList(value, record);
+}
+}  // namespace
+
+bool RecordInstalledFiles(const std::vector<std::wstring>& files) { return AddToRecord(kInstalledFilesValue, files); }
+
+bool RecordCreatedFolders(const std::vector<std::wstring>& folders) {
+  return AddToRecord(kCreatedFoldersValue, folders);
+}
+
+std::vector<std::wstring> MissingFolders(const std::wstring& dir) {
+  FileSystem& files = Sys().files();
+  std::vector<std::wstring> missing;
+  std::wstring folder = dir;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  // Up to the drive or share, which no setup makes.
+  while (folder.size() > 3 && !files.DirectoryExists(folder) && files.KindOf(folder) == EntryKind::kNothing) {
+    missing.push_back(folder);
+    size_t slash = folder.rfind(L'\\');
+    if (slash == std::wstring::npos || slash < 2) break;
+    folder.resize(slash);
+  }
+  return missing;
 }
 
 std::wstring ForeignFilesQuestion(IStringSource& strings, const std::wstring& dir,

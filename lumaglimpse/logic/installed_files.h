@@ -15,6 +15,9 @@
 //   them, so a run that stops half-way still leaves every file it wrote
 //   recorded for the next run and for the uninstaller;
 // - the uninstaller removes only the recorded files of the folder.
+// The folders the setup made on the way to the install folder are recorded
+// the same way ("CreatedFolders"), so that the uninstaller removes them
+// once empty and leaves every folder that was there before.
 // An installation registered in the folder by a release that kept no
 // record owns every file of our names there: it wrote them.
 #pragma once
@@ -29,6 +32,7 @@
 namespace zor {
 
 extern const wchar_t kInstalledFilesValue[];  // "InstalledFiles"
+extern const wchar_t kCreatedFoldersValue[];  // "CreatedFolders"
 
 // Full paths of the files an installation in language row `langIndex`
 // writes below `dir` (which ends in a backslash): the "Common" group and the
@@ -42,6 +46,17 @@ std::vector<std::wstring> ForeignFiles(const std::wstring& dir, const std::vecto
 // Adds `files` to the record of files the product wrote; false when the
 // record could not be written.
 bool RecordInstalledFiles(const std::vector<std::wstring>& files);
+
+// The folders of `dir`'s path (`dir` itself first, then up) that do not
+// exist yet, as the setup is about to make them; each without a final
+// backslash.
+std::vector<std::wstring> MissingFolders(const std::wstring& dir);
+
+// Adds `folders` to the record of the folders the setup made for the
+// install folder ("C:\Games" for "C:\Games\Luma" where neither existed),
+// which the uninstaller removes when they are left empty. A folder the
+// user had is never in it.
+bool RecordCreatedFolders(const std::vector<std::wstring>& folders);
 
 // The wizard's question before it replaces `foreign` in `dir`: strings 197
 // and 198 around the files' names below the folder, at most ten of them

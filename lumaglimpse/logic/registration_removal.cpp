@@ -51,14 +51,16 @@ void RemoveFolderFiles(const std::wstring& dir, std::vector<std::wstring>* left)
 
 // A shared file that no one counts any more after the product's count goes
 // was the product's alone.
-void ReleaseSharedFiles(std::vector<std::wstring>* left) {
-  for (const std::wstring& path : CountedSharedFiles()) {
+void ReleaseSharedFiles(const std::vector<std::wstring>& counted, std::vector<std::wstring>* left) {
+  for (const std::wstring& path : counted) {
     std::optional<uint32_t> others = ReleaseSharedFile(path);
     if (others && *others == 0) RemoveFileOrTell(path, left);
   }
 }
 
-void RemoveSystemFiles(std::vector<std::wstring>* left) {
+// The driver file unless the product counted it as a shared file (then
+// ReleaseSharedFiles decided), as a release that did not count it wrote it.
+void RemoveSystemFiles(const std::vector<std::wstring>& counted, std::vector<std::wstring>* left) {
   SystemFacts& facts = Sys().facts();
   KnownFolders& folders = Sys().knownFolders();
   FileSystem& files = Sys().files();
@@ -68,7 +70,7 @@ void RemoveSystemFiles(std::vector<std::wstring>* left) {
   uintptr_t previous = 0;
   bool disabled = facts.DisableFsRedirection(&previous);
   std::wstring system = folders.SystemFolder();
-  if (!system.empty()) RemoveFileOrTell(system + kDriverTarget, left);
+  if (!system.empty() && !ListHolds(counted, system + kDriverTarget)) RemoveFileOrTell(system + kDriverTarget, left);
   if (disabled) facts.RevertFsRedirection(previous);
   if (system.empty()) return;
   std::wstring component = system + kComComponent;
@@ -92,8 +94,9 @@ std::vector<std::wstring> RemoveRegistration(const std::wstring& installDir, ISt
   for (const std::wstring& link : actions.ShortcutPaths()) RemoveFileOrTell(link, &left);
   std::wstring menu = CInstallActions::ShortcutFolder();
   if (!menu.empty()) files.RemoveFolder(menu);
-  ReleaseSharedFiles(&left);
-  RemoveSystemFiles(&left);
+  const std::vector<std::wstring> counted = CountedSharedFiles();
+  ReleaseSharedFiles(counted, &left);
+  RemoveSystemFiles(counted, &left);
   const std::wstring service = std::wstring(kServicesRoot) + L"\\" + kDriverService;
   // The system adds "Enum" below a service it started.
   registry.RegDeleteKey(kHkeyLocalMachine, service + L"\\Enum");

@@ -104,7 +104,7 @@ bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
       return true;
     }
   }
-  return files.CopyFileTo(from, to, false) || files.FileExists(to);
+  return files.CopyFileTo(from, to, false);
 }
 
 }  // namespace zor

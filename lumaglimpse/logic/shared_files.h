@@ -23,8 +23,9 @@ extern const wchar_t kSharedFilesValue[];  // the product key's list of the file
 // Puts the product's `from` at `to` as a shared file: counts the product's
 // use of `to` once (a file found there without a count is counted for its
 // owner too), and copies `from` over only where nothing is at `to` or the
-// copy there is older by version resource. True when `to` holds a file
-// afterwards, ours or the one that was kept.
+// copy there is older by version resource. True when `to` holds the file
+// decided on: ours, or the one kept on purpose; false when ours was to be
+// copied and could not be (an older copy in use stays then).
 bool DeploySharedFile(const std::wstring& from, const std::wstring& to);
 
 // Gives up the product's count of `path` once, if it counted it: the count

@@ -4,6 +4,7 @@ namespace zor {
 
 void CDialogOK::SetOutcome(const FinishPageState& state, const std::wstring& resultText) {
   m_nRestartLater = state.restartLater;
+  m_bFailed = state.failed;
   m_strResult = resultText;
 }
 
@@ -11,6 +12,9 @@ BOOL CDialogOK::OnInitDialog() {
   // The radio buttons are reached with Tab and the arrow keys.
   EnableControlStyles();
   if (!m_strResult.empty()) ::SetDlgItemTextW(m_hWnd, IDC_FINISH_RESULT, m_strResult.c_str());
+  // The picture is a green tick: after a failure it would say the opposite
+  // of the text below it.
+  if (m_bFailed) ::ShowWindow(::GetDlgItem(m_hWnd, IDC_FINISH_PICTURE), SW_HIDE);
   ::CheckDlgButton(m_hWnd, m_nRestartLater ? IDC_FINISH_RESTART_LATER : IDC_FINISH_RESTART_NOW, BST_CHECKED);
   return TRUE;
 }

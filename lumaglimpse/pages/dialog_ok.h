@@ -23,6 +23,7 @@ class CDialogOK : public CPage {
 
  private:
   std::wstring m_strResult;  // empty: the template's success text
+  bool m_bFailed = false;    // the installation failed: no picture of success
 
  protected:
   BOOL OnInitDialog() override;

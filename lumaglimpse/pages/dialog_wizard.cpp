@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/wstr.h"
 #include "lumaglimpse/logic/folder_refusal_text.h"
 #include "lumaglimpse/logic/install_sequence.h"
 #include "lumaglimpse/logic/installed_files.h"
@@ -203,6 +204,8 @@ void CDialogWizard::SwitchLanguage() {
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
+  // What accepting the folder is about to make, recorded once it is made.
+  std::vector<std::wstring> missing = MissingFolders(AbsolutePath(m_pApp->m_strInstallDir));
   FolderRefusal refusal;
   std::optional<std::wstring> folder =
       AcceptInstallFolder(m_pApp->m_strInstallDir, WithLinkTargets(InstallRoom(m_pApp->m_extract, g_nLangIndex)),
@@ -227,6 +230,11 @@ bool CDialogWizard::LeaveLanguagePage() {
     if (m_nMaintenance == 1) EndDialog(IDCANCEL);
     return false;
   }
+  std::vector<std::wstring> made;
+  for (const std::wstring& path : missing)
+    if (Sys().files().DirectoryExists(path) && EqualsNoCase(WithSeparator(path), dir.substr(0, path.size() + 1)))
+      made.push_back(path);
+  RecordCreatedFolders(made);
   // The folder made is the one unpacked into and registered.
   m_pApp->m_strInstallDir = *folder;
   SwitchLanguage();

@@ -415,6 +415,11 @@ long TestHost::RegDeleteValue(RegKey key, const std::wstring& name) {
 
 long TestHost::RegCloseKey(RegKey key) { return openKeys_.erase(key) ? kErrSuccess : kErrInvalidHandle; }
 
+bool TestHost::SetRegistryView(RegView view) {
+  registryView = view;
+  return true;
+}
+
 long TestHost::RegDeleteKey(uint32_t root, const std::wstring& path) {
   if (failRegDeleteKey) return kErrAccessDenied;
   std::wstring norm = Normalize(path);

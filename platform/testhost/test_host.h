@@ -84,6 +84,8 @@ class TestHost : public Host {
   bool failRegSet = false;
   bool failRegDelete = false;
   bool failRegDeleteKey = false;
+  // The view last chosen; one registry serves every view.
+  RegView registryView = RegView::kShared32;
   // Failures for single keys (by path under any root) and value names.
   std::set<std::wstring> failRegOpenKeys;
   std::set<std::wstring> failRegCreateKeys;
@@ -218,6 +220,7 @@ class TestHost : public Host {
   long RegCloseKey(RegKey key) override;
   // Refuses a key with keys below it, as the system does.
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
+  bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;

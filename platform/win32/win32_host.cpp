@@ -450,28 +450,40 @@ size_t Win32Host::ReadProfileSection(const std::wstring& file, const std::wstrin
   return ::GetPrivateProfileSectionW(section.c_str(), buffer, size, file.c_str());
 }
 
-// The 64-bit build reads and writes the registry as the 32-bit program does,
-// through the 32-bit view, so both builds find the same keys. MAXIMUM_ALLOWED
-// is the access RegOpenKeyW and RegCreateKeyW ask for.
+// The view's KEY_WOW64_* flag. kShared32: the 64-bit build reads and writes
+// the registry as the 32-bit program does, through the 32-bit view, so both
+// builds find the same keys; the 32-bit build asks for nothing, which is
+// that view already (and the only one Windows 2000 knows).
+namespace {
+REGSAM ViewFlag(RegView view) {
+  if (view == RegView::k64Bit) return KEY_WOW64_64KEY;
+#ifdef _WIN64
+  return KEY_WOW64_32KEY;
+#else
+  // A 32-bit process sees the 32-bit view without asking (and Windows 2000
+  // knows no flag for it).
+  return 0;
+#endif
+}
+}  // namespace
+
+bool Win32Host::SetRegistryView(RegView view) {
+  view_ = view;
+  return true;
+}
+
+// MAXIMUM_ALLOWED is the access RegOpenKeyW and RegCreateKeyW ask for.
 long Win32Host::RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) {
   HKEY h = nullptr;
-#ifdef _WIN64
-  LONG r = ::RegOpenKeyExW(RootKey(root), path.c_str(), 0, MAXIMUM_ALLOWED | KEY_WOW64_32KEY, &h);
-#else
-  LONG r = ::RegOpenKeyW(RootKey(root), path.c_str(), &h);
-#endif
+  LONG r = ::RegOpenKeyExW(RootKey(root), path.c_str(), 0, MAXIMUM_ALLOWED | ViewFlag(view_), &h);
   *key = r == ERROR_SUCCESS ? reinterpret_cast<RegKey>(h) : 0;
   return r;
 }
 
 long Win32Host::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) {
   HKEY h = nullptr;
-#ifdef _WIN64
   LONG r = ::RegCreateKeyExW(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             MAXIMUM_ALLOWED | KEY_WOW64_32KEY, nullptr, &h, nullptr);
-#else
-  LONG r = ::RegCreateKeyW(RootKey(root), path.c_str(), &h);
-#endif
+                             MAXIMUM_ALLOWED | ViewFlag(view_), nullptr, &h, nullptr);
   *key = r == ERROR_SUCCESS ? reinterpret_cast<RegKey>(h) : 0;
   return r;
 }
@@ -515,12 +527,15 @@ long Win32Host::RegDeleteValue(RegKey key, const std::wstring& name) {
 long Win32Host::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key)); }
 
 long Win32Host::RegDeleteKey(uint32_t root, const std::wstring& path) {
-#ifdef _WIN64
-  // The 32-bit view, as RegOpenKey and RegCreateKey above use.
-  return ::RegDeleteKeyExW(RootKey(root), path.c_str(), KEY_WOW64_32KEY, 0);
-#else
-  return ::RegDeleteKeyW(RootKey(root), path.c_str());
-#endif
+  const REGSAM flag = ViewFlag(view_);
+  if (flag == 0) return ::RegDeleteKeyW(RootKey(root), path.c_str());
+  // RegDeleteKeyExW (XP x64 and later) only where a view is asked for: the
+  // 32-bit build still starts on Windows 2000.
+  using DeleteKeyEx = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+  auto deleteKeyEx = reinterpret_cast<DeleteKeyEx>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW")));
+  if (!deleteKeyEx) return ::RegDeleteKeyW(RootKey(root), path.c_str());
+  return deleteKeyEx(RootKey(root), path.c_str(), flag, 0);
 }
 
 bool Win32Host::GetVersionInfo(bool extended, OsVersion* out) {

@@ -44,6 +44,7 @@ class Win32Host : public Host {
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
+  bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;
@@ -82,6 +83,9 @@ class Win32Host : public Host {
                       uint32_t timeoutMs) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
+
+ private:
+  RegView view_ = RegView::kShared32;
 };
 
 }  // namespace zor

@@ -20,6 +20,9 @@ inline constexpr wchar_t kSharedFilesValue[] = L"SharedFiles";
 // The product key's list of the files the setup wrote into the install
 // folder, as full paths: only these are the product's to remove there.
 inline constexpr wchar_t kInstalledFilesValue[] = L"InstalledFiles";
+// The product key's list of the folders the setup made on the way to the
+// install folder ("C:\Games" for "C:\Games\Luma"): they go once empty.
+inline constexpr wchar_t kCreatedFoldersValue[] = L"CreatedFolders";
 
 // Under the system folder.
 inline constexpr wchar_t kDriverFile[] = L"Drivers\\vcapfx.sys";

@@ -11,6 +11,16 @@
 //       create shortcuts; <link> is relative to the shell folder (missing
 //       folders on the way are made), <dir> is the working folder or ""
 //   lumaglimpse_testkit target <link path>       print where a shortcut points
+//   lumaglimpse_testkit run-line <command line>
+//       start the command line as the system's list of installed programs
+//       starts an UninstallString (CreateProcess, no program name apart),
+//       wait for it and print "exit: <its exit code>" (a Unix parent sees
+//       only the low 8 bits of a Wine program's code: 3010 would be 194)
+//   lumaglimpse_testkit hold <file> <seconds>
+//       keep <file> open for reading without delete sharing (a program
+//       using it), print "held", and close it after <seconds>
+//   lumaglimpse_testkit link-info <link path>...
+//       print "target|arguments|working folder|icon,index" of each shortcut
 //   lumaglimpse_testkit keys {32|64 <HKLM subkey>}...
 //       print "present <view> <subkey>" for each key that exists
 //   lumaglimpse_testkit delete-keys {32|64 <HKLM subkey>}...
@@ -164,6 +174,33 @@ int PrintTarget(const std::wstring& linkPath) {
   link->Release();
   if (hr != S_OK) return Fail(L"cannot read " + linkPath);
   luma::WriteStd(STD_OUTPUT_HANDLE, std::wstring(target) + L"\n");
+  return 0;
+}
+
+// The four texts the generic engine's shortcuts carry, as one line.
+int PrintLinkInfo(int argc, wchar_t** argv) {
+  for (int i = 2; i < argc; ++i) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link)))) {
+      return Fail(L"no shell link object");
+    }
+    IPersistFile* file = nullptr;
+    wchar_t target[MAX_PATH] = {}, arguments[1024] = {}, folder[MAX_PATH] = {}, icon[MAX_PATH] = {};
+    int index = 0;
+    HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) hr = file->Load(argv[i], STGM_READ);
+    if (SUCCEEDED(hr)) hr = link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+    if (SUCCEEDED(hr)) hr = link->GetArguments(arguments, 1024);
+    if (SUCCEEDED(hr)) hr = link->GetWorkingDirectory(folder, MAX_PATH);
+    if (SUCCEEDED(hr)) hr = link->GetIconLocation(icon, MAX_PATH, &index);
+    if (file) file->Release();
+    link->Release();
+    if (FAILED(hr)) return Fail(std::wstring(L"cannot read ") + argv[i]);
+    std::wstring line = std::wstring(target) + L"|" + arguments + L"|" + folder + L"|";
+    if (icon[0]) line += std::wstring(icon) + L"," + std::to_wstring(index);
+    luma::WriteStd(STD_OUTPUT_HANDLE, line + L"\n");
+  }
   return 0;
 }
 
@@ -335,6 +372,30 @@ int Start(const std::wstring& program) {
   return 0;
 }
 
+int RunLine(std::wstring line) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return Fail(L"cannot start " + line);
+  CloseHandle(info.hThread);
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hProcess);
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"exit: " + std::to_wstring(code) + L"\n");
+  return 0;
+}
+
+int Hold(const std::wstring& path, int seconds) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail(L"cannot open " + path);
+  luma::WriteStd(STD_OUTPUT_HANDLE, L"held\n");
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
 int Elapsed() {
   if (!g_started.process) return Fail(L"elapsed: nothing started");
   LARGE_INTEGER now{}, frequency{};
@@ -385,6 +446,12 @@ int RunCommand(int argc, wchar_t** argv) {
     }
   } else if (command == L"target" && argc == 3) {
     result = PrintTarget(argv[2]);
+  } else if (command == L"hold" && argc == 4) {
+    result = Hold(argv[2], _wtoi(argv[3]));
+  } else if (command == L"run-line" && argc == 3) {
+    result = RunLine(argv[2]);
+  } else if (command == L"link-info" && argc >= 3) {
+    result = PrintLinkInfo(argc, argv);
   } else if (command == L"keys" || command == L"delete-keys") {
     result = Keys(argc, argv, command == L"delete-keys");
   } else if (command == L"press" && (argc == 5 || argc == 6)) {

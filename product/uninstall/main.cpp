@@ -101,8 +101,8 @@ int Run(const Output& output) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::wstring> args = Arguments();
-  if (args.size() == 3 && args[0] == luma::kRemoveUninstallerSwitch) {
-    return luma::RunSelfRemovalHelper(args[1], args[2]);
+  if (args.size() >= 3 && args[0] == luma::kRemoveUninstallerSwitch) {
+    return luma::RunSelfRemovalHelper(args[1], args[2], std::vector<std::wstring>(args.begin() + 3, args.end()));
   }
   Output output;
   for (const std::wstring& arg : args) output.silent = output.silent || IsSilentSwitch(arg);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "common/product_names.h"
 #include "uninstall/install_dir.h"
 
@@ -21,7 +24,8 @@ std::wstring Quote(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-void ScheduleForRestart(const std::wstring& ownPath, const std::wstring& installDir, RemovalReport& report) {
+void ScheduleForRestart(const std::wstring& ownPath, const std::wstring& installDir,
+                        const std::vector<std::wstring>& above, RemovalReport& report) {
   if (!MoveFileExW(ownPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
     report.FailedWithError(ownPath, GetLastError());
     return;
@@ -29,10 +33,18 @@ void ScheduleForRestart(const std::wstring& ownPath, const std::wstring& install
   report.Deferred(ownPath);
   std::wstring folder = installDir.substr(0, installDir.size() - 1);
   if (MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) report.Deferred(folder);
-  std::wstring vendor = VendorFolderOf(installDir);
-  if (!vendor.empty() && MoveFileExW(vendor.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-    report.Deferred(vendor);
-  }
+  // After the folder below, in the order asked: the system carries the
+  // pending removals out in that order.
+  for (const std::wstring& parent : above)
+    if (MoveFileExW(parent.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) report.Deferred(parent);
+}
+
+// A folder the helper may remove: one that holds the install folder and is
+// neither a root nor a system folder.
+bool MayRemoveAbove(const std::wstring& folder, const std::wstring& installDir) {
+  std::optional<std::wstring> normal = NormalizeFolder(folder);
+  return normal && !SamePath(*normal, installDir) && IsInside(installDir, *normal) &&
+         WhyNotInstallDir(*normal, ProtectedFolders()).empty();
 }
 
 }  // namespace
@@ -51,7 +63,25 @@ std::wstring VendorFolderOf(const std::wstring& installDir) {
   return parent;
 }
 
-void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDir, RemovalReport& report) {
+std::vector<std::wstring> FoldersAbove(const std::wstring& installDir, const std::vector<std::wstring>& created) {
+  std::vector<std::wstring> above;
+  auto add = [&](const std::wstring& folder) {
+    std::wstring path = folder;
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (!MayRemoveAbove(path, installDir)) return;
+    for (const std::wstring& known : above)
+      if (SamePath(known, path)) return;
+    above.push_back(path);
+  };
+  add(VendorFolderOf(installDir));
+  for (const std::wstring& folder : created) add(folder);
+  std::sort(above.begin(), above.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+  return above;
+}
+
+void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDir,
+                      const std::vector<std::wstring>& above, RemovalReport& report) {
   wchar_t tempFolder[MAX_PATH + 1] = {};
   DWORD length = GetTempPathW(MAX_PATH + 1, tempFolder);
   const std::wstring helper = length > 0 && length <= MAX_PATH
@@ -59,13 +89,14 @@ void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDi
                                         std::to_wstring(GetCurrentProcessId()) + L".exe"
                                   : std::wstring();
   if (helper.empty() || !CopyFileW(ownPath.c_str(), helper.c_str(), FALSE)) {
-    ScheduleForRestart(ownPath, installDir, report);
+    ScheduleForRestart(ownPath, installDir, above, report);
     return;
   }
   const DWORD pid = GetCurrentProcessId();
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, ReadyEventName(pid).c_str());
   std::wstring commandLine = Quote(helper) + L" " + kRemoveUninstallerSwitch + L" " + std::to_wstring(pid) + L" " +
                              Quote(installDir);
+  for (const std::wstring& parent : above) commandLine += L" " + Quote(parent);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
@@ -75,7 +106,7 @@ void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDi
                                           tempFolder, &startup, &process)) {
     if (ready != nullptr) CloseHandle(ready);
     DeleteFileW(helper.c_str());
-    ScheduleForRestart(ownPath, installDir, report);
+    ScheduleForRestart(ownPath, installDir, above, report);
     return;
   }
   // The helper knows us by process id; we stay until it holds a handle to
@@ -87,11 +118,12 @@ void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDi
   CloseHandle(ready);
   if (outcome != WAIT_OBJECT_0) {
     // The helper ended or hangs without taking over.
-    ScheduleForRestart(ownPath, installDir, report);
+    ScheduleForRestart(ownPath, installDir, above, report);
   }
 }
 
-int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& installDir) {
+int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& installDir,
+                         const std::vector<std::wstring>& above) {
   wchar_t* end = nullptr;
   unsigned long pid = wcstoul(parentPid.c_str(), &end, 10);
   std::optional<std::wstring> dir = NormalizeFolder(installDir);
@@ -120,8 +152,8 @@ int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& inst
   }
   RemoveFile(uninstaller, report);
   RemoveFolderIfEmpty(*dir, report, false);
-  std::wstring vendor = VendorFolderOf(*dir);
-  if (!vendor.empty()) RemoveFolderIfEmpty(vendor, report, false);
+  for (const std::wstring& parent : above)
+    if (MayRemoveAbove(parent, *dir)) RemoveFolderIfEmpty(parent, report, false);
   std::wstring self = ModulePath();
   if (!self.empty()) MoveFileExW(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   return report.ExitCode();

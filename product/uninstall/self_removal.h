@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "uninstall/file_removal.h"
 
@@ -18,12 +19,24 @@ namespace luma {
 
 inline constexpr wchar_t kRemoveUninstallerSwitch[] = L"--remove-uninstaller";
 
-// Starts the helper for `installDir` (which holds `ownPath`). When no helper
-// can be started, schedules the file and the folders for the next restart.
-void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDir, RemovalReport& report);
+// Starts the helper for `installDir` (which holds `ownPath`); once the
+// folder is gone the helper removes the folders `above` it (deepest first)
+// that are left empty. When no helper can be started, schedules the file
+// and the folders for the next restart.
+void StartSelfRemoval(const std::wstring& ownPath, const std::wstring& installDir,
+                      const std::vector<std::wstring>& above, RemovalReport& report);
 
-// The helper's side: `parentPid` is the uninstaller to wait for.
-int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& installDir);
+// The helper's side: `parentPid` is the uninstaller to wait for. A folder
+// of `above` that does not hold the install folder, or that the uninstaller
+// would refuse as an install folder (a root, a system folder), is left.
+int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& installDir,
+                         const std::vector<std::wstring>& above);
+
+// The folders above the install folder the uninstaller removes once they
+// are empty, deepest first: the "Tarvex" vendor folder and those the setup
+// recorded as made for the install folder (`created`, from the product
+// key), each checked as the helper checks them.
+std::vector<std::wstring> FoldersAbove(const std::wstring& installDir, const std::vector<std::wstring>& created);
 
 // The "Tarvex" vendor folder above the install folder, or empty when the
 // install folder has another parent (a folder the user chose, which the

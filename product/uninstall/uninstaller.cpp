@@ -95,6 +95,8 @@ void RemoveShortcuts(const std::wstring& installDir, RemovalReport& report) {
   if (!appData.empty()) RemoveLinksInto(appData + L"\\" + kQuickLaunchFolder, installDir, report);
 }
 
+std::optional<DWORD> ReleaseSharedFile(const std::wstring& path);
+
 // The setup copies the driver to the native system folder; an older 32-bit
 // setup on a 64-bit system may have put it in the 32-bit one. Both names are
 // ours, so both places are cleaned, with redirection off so that the paths
@@ -115,7 +117,16 @@ void RemoveDriver(RemovalReport& report) {
   UINT length = GetSystemWow64DirectoryW(wow64, MAX_PATH);
   if (length > 0 && length < MAX_PATH) folders.emplace_back(wow64, length);
   for (const std::wstring& folder : folders) {
-    if (!folder.empty()) RemoveFile(folder + L"\\" + kDriverFile, report);
+    if (folder.empty()) continue;
+    // The setup counts the driver as a shared file: another product's
+    // driver of that name, which it kept, stays while that one counts it.
+    const std::wstring driver = folder + L"\\" + kDriverFile;
+    std::optional<DWORD> othersUses = ReleaseSharedFile(driver);
+    if (othersUses && *othersUses > 0 && FileExists(driver)) {
+      report.Kept(driver, L"other programs still use it");
+      continue;
+    }
+    RemoveFile(driver, report);
   }
   if (disabled) revert(state);
 }
@@ -240,13 +251,16 @@ void RemoveProductKeys(RemovalReport& report) {
   }
 }
 
-void RemoveInstallFolder(const UninstallTarget& target, RemovalReport& report) {
+// `above`: the folders above the install folder that go once empty
+// (FoldersAbove); one in use is scheduled for the restart after what it
+// holds.
+void RemoveInstallFolder(const UninstallTarget& target, const std::vector<std::wstring>& above,
+                         RemovalReport& report) {
   const std::wstring& dir = target.installDir;
   const bool selfInside = SameFile(dir + kUninstallerFile, target.ownPath);
   if (!selfInside) {
     RemoveFolderIfEmpty(dir, report, true);
-    std::wstring vendor = VendorFolderOf(dir);
-    if (!vendor.empty()) RemoveFolderIfEmpty(vendor, report, false);
+    for (const std::wstring& parent : above) RemoveFolderIfEmpty(parent, report, false);
     return;
   }
   std::vector<std::wstring> others;
@@ -257,13 +271,24 @@ void RemoveInstallFolder(const UninstallTarget& target, RemovalReport& report) {
     report.Kept(dir.substr(0, dir.size() - 1),
                 L"it holds items that Lumaglimpse did not install (" + ShortList(others) + L")");
   }
-  StartSelfRemoval(target.ownPath, dir, report);
+  StartSelfRemoval(target.ownPath, dir, above, report);
+}
+
+// The folders the setup recorded as made for the install folder, from
+// whichever view holds the product key.
+std::vector<std::wstring> CreatedFolders() {
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+    if (auto folders = ReadRegMultiString(HKEY_LOCAL_MACHINE, kProductKey, kCreatedFoldersValue, view))
+      return *folders;
+  return {};
 }
 
 }  // namespace
 
 RemovalReport Uninstall(const UninstallTarget& target) {
   RemovalReport report;
+  // Read before the product key goes.
+  const std::vector<std::wstring> above = FoldersAbove(target.installDir, CreatedFolders());
   RemoveComponent(report);
   RemoveShortcuts(target.installDir, report);
   RemoveDriver(report);
@@ -278,7 +303,7 @@ RemovalReport Uninstall(const UninstallTarget& target) {
   }
   RemoveProductKeys(report);
   if (!report.HasFailures()) {
-    RemoveInstallFolder(target, report);
+    RemoveInstallFolder(target, above, report);
   }
   return report;
 }

@@ -63,25 +63,16 @@ size_new=$(stat -c %s "$(program_of "$package")")
 size_ref=$(stat -c %s "$(program_of "$reference")")
 limit_size=2621440  # 2.5 MiB
 limit_temp=1048576  # 1 MiB
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-verdict() { if (($1)); then echo PASS; else echo FAIL; fi; }
-missed=0
-rows=()
-row() { rows+=("$(printf '%s\t%s\t%s\t%s\t%s\t%s' "$@")"); [[ $6 == PASS ]] || missed=1; }
-row "setup program, 64-bit" "$size_new bytes" "$size_ref bytes" "$(ratio "$size_new" "$size_ref")" \
-  "<= $limit_size bytes" "$(verdict "size_new <= limit_size")"
+source "$here/bench_table.sh"
+bench_row "setup program, 64-bit" "$size_new bytes" "$size_ref bytes" "$(bench_ratio "$size_new" "$size_ref")" \
+  "<= $limit_size bytes" "$(bench_verdict "size_new <= limit_size")"
 if [[ -n ${ZOR_SETUP_WIN32:-} && -f $ZOR_SETUP_WIN32 ]]; then
   size32=$(stat -c %s "$ZOR_SETUP_WIN32")
-  row "setup program, 32-bit" "$size32 bytes" "-" "-" "<= $limit_size bytes" "$(verdict "size32 <= limit_size")"
+  bench_row "setup program, 32-bit" "$size32 bytes" "-" "-" "<= $limit_size bytes" "$(bench_verdict "size32 <= limit_size")"
 fi
-row "start-up to the flash page (best of $runs)" "$best_new ms" "$best_ref ms" "$(ratio "$best_new" "$best_ref")" \
-  "<= reference" "$(verdict "best_new <= best_ref")"
-row "written to the temp folder by then" "$bytes_new bytes" "$bytes_ref bytes" "$(ratio "$bytes_new" "$bytes_ref")" \
-  "<= $limit_temp bytes" "$(verdict "bytes_new <= limit_temp")"
-echo
-{
-  printf 'figure\tmeasured\treference\tratio\ttarget\tresult\n'
-  printf '%s\n' "${rows[@]}"
-} | awk -F '\t' '{ for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
-  END { for (r = 1; r <= NR; r++) { line = ""; for (i = 1; i <= 6; i++) line = line sprintf("%-" (w[i] + 2) "s", cell[r, i]); print line } }'
-exit "$missed"
+bench_row "start-up to the flash page (best of $runs)" "$best_new ms" "$best_ref ms" "$(bench_ratio "$best_new" "$best_ref")" \
+  "<= reference" "$(bench_verdict "best_new <= best_ref")"
+bench_row "written to the temp folder by then" "$bytes_new bytes" "$bytes_ref bytes" "$(bench_ratio "$bytes_new" "$bytes_ref")" \
+  "<= $limit_temp bytes" "$(bench_verdict "bytes_new <= limit_temp")"
+bench_print_table
+exit "$bench_missed"

@@ -10,7 +10,14 @@ set -u
 script=$(awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0; next } inside' "$3")
 [[ -n $script ]] || { echo "FAIL: no sh block in $3" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'WINEPREFIX=$work/wine wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+# The page makes its own Wine prefix with wineboot; a copy of the e2e
+# template prefix (ZOR_E2E_TEMPLATE, made once per test run) saves the
+# minute that takes.
+if [[ -n ${ZOR_E2E_TEMPLATE:-} && -d $ZOR_E2E_TEMPLATE ]]; then
+  cp -a "$ZOR_E2E_TEMPLATE" "$work/wine" || exit 1
+  export WINEPREFIX=$work/wine
+fi
 # The page starts in the clone's root and makes its own folder with mktemp;
 # TMPDIR keeps that folder inside this test's.
 if (cd "$work" && ZORPACK=$1 ENGINE=$2 TMPDIR=$work bash -euo pipefail -x -c "$script"); then

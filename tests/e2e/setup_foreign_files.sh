@@ -20,7 +20,7 @@ echo "another program's help" >"$install/Lumaglimpse.CHM"
 before=$(snapshot)
 run_setup "$package" -s
 lines=$(log_lines)
-want="; files of Lumaglimpse's names that it did not install are in ${install_win} (Uninstall.exe, Lumaglimpse.CHM); nothing was changed [CRLF]"
+want="; files of Lumaglimpse's names that it did not install are in ${install_win} (Lumaglimpse.CHM, Uninstall.exe); nothing was changed [CRLF]"
 [[ $lines == "$want"$'\n[ResponseResult] [CRLF]\nResultCode = -1 [CRLF]' ]] &&
   pass "the silent run refuses and says which files are not Lumaglimpse's" || fail "result log: ${lines:-none}"
 check "another program's Uninstall.exe is kept" grep -qx "another program's uninstaller" "$install/Uninstall.exe"

@@ -51,11 +51,7 @@ fi
 check "the machine-wide main.ini is the $lang_group group's" \
   cmp -s "$common_data/Lumaglimpse/main.ini" "$stage/$lang_group/gui/main.ini"
 
-# The module's link strings are paths below their folders; the file name is
-# the last part.
-link_name() { local path; path=$(rc_text "$1"); printf '%s' "${path##*\\}"; }
-check_links "$new" "$(link_name IDS_LINK_PROGRAM),$(link_name IDS_LINK_HELP),$(link_name IDS_LINK_UNINSTALL)" \
-  "$(link_name IDS_LINK_DESKTOP)" "$(link_name IDS_LINK_QUICK_LAUNCH)"
+check_module_links "$new"
 
 lang=$(reg_values "$product_key" 32 | grep '^Lang|')
 [[ $lang == "Lang|REG_DWORD|0x$lang_row" ]] && pass "the product key records Lang $lang_row" ||

@@ -159,12 +159,13 @@ reg_values() {
 
 reg_key_exists() { wine reg query "$1" "/reg:$2" >/dev/null 2>&1; }
 
-# Compares a key's values with the expected "name|type|data" lines; a value
-# named in $skip_value is left out of the comparison.
+# Compares a key's values with the expected "name|type|data" lines; values
+# whose names $skip_values matches (an extended regular expression) are left
+# out of the comparison.
 expect_values() {
   local key=$1 view=$2 want got
   want=$(printf '%s\n' "${@:3}" | LC_ALL=C sort)
-  got=$(reg_values "$key" "$view" | grep -v "^${skip_value:-|}|")
+  got=$(reg_values "$key" "$view" | grep -Ev "^(${skip_values:-\|})\|")
   if [[ $got == "$want" ]]; then
     pass "HKLM\\${key#HKLM\\} ($view-bit view) holds exactly its values"
   else
@@ -418,17 +419,17 @@ check_installed_registry() {
   local dir=$install_win server
   expect_values "$uninstall_key" 32 "DisplayName|REG_SZ|Lumaglimpse" "UninstallString|REG_SZ|${dir}Uninstall.exe" \
     "Publisher|REG_SZ|Tarvex"
-  # The record of the files written, in the package's order, is looked at
-  # apart: every file of the folder is in it.
+  # The records of the files written (in the package's order) and of the
+  # folders made are looked at apart: every file of the folder is in it.
   local recorded f
   recorded=$(reg_values "$product_key" 32 | grep '^InstalledFiles|REG_MULTI_SZ|')
   for f in Lumaglimpse.exe Uninstall.exe Lumaglimpse.CHM vcapfx.x64 'gui\main.ini'; do
     grep -qiF "${dir}$f" <<<"$recorded" || fail "the record of the files written lacks $f: $recorded"
   done
-  skip_value=InstalledFiles expect_values "$product_key" 32 "Name|REG_SZ|Lumaglimpse" "Version|REG_SZ|3.0.0" \
+  skip_values='InstalledFiles|CreatedFolders' expect_values "$product_key" 32 "Name|REG_SZ|Lumaglimpse" "Version|REG_SZ|3.0.0" \
     "InstallPath|REG_SZ|${dir}Lumaglimpse.exe" "InstallDir|REG_SZ|$dir" "company|REG_SZ|Orvantel" \
     "Lang|REG_DWORD|$(printf '0x%x' "$1")" \
-    'SharedFiles|REG_MULTI_SZ|C:\windows\StreamAid.dll\0C:\windows\msvcr80.dll\0C:\windows\Microsoft.VC80.CRT.manifest'
+    'SharedFiles|REG_MULTI_SZ|C:\windows\system32\Drivers\vcapfx.sys\0C:\windows\StreamAid.dll\0C:\windows\msvcr80.dll\0C:\windows\Microsoft.VC80.CRT.manifest'
   expect_values "$service_key" 64 "Start|REG_DWORD|0x1" "Type|REG_DWORD|0x1" "ErrorControl|REG_DWORD|0x0" \
     "Group|REG_SZ|Extended base"
   # A 32-bit setup writes the keys under SOFTWARE to the 32-bit view only.

@@ -6,8 +6,10 @@
 #
 # - Cancel leaves the machine as it was: the same files and folders, the
 #   same registry entries, no result line.
-# - Uninstall without an uninstaller in the install folder tells the user
-#   so (string 160 and the path) and changes nothing.
+# - Uninstall without an uninstaller in the install folder ends the
+#   installation itself (string 199): the registration, the shortcuts, the
+#   driver's service and the files it recorded go; the product can then be
+#   installed again.
 # - Uninstall starts the product's uninstaller, which asks first; once the
 #   question is answered, everything the installation added is gone again.
 # - Next with the preselected choice repairs: after a fresh installation on
@@ -23,7 +25,7 @@ e2e_start maintenance "$@"
 
 maintenance='Tarvex Lumaglimpse installation'  # caption of the maintenance dialog
 uninstaller_caption='Tarvex Lumaglimpse Uninstall'
-message_160='The Tarvex Lumaglimpse uninstaller could not be started. To restore it, run this setup again and choose to repair the installation.'
+message_199='The folder of Tarvex Lumaglimpse or its uninstaller could not be found, so the setup removed Tarvex Lumaglimpse itself: its registration, shortcuts, driver and COM entry, and its files where it could reach them.'
 
 # Every key the installation writes, with everything below it, in both views.
 registry_state() {
@@ -82,23 +84,30 @@ else
 fi
 [[ $(log_lines) == "$installed_log" ]] && pass "Cancel wrote no result line" || fail "result log: $(log_lines)"
 
-# Uninstall, with the uninstaller gone from the install folder.
+# Uninstall, with the uninstaller gone from the install folder: the setup
+# ends the installation itself instead of sending the user to a repair.
 mv "$install/Uninstall.exe" "$WINEPREFIX/Uninstall.exe.aside"
-without=$(snapshot)
 start_maintenance
 win "$testkit" press "$maintenance" 60 1005 >/dev/null || fail "no uninstall choice in the maintenance dialog"
 win "$testkit" press "$maintenance" 10 1 >/dev/null || fail "no Next in the maintenance dialog"
 out=$(win "$testkit" press "$caption" 60 1)
-if grep -qxF "text: $message_160" <<<"$out" && grep -qxF "${install_win}uninstall.exe" <<<"$out"; then
-  pass "a missing uninstaller is reported with its path"
-else
-  fail "no report of the missing uninstaller: $out"
-fi
+grep -qxF "text: $message_199" <<<"$out" && pass "the setup says it removed the installation itself" ||
+  fail "no report of the removal without the uninstaller: $out"
 check "the setup ends after the report" setup_ended
 settle
-[[ $(snapshot) == "$without" ]] && pass "nothing changed on the machine" || fail "files changed: $(diff <(echo "$without") <(snapshot))"
-[[ $(registry_state) == "$installed_keys" ]] && pass "nor in the registry" || fail "the registry changed"
-mv "$WINEPREFIX/Uninstall.exe.aside" "$install/Uninstall.exe"
+left=()
+for key in "$uninstall_key 32" "$product_key 32" "$service_key 64"; do
+  reg_key_exists "${key% *}" "${key##* }" && left+=("${key% *}")
+done
+((${#left[@]} == 0)) && pass "the uninstall entry, the product key and the service key are gone" ||
+  fail "keys left: ${left[*]}"
+[[ ! -e $install ]] && pass "the install folder went with the files the installation recorded" ||
+  fail "left in the install folder: $(ls -A "$install")"
+links=$(cd "$drive" && find . -name '*.lnk' | grep -i lumaglimpse)
+[[ -z $links ]] && pass "no shortcut of the product is left" || fail "shortcuts left: $links"
+rm -f "$WINEPREFIX/Uninstall.exe.aside"
+run_setup "$package" -s
+[[ -f $install/Uninstall.exe ]] || e2e_die "the installation after the removal did not happen: $(log_lines)"
 
 # Uninstall.
 start_maintenance

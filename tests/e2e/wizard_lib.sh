@@ -58,6 +58,17 @@ rc_text() {
   printf '%s' "${line//\\\\/\\}"
 }
 
+# The module's link strings are paths below their folders; the file name is
+# the last part.
+link_name() { local path; path=$(rc_text "$1"); printf '%s' "${path##*\\}"; }
+
+# check_links (setup_lib.sh) on the added snapshot lines $1, with the names
+# the language's module gives the five shortcuts.
+check_module_links() {
+  check_links "$1" "$(link_name IDS_LINK_PROGRAM),$(link_name IDS_LINK_HELP),$(link_name IDS_LINK_UNINSTALL)" \
+    "$(link_name IDS_LINK_DESKTOP)" "$(link_name IDS_LINK_QUICK_LAUNCH)"
+}
+
 kit() { win "$testkit" "$@"; }
 
 # expect WHAT KIT-COMMANDS...: passes when every chained kit command

@@ -11,20 +11,8 @@
 # link, the exit code is 1, and the other file arrives. A destination that
 # is itself a link is the user's choice and is used.
 set -u
-zorpack=$1 work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../wine/env.sh"
-zor_wine_env "${ZOR_WINE_PREFIX:?the Wine prefix of this run}"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work/outside" "$work/dest" "$work/real"
-cd "$work" || exit 2
-cp "$zorpack" engine.exe
+source "$(dirname "$0")/zorpack_wine_lib.sh"
+zorpack_wine_start "$1" "$2" outside dest real
 printf 'file a' >a.txt
 printf 'file b' >b.txt
 printf 'not to be touched' >outside/b.txt

@@ -8,21 +8,8 @@
 # byte for byte what it was, and no temporary is left beside it or in the
 # prefix's temporary folder.
 set -u
-zorpack=$1 work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../wine/env.sh"
-zor_wine_env "${ZOR_WINE_PREFIX:?the Wine prefix of this run}"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work/src"
-cd "$work" || exit 2
-# Any program serves as the engine: its bytes are only copied.
-cp "$zorpack" engine.exe
+source "$(dirname "$0")/zorpack_wine_lib.sh"
+zorpack_wine_start "$1" "$2" src
 # 48 MB that do not compress: some seconds on one thread.
 for i in 0 1 2 3; do head -c $((12 << 20)) /dev/urandom >"src/f$i.bin"; done
 cat >p.json <<'JSON'

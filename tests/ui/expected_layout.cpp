@@ -116,13 +116,14 @@ std::vector<ExpectedDialog> MakeDialogs() {
        }},
       {IDD_FINISH, "finish page", false, 256, 166, 8, L"MS Shell Dlg", nullptr,
        {
-           // 16 high: the failure texts take two lines in several languages.
-           {IDC_FINISH_RESULT, "result", kStaticClass, kShown, 0, 45, 100, 180, 16, 0,
+           // 16 high: the failure texts take two lines in several languages;
+           // 6 units below them before the first choice.
+           {IDC_FINISH_RESULT, "result", kStaticClass, kShown, 0, 45, 98, 180, 16, 0,
             L"Tarvex Lumaglimpse successfully installed.", F::kLabel},
-           {kStatic, "picture", kStaticClass, kPicture, 0, 79, 16, 85, 79, IDB_FINISH, nullptr, F::kNone},
-           {IDC_FINISH_RESTART_NOW, "restart-now choice", kButton, kFirstRadio | kWrapped, 0, 46, 116, 189, 18, 0,
+           {IDC_FINISH_PICTURE, "picture", kStaticClass, kPicture, 0, 79, 16, 85, 79, IDB_FINISH, nullptr, F::kNone},
+           {IDC_FINISH_RESTART_NOW, "restart-now choice", kButton, kFirstRadio | kWrapped, 0, 46, 120, 189, 18, 0,
             L"Restart computer now to make Lumaglimpse effective.", F::kRadio},
-           {IDC_FINISH_RESTART_LATER, "restart-later choice", kButton, kNextRadio | kWrapped, 0, 46, 140, 167, 18, 0,
+           {IDC_FINISH_RESTART_LATER, "restart-later choice", kButton, kNextRadio | kWrapped, 0, 46, 142, 167, 18, 0,
             L"Restart computer later.", F::kRadio},
        }},
       {IDD_REPAIR_STEP_LIST, "maintenance step list", false, 135, 202, 8, L"Tahoma", nullptr,

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "lumaglimpse/resources/lang/resource_ids.h"
@@ -149,7 +150,10 @@ HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts, bool fai
   if (body && page == 5) {
     CheckRadioButton(body, IDC_FINISH_RESTART_NOW, IDC_FINISH_RESTART_LATER,
                      failed ? IDC_FINISH_RESTART_LATER : IDC_FINISH_RESTART_NOW);
-    if (failed) SetDlgItemTextW(body, IDC_FINISH_RESULT, String(module, IDS_FINISH_NOT_INSTALLED).c_str());
+    if (failed) {
+      SetDlgItemTextW(body, IDC_FINISH_RESULT, String(module, IDS_FINISH_NOT_INSTALLED).c_str());
+      ShowWindow(GetDlgItem(body, IDC_FINISH_PICTURE), SW_HIDE);
+    }
   }
   parts = {steps, body};
   return wizard;
@@ -171,6 +175,52 @@ HWND ShowFlash(HMODULE module, std::vector<HWND>& parts) {
   }
   parts = {flash};
   return wizard;
+}
+
+// A message box as the setup shows it (caption string 102), photographed
+// from a second thread once it is up, and then closed by that thread.
+bool SaveMessage(HMODULE module, const std::wstring& text, UINT flags, const std::wstring& path) {
+  const std::wstring caption = String(module, IDS_SETUP_CAPTION);
+  struct Watch {
+    DWORD thread;  // the one that shows the box
+    std::wstring path;
+    bool saved = false;
+  } watch{GetCurrentThreadId(), path};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID data) -> DWORD {
+        auto* w = static_cast<Watch*>(data);
+        // The box is the dialog window of the showing thread, whatever its
+        // caption reads in the module's language.
+        for (;;) {
+          HWND box = nullptr;
+          EnumThreadWindows(
+              w->thread,
+              [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+              },
+              reinterpret_cast<LPARAM>(&box));
+          if (box) {
+            Sleep(400);
+            w->saved = SaveWindow(box, w->path);
+            PostMessageW(box, WM_CLOSE, 0, 0);
+            // A Yes/No box has no Cancel, so WM_CLOSE does nothing there.
+            PostMessageW(box, WM_COMMAND, IDNO, 0);
+            return 0;
+          }
+          Sleep(50);
+        }
+      },
+      &watch, 0, nullptr);
+  if (!thread) return false;
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return watch.saved;
 }
 
 }  // namespace
@@ -226,6 +276,28 @@ int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir
     if (SaveWindow(top, prefix + screen.name + L".bmp")) ++saved;
     DestroyWindow(top);
   }
+  // The messages a failed installation, a folder holding another program's
+  // files and a removal without the uninstaller show, filled as at run time.
+  const struct {
+    const wchar_t* name;
+    std::wstring text;
+    UINT flags;
+  } kMessages[] = {
+      {L"message-disk-full", String(module, IDS_FAILED_DISK_FULL), MB_OK | MB_ICONINFORMATION},
+      {L"message-access-denied", String(module, IDS_FAILED_ACCESS_DENIED), MB_OK | MB_ICONINFORMATION},
+      {L"message-failed-other", String(module, IDS_FAILED_OTHER), MB_OK | MB_ICONINFORMATION},
+      {L"message-folder-too-long", String(module, IDS_FAILED_FOLDER_TOO_LONG), MB_OK | MB_ICONINFORMATION},
+      {L"message-foreign-files",
+       String(module, IDS_FOREIGN_FILES) + L"\n\nUninstall.exe\nLumaglimpse.CHM\n\n" +
+           String(module, IDS_FOREIGN_FILES_REPLACE),
+       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2},
+      {L"message-removed-without-uninstaller",
+       String(module, IDS_REMOVED_WITHOUT_UNINSTALLER) + L"\n\n" + String(module, IDS_NOT_REACHED) +
+           L"\nE:\\Games\\Luma\\",
+       MB_OK | MB_ICONWARNING},
+  };
+  for (const auto& m : kMessages)
+    if (SaveMessage(module, m.text, m.flags, prefix + m.name + L".bmp")) ++saved;
   return saved;
 }
 

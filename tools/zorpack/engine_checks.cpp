@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "common/wstr.h"
 #include "model/file_list.h"
@@ -9,6 +10,7 @@
 #include "model/prelang.h"
 #include "platform/system.h"
 #include "renderer/version_probe.h"
+#include "lumaglimpse/logic/install_actions.h"
 #include "lumaglimpse/logic/language_table.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
@@ -111,21 +113,31 @@ void TablesNotCarriedOut(const char* list, const CTypedPtrList<T>& tables, std::
 }
 
 void CheckForLumaglimpse(CInstallProject& project, EngineFindings* findings) {
+  // What the description says of the product matters only where it differs
+  // from what this setup installs as: a description of Lumaglimpse itself
+  // draws no warning.
   CInstallProductInfo* product = project.GetProductInfo();
-  std::string unused;
-  const std::pair<const char*, const std::wstring*> fields[] = {
-      {"product.name", &product->GetProductName()},
-      {"product.company", &product->GetCompany()},
-      {"product.defaultInstallFolder", &product->GetDefaultInstallFolder()},
-      {"product.webSite", &product->GetWebSite()},
-      {"product.telephone", &product->GetTelephone()},
+  const std::wstring itsFolder = std::wstring(L"[ProgramFile]\\") + zor::kProductSubKey;
+  const std::tuple<const char*, const std::wstring*, std::wstring> fields[] = {
+      {"product.name", &product->GetProductName(), zor::kProductName},
+      {"product.company", &product->GetCompany(), zor::kProductCompany},
+      {"product.defaultInstallFolder", &product->GetDefaultInstallFolder(), itsFolder},
   };
-  for (const auto& [key, value] : fields)
-    if (!value->empty()) unused += (unused.empty() ? "" : ", ") + std::string(key);
-  if (!unused.empty()) findings->warnings.push_back(kAsLumaglimpse + unused + " are not used");
-  if (project.GetProjectInfo()->GetLanguages().GetCount() > 0)
-    findings->warnings.push_back(kAsLumaglimpse +
-                                 "project.languages is not used (it chooses among its own 22 languages)");
+  std::string differ;
+  for (const auto& [key, value, its] : fields)
+    if (!value->empty() && *value != its) differ += (differ.empty() ? "" : ", ") + std::string(key);
+  if (!differ.empty())
+    findings->warnings.push_back(kAsLumaglimpse + differ + " not used: it installs as \"" +
+                                 zor::ToUtf8(zor::kProductName) + "\" of " + zor::ToUtf8(zor::kProductCompany) +
+                                 " in " + zor::ToUtf8(itsFolder));
+  std::string unspoken;
+  for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
+    if (language->GetLangId() <= 0 || language->GetLangId() > 0xFFFF ||
+        !zor::FindLanguageRow(static_cast<uint16_t>(language->GetLangId())))
+      unspoken += (unspoken.empty() ? "" : ", ") + std::to_string(language->GetLangId());
+  if (!unspoken.empty())
+    findings->warnings.push_back(kAsLumaglimpse + "project.languages " + unspoken +
+                                 " not spoken: it chooses among its own 22 languages");
   TablesNotCarriedOut("steps", project.GetSteps(), &findings->warnings);
   TablesNotCarriedOut("components", project.GetComponents(), &findings->warnings);
   TablesNotCarriedOut("stringTables", project.GetStringTables(), &findings->warnings);

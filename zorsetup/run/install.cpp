@@ -13,6 +13,7 @@
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
+#include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/upgrade.h"
 
 namespace zor {
@@ -52,10 +53,14 @@ std::vector<uint8_t> DwordBytes(uint32_t value) {
 
 const wchar_t* KindWord(InstallKind kind) {
   switch (kind) {
-    case InstallKind::kFresh: return L"installing";
-    case InstallKind::kUpgrade: return L"upgrading";
-    case InstallKind::kRepair: return L"repairing";
-    case InstallKind::kDowngrade: return L"downgrading";
+    case InstallKind::kFresh:
+      return L"installing";
+    case InstallKind::kUpgrade:
+      return L"upgrading";
+    case InstallKind::kRepair:
+      return L"repairing";
+    case InstallKind::kDowngrade:
+      return L"downgrading";
   }
   return L"installing";
 }
@@ -123,8 +128,8 @@ int Installation::Run() {
   if (!carried) return RollBack();
   for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
   ui_.Progress(total_, total_);
-  std::wstring done = plan_.productName + L" " + plan_.productVersion + L" is installed in " +
-                      Shown(plan_.installFolder) + L".";
+  std::wstring done =
+      plan_.productName + L" " + plan_.productVersion + L" is installed in " + Shown(plan_.installFolder) + L".";
   ui_.Log(done);
   ui_.Message(done);
   return kZorDone;
@@ -147,8 +152,7 @@ std::optional<int> Installation::Prepare() {
   installed_ = FindInstalled(plan_);
   kind_ = DecideKind(installed_, plan_.productVersion);
   if (installed_) {
-    ui_.Log(L"found " + plan_.productName + L" " + installed_->version + L" installed in " +
-            Shown(installed_->folder));
+    ui_.Log(L"found " + plan_.productName + L" " + installed_->version + L" installed in " + Shown(installed_->folder));
     if (kind_ == InstallKind::kDowngrade && !request_.switches.allowDowngrade) {
       std::wstring text = L"A newer version of " + plan_.productName + L" (" + installed_->version +
                           L") is installed; this setup holds version " + plan_.productVersion +
@@ -288,8 +292,9 @@ bool Installation::Registry() {
                        : journal_.SetRegistryValue(v.root, v.key, v.name, v.type, v.data, &e);
     std::wstring what = v.key + L" \"" + v.name + L"\"";
     if (!ok)
-      return Fail(std::wstring(v.remove ? L"could not remove the registry value " : L"could not write the registry value ") +
-                  what + L": " + SystemErrorText(e));
+      return Fail(
+          std::wstring(v.remove ? L"could not remove the registry value " : L"could not write the registry value ") +
+          what + L": " + SystemErrorText(e));
     ui_.Log((v.remove ? L"removed registry value " : L"registry value ") + what);
     Advance(1);
   }
@@ -364,7 +369,8 @@ bool Installation::Uninstaller() {
   long e = kErrSuccess;
   bool ok = journal_.PlaceFile(
       plan_.uninstall.uninstaller, [&](File& out, long* error) { return CopyEngine(engine, length, out, error); }, &e);
-  if (!ok) return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " + SystemErrorText(e));
+  if (!ok)
+    return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " + SystemErrorText(e));
   ui_.Log(L"uninstaller " + Shown(plan_.uninstall.uninstaller));
   Advance(1);
   return true;
@@ -372,39 +378,14 @@ bool Installation::Uninstaller() {
 
 bool Installation::WriteLog() {
   if (!Go()) return false;
-  using K = UninstallRecord::Kind;
   const std::vector<JournalChange>& all = journal_.Changes();
   std::vector<JournalChange> kept(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(leftoversFrom_));
   kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(leftoversTo_), all.end());
-
-  // The uninstall entry is registered after the log is written, yet must
-  // be undone last: its records lead the log.
-  std::vector<UninstallRecord> fresh;
-  UninstallRecord key;
-  key.kind = K::kKey;
-  key.root = plan_.uninstall.root;
-  key.key = plan_.uninstall.key;
-  fresh.push_back(key);
-  std::vector<std::wstring> names;
-  for (const PlannedRegistryValue& v : plan_.uninstall.values) names.push_back(v.name);
-  names.push_back(L"EstimatedSize");
-  for (const std::wstring& name : names) {
-    UninstallRecord value = key;
-    value.kind = K::kValue;
-    value.name = name;
-    fresh.push_back(value);
-  }
-  for (const UninstallRecord& r : UninstallRecordsOf(kept)) fresh.push_back(r);
-  UninstallRecord self;
-  self.kind = K::kFile;
-  self.path = LogPath();
-  fresh.push_back(self);
-
   UninstallLog log;
   log.company = plan_.company;
   log.product = plan_.productName;
   log.version = plan_.productVersion;
-  log.records = CarryOver(oldRecords_, fresh);
+  log.records = NewLogRecords(plan_, kept, oldRecords_);
   std::string text = WriteUninstallLog(log);
   long e = kErrSuccess;
   bool ok = journal_.PlaceFile(
@@ -426,7 +407,7 @@ bool Installation::RegisterEntry() {
   PlannedRegistryValue size;
   size.root = plan_.uninstall.root;
   size.key = plan_.uninstall.key;
-  size.name = L"EstimatedSize";
+  size.name = kEstimatedSizeName;
   size.type = kRegDword;
   // In kilobytes, as the list of installed programs shows it.
   size.data = DwordBytes(static_cast<uint32_t>(std::min<uint64_t>((unpackedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));
@@ -435,8 +416,8 @@ bool Installation::RegisterEntry() {
     if (!Go()) return false;
     long e = kErrSuccess;
     if (!journal_.SetRegistryValue(v.root, v.key, v.name, v.type, v.data, &e))
-      return Fail(L"could not register the product in the list of installed programs (" + v.name +
-                  L"): " + SystemErrorText(e));
+      return Fail(L"could not register the product in the list of installed programs (" + v.name + L"): " +
+                  SystemErrorText(e));
     Advance(1);
   }
   ui_.Log(L"registered in the list of installed programs: " + plan_.uninstall.key);
@@ -444,14 +425,8 @@ bool Installation::RegisterEntry() {
 }
 
 int Installation::RollBack() {
-  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
-  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
-  std::wstring text = cancelled_ ? L"The installation was cancelled. Everything it had changed has been undone."
-                                 : L"The installation failed: " + failure_ +
-                                       L". Everything it had changed has been undone.";
-  ui_.Log(text);
-  ui_.Message(text);
-  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+  return RollBackAndReport(journal_, ui_, {cancelled_, failure_}, L"installation",
+                           L"Everything it had changed has been undone.");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring*
   char buffer[16384];
   int64_t n = 0;
   while ((n = file->Read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  if (n < 0) return *problem = SystemErrorText(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
+  if (n < 0)
+    return *problem = SystemErrorText(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
   std::string why;
   if (!ReadUninstallLog(text, log, &why)) return *problem = FromUtf8(why), false;
   return true;

@@ -68,8 +68,8 @@ bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress 
     return false;
   }
   ProgressRelay relay{progress, user, item.GetPackedSize()};
-  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay,
-                   &relay, &failure->fault, &failure->detail))
+  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay, &relay,
+                   &failure->fault, &failure->detail))
     return true;
   if (failure->fault == StreamFault::kNone)
     failure->error = out.LastError() == kErrSuccess ? kErrIoDevice : out.LastError();

@@ -1,7 +1,13 @@
 #include "zorsetup/run/requirements.h"
 
+#include <algorithm>
+
+#include "engine/paths.h"
 #include "model/selectors.h"
 #include "model/stream_object.h"
+#include "platform/absolute_path.h"
+#include "setupkit/install_folder_check.h"
+#include "zorsetup/run/log_file.h"
 
 namespace zor {
 
@@ -38,13 +44,64 @@ std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan) {
   return std::nullopt;
 }
 
-std::optional<std::wstring> InstallFolderProblem(const InstallPlan& /*plan*/) {
-  // FOLDER RULE CALL SITE: the install-folder rule both setups share (no
-  // drive root, fully qualified, names Windows keeps, room for the deepest
-  // file, no system folder) is being moved out of the Lumaglimpse setup's
-  // room into one below both; it is called here once it is there. Until
-  // then only the plan's own check (a full path) holds.
-  return std::nullopt;
+namespace {
+
+DestinationRoom RoomBelow(const InstallPlan& plan) {
+  DestinationRoom room;
+  const std::wstring base = WithSeparator(plan.installFolder);
+  auto below = [&base](const std::wstring& path) -> std::optional<size_t> {
+    if (path.size() <= base.size() || NameKey(path.substr(0, base.size())) != NameKey(base)) return std::nullopt;
+    return path.size() - base.size();
+  };
+  // Each file is first written beside its place under a name of the
+  // journal's, which may be the longer one.
+  auto addFile = [&](const std::wstring& path) {
+    if (std::optional<size_t> n = below(path)) {
+      size_t folder = *n - FileNameOf(path).size();
+      room.file = std::max({room.file, *n, folder + UniqueFileNameLength(3)});
+    }
+  };
+  for (const PlannedFile& f : plan.files) addFile(f.target);
+  addFile(plan.uninstall.uninstaller);
+  addFile(base + kUninstallLogName);
+  for (const PlannedShortcut& s : plan.shortcuts) {
+    addFile(s.target);
+    if (std::optional<size_t> n = below(s.workingFolder)) room.file = std::max(room.file, *n);
+  }
+  for (const PlannedFolder& f : plan.folders)
+    if (std::optional<size_t> n = below(f.path)) room.folder = std::max(room.folder, *n);
+  return room;
+}
+
+std::wstring RefusalText(const std::wstring& folder, const FolderRefusal& refusal) {
+  const std::wstring shown = L"The install folder \"" + folder + L"\" ";
+  switch (refusal.rule) {
+    case FolderRule::kQualified:
+      return shown +
+             L"is not a full path; give one that starts with a drive (C:\\...) or a share (\\\\server\\share\\...).";
+    case FolderRule::kName:
+      return shown + L"holds the name \"" + refusal.detail + L"\", which Windows would change or refuse.";
+    case FolderRule::kRoot:
+      return shown + L"is the root of a drive or share; the product needs a folder of its own.";
+    case FolderRule::kLength:
+      return shown + L"is too long for the files that go in it.";
+    case FolderRule::kSystemFolder:
+      return shown + L"is the system's folder " + refusal.detail +
+             L" or lies in it; the product needs a folder of its own.";
+    case FolderRule::kHoldsSystemFolder:
+      return shown + L"holds the system's folder " + refusal.detail + L"; the product needs a folder of its own.";
+    case FolderRule::kMade:
+      break;
+  }
+  return shown + L"cannot be used.";
+}
+
+}  // namespace
+
+std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan) {
+  FolderRefusal refusal;
+  if (NormalInstallFolder(plan.installFolder, RoomBelow(plan), &refusal)) return std::nullopt;
+  return RefusalText(plan.installFolder, refusal);
 }
 
 }  // namespace zor

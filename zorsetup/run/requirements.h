@@ -19,7 +19,9 @@ struct FailedSelector {
 };
 std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan);
 
-// Why the plan's install folder is refused, or nothing.
+// Why the plan's install folder is refused, or nothing: the folder rule
+// every setup applies (a full path, no drive root, names Windows keeps, no
+// folder of the system, room for the deepest file the run writes there).
 std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan);
 
 }  // namespace zor

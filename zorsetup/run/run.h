@@ -59,6 +59,9 @@ struct ZorRunRequest {
   ZorSwitches switches;
   std::wstring packagePath;  // the running program's own file (install) — holds the package
   std::wstring enginePath;   // the same file: copied without its package as the uninstaller
+  // Uninstall: `enginePath` is the uninstaller's place in the install folder,
+  // whose uninstall log lies beside it and which the run leaves for the
+  // program to remove, even when the program runs from a copy elsewhere.
   // Uninstall: receives the folders the installation made that hold
   // nothing but the running uninstaller (deepest first). The program
   // removes them after its own file, as it ends.

@@ -10,6 +10,7 @@
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/roll_back.h"
 
 namespace zor {
 
@@ -84,8 +85,7 @@ int Removal::Run() {
 
   std::wstring text = product + L" was removed.";
   for (const std::wstring& note : keptNotes_) text += L"\n" + note;
-  if (!inUse_.empty())
-    text += L"\nSome of its files are in use; they are removed when Windows restarts.";
+  if (!inUse_.empty()) text += L"\nSome of its files are in use; they are removed when Windows restarts.";
   ui_.Log(product + L" was removed");
   ui_.Message(text);
   return inUse_.empty() ? kZorDone : kZorRestartNeeded;
@@ -187,9 +187,12 @@ void Removal::RemoveFolders() {
     for (const DirEntry& entry : entries) {
       std::wstring key = NameKey(WithSeparator(folder) + entry.name);
       if (atRestart_.count(key)) continue;
-      if (forSelf.count(key)) holdsSelf = true;
-      else if (kept.count(key)) holdsKept = true;
-      else added += (added.empty() ? L"" : L", ") + entry.name;
+      if (forSelf.count(key))
+        holdsSelf = true;
+      else if (kept.count(key))
+        holdsKept = true;
+      else
+        added += (added.empty() ? L"" : L", ") + entry.name;
     }
     std::wstring key = NameKey(folder);
     if (!added.empty()) {
@@ -224,14 +227,8 @@ void Removal::RemoveKeys() {
 }
 
 int Removal::RollBack() {
-  ui_.Log(cancelled_ ? L"cancelled: rolling back" : L"failed: " + failure_ + L"; rolling back");
-  for (const std::wstring& line : journal_.Rollback()) ui_.Log(L"rolled back: " + line);
-  std::wstring text = cancelled_ ? L"The removal was cancelled. Everything it had removed is back in place."
-                                 : L"The removal failed: " + failure_ +
-                                       L". Everything it had removed is back in place.";
-  ui_.Log(text);
-  ui_.Message(text);
-  return cancelled_ ? kZorCancelledRolledBack : kZorFailedRolledBack;
+  return RollBackAndReport(journal_, ui_, {cancelled_, failure_}, L"removal",
+                           L"Everything it had removed is back in place.");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ VersionPart PartOf(std::wstring part) {
   VersionPart p;
   size_t i = 0;
   // Twelve digits are more than any version has; more would overflow.
-  for (; i < part.size() && i < 12 && part[i] >= L'0' && part[i] <= L'9'; ++i) p.number = p.number * 10 + (part[i] - L'0');
+  for (; i < part.size() && i < 12 && part[i] >= L'0' && part[i] <= L'9'; ++i)
+    p.number = p.number * 10 + (part[i] - L'0');
   p.text = AsciiLower(part.substr(i));
   return p;
 }
@@ -45,15 +46,19 @@ std::vector<VersionPart> PartsOf(const std::wstring& version) {
 std::wstring Identity(const UninstallRecord& r) {
   using K = UninstallRecord::Kind;
   switch (r.kind) {
-    case K::kFolder: return L"d:" + NameKey(r.path);
+    case K::kFolder:
+      return L"d:" + NameKey(r.path);
     case K::kFile:
     case K::kReplacedFile:
     case K::kLink:
-    case K::kReplacedLink: return L"f:" + NameKey(r.path);
-    case K::kKey: return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
+    case K::kReplacedLink:
+      return L"f:" + NameKey(r.path);
+    case K::kKey:
+      return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
     case K::kValue:
     case K::kReplacedValue:
-    case K::kRemovedValue: break;
+    case K::kRemovedValue:
+      break;
   }
   return L"v:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + NameKey(r.name);
 }
@@ -139,7 +144,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   kept.insert(FileIdentity(WithSeparator(plan.installFolder) + kUninstallLogName));
   for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
   for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
-  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, L"EstimatedSize"));
+  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
     if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
@@ -183,6 +188,32 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
     out.push_back(r);
   }
   return out;
+}
+
+std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
+                                           const std::vector<UninstallRecord>& old) {
+  using K = UninstallRecord::Kind;
+  std::vector<UninstallRecord> fresh;
+  UninstallRecord key;
+  key.kind = K::kKey;
+  key.root = plan.uninstall.root;
+  key.key = plan.uninstall.key;
+  fresh.push_back(key);
+  std::vector<std::wstring> names;
+  for (const PlannedRegistryValue& v : plan.uninstall.values) names.push_back(v.name);
+  names.push_back(kEstimatedSizeName);
+  for (const std::wstring& name : names) {
+    UninstallRecord value = key;
+    value.kind = K::kValue;
+    value.name = name;
+    fresh.push_back(value);
+  }
+  for (const UninstallRecord& r : UninstallRecordsOf(changes)) fresh.push_back(r);
+  UninstallRecord self;
+  self.kind = K::kFile;
+  self.path = WithSeparator(plan.installFolder) + kUninstallLogName;
+  fresh.push_back(self);
+  return CarryOver(old, fresh);
 }
 
 }  // namespace zor

@@ -13,6 +13,10 @@
 
 namespace zor {
 
+// The uninstall entry's value the engine adds to the plan's once the files
+// are unpacked: their size in kilobytes.
+constexpr wchar_t kEstimatedSizeName[] = L"EstimatedSize";
+
 // Orders two versions: negative when `a` is older than `b`, 0 when they
 // are the same, positive when newer. Versions are dotted parts compared
 // one by one, missing parts counting as 0 ("1.0" equals "1.0.0", "1.10"
@@ -46,5 +50,12 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
 // that stay removed, are carried over (first, so they are undone last).
 std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
                                        const std::vector<UninstallRecord>& fresh);
+
+// The records of the log an installation writes: the uninstall entry's
+// (registered after the log is written, yet undone last, so they lead),
+// those of the journal's `changes`, and the log's own file, carried over
+// from the installed version's `old` records.
+std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
+                                           const std::vector<UninstallRecord>& old);
 
 }  // namespace zor

@@ -129,6 +129,7 @@
 // result line and the repair step list's last label in place of their
 // success texts, and the message before the finish page by its cause.
 #define IDC_FINISH_RESULT         1021  // the finish page's result line
+#define IDC_FINISH_PICTURE        1022  // the finish page's picture of success, hidden after a failure
 #define IDS_FINISH_NOT_INSTALLED  190   // finish page after a failed installation
 #define IDS_FINISH_NOT_REPAIRED   191   // finish page after a failed repair
 #define IDS_REPAIR_STEP_FAILED    192   // repair step list, last row, after a failed repair

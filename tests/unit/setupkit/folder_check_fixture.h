@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/extract.h"
 #include "platform/testhost/test_host.h"
+#include "setupkit/install_folder_check.h"
 
 namespace zor_test {
 
@@ -38,6 +42,29 @@ inline void MapSystemFolders(zor::TestHost& h) {
   h.specialFolders[zor::kCsidlCommonPrograms] =
       L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
   h.specialFolders[zor::kCsidlFonts] = L"C:\\Windows\\Fonts";
+}
+
+
+// "C:\" plus one folder name and a backslash: `length` characters in all.
+inline std::wstring FolderOfLength(size_t length) { return L"C:\\" + std::wstring(length - 4, L'a') + L"\\"; }
+
+// The longest install folder accepted with `room` below it, its backslash
+// included.
+struct LongestFolder {
+  zor::DestinationRoom room;
+  size_t longest;
+  const char* what;
+};
+
+// The folder of each case's longest length is accepted, and one character
+// more is refused for its length.
+inline void ExpectLongestAccepted(const std::vector<LongestFolder>& cases) {
+  for (const LongestFolder& c : cases) {
+    EXPECT_TRUE(zor::NormalInstallFolder(FolderOfLength(c.longest), c.room)) << c.what;
+    zor::FolderRefusal refusal;
+    EXPECT_FALSE(zor::NormalInstallFolder(FolderOfLength(c.longest + 1), c.room, &refusal)) << c.what;
+    EXPECT_EQ(refusal.rule, zor::FolderRule::kLength) << c.what;
+  }
 }
 
 }  // namespace zor_test

@@ -111,13 +111,7 @@ TEST_F(InstallFolderCheck, FoldersOfTheSystemAreRefusedWithTheRuleTheyBreak) {
 }
 
 TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileAndFolder) {
-  // "C:\" plus one folder name of n characters and a backslash.
-  auto folderOf = [](size_t length) { return L"C:\\" + std::wstring(length - 4, L'a') + L"\\"; };
-  struct Case {
-    DestinationRoom room;
-    size_t longest;  // the longest folder accepted, its backslash included
-    const char* what;
-  } cases[] = {
+  zor_test::ExpectLongestAccepted({
       // The package's deepest file: 259 characters in all.
       {{27, 3}, zor::kMaxPathChars - 27, "its deepest file"},
       // A deep folder: 247 characters at most, without a trailing backslash.
@@ -125,13 +119,7 @@ TEST_F(InstallFolderCheck, TheFolderLeavesRoomForTheDeepestFileAndFolder) {
       // Nothing below it: the folder itself is made, so the folder limit holds.
       {{0, 0}, zor::kMaxFolderChars + 1, "an empty package"},
       {{11, 0}, zor::kMaxFolderChars + 1, "short names, no folder"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), c.room)) << c.what;
-    zor::FolderRefusal refusal;
-    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), c.room, &refusal)) << c.what;
-    EXPECT_EQ(refusal.rule, zor::FolderRule::kLength) << c.what;
-  }
+  });
 }
 
 TEST_F(InstallFolderCheck, ChainCreatesEveryFolderBelowTheRoot) {

@@ -8,19 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/testhost/test_host.h"
-#include "tests/unit/renderer/pe_builder.h"
-#include "tools/zorpack/cli.h"
+#include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/zorpack/engine_checks.h"
 
 using namespace zortest;
 
 namespace {
-
-std::string EngineNamed(const std::u16string& internalName) {
-  const PeBytes bytes = BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", internalName}})}), true).bytes;
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Two declared languages, each with its group, a group for every language,
 // a registry value and a shortcut.
@@ -47,7 +40,7 @@ std::string With(std::string text, const std::string& from, const std::string& t
   return text;
 }
 
-class ZorpackEngineChecks : public ::testing::Test {
+class ZorpackEngineChecks : public ZorpackFixture {
  protected:
   void SetUp() override {
     host.AddDirectory(L"C:\\work");
@@ -65,15 +58,8 @@ class ZorpackEngineChecks : public ::testing::Test {
     host.AddFile(L"C:\\work\\p.json", description);
     std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "--engine", engine};
     args.insert(args.end(), more.begin(), more.end());
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
+    return Run(args);
   }
-
-  zor::TestHost host;
-  zor::ScopedSystem scope{&host};
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 }  // namespace
@@ -127,12 +113,14 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
 }
 
 TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStrictAnError) {
-  const std::string description = With(kProduct, R"("name": "German")", R"("name": "Deutsch")");
+  const std::string description =
+      With(With(kProduct, R"("name": "German")", R"("name": "Deutsch")"), "[1033, 1031]", "[1033, 1031, 1054]");
   const std::string p = "zorpack: C:\\work\\p.json: ";
   const std::string luma = "this engine installs as the Lumaglimpse product: ";
   const std::vector<std::string> lines = {
-      luma + "product.name, product.company, product.defaultInstallFolder are not used",
-      luma + "project.languages is not used (it chooses among its own 22 languages)",
+      luma + "product.name, product.company, product.defaultInstallFolder not used: it installs as \"Lumaglimpse\" "
+             "of Orvantel in [ProgramFile]\\Tarvex\\Lumaglimpse",
+      luma + "project.languages 1054 not spoken: it chooses among its own 22 languages",
       luma + "registryTables[0] is not carried out",
       luma + "shortcutTables[0] is not carried out",
       "fileGroups[2] \"Deutsch\" is never installed: the groups this engine reads are Common, China, English, France, "
@@ -152,6 +140,15 @@ TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStr
   EXPECT_EQ(Build(description, "C:\\work\\generic.exe", {"--strict"}), 1);
   EXPECT_EQ(err.str(), errors);
   EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
+  // A description of the product it installs as draws no word about the
+  // product or its languages.
+  const std::string itself = With(With(With(With(kProduct, R"("name": "Sketch")", R"("name": "Lumaglimpse")"),
+                                            R"("company": "Acme")", R"("company": "Orvantel")"),
+                                       R"([ProgramFile]\\Acme\\Sketch)", R"([ProgramFile]\\Tarvex\\Lumaglimpse)"),
+                                  "[1033, 1031]", "[2052, 1033]");
+  EXPECT_EQ(Build(itself, "C:\\work\\generic.exe"), 0);
+  EXPECT_EQ(err.str(), "zorpack: warning: C:\\work\\p.json: " + luma + "registryTables[0] is not carried out\n" +
+                           "zorpack: warning: C:\\work\\p.json: " + luma + "shortcutTables[0] is not carried out\n");
   // Any other program: packed as it is, without a word.
   EXPECT_EQ(Build(description, "C:\\work\\other.exe", {"--strict"}), 0);
   EXPECT_EQ(err.str(), "");
@@ -173,9 +170,7 @@ TEST_F(ZorpackEngineChecks, TheGenericEngineIsTheDefaultFoundBesideTheToolOrInTh
     host.AddFile(L"C:\\work\\p.json", kProduct);
     std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", "C:\\work\\out.exe", "-q"};
     args.insert(args.end(), more.begin(), more.end());
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
+    return Run(args);
   };
   // None built: the places looked at are named.
   EXPECT_EQ(build({}), 1);

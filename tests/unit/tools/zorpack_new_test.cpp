@@ -8,34 +8,20 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "platform/testhost/test_host.h"
-#include "tests/unit/renderer/pe_builder.h"
+#include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/json_input.h"
-#include "tools/zorpack/cli.h"
 
 using namespace zortest;
 
 namespace {
 
-class ZorpackNew : public ::testing::Test {
+class ZorpackNew : public ZorpackFixture {
  protected:
   void SetUp() override {
     host.AddDirectory(L"C:\\work");
     host.AddDirectory(host.tempFolder);
-    const PeBytes engine = BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", u"ZorSetup"}})}), true).bytes;
-    host.AddFile(L"C:\\work\\ZorSetup.exe", std::string(engine.begin(), engine.end()));
+    host.AddFile(L"C:\\work\\ZorSetup.exe", EngineNamed(u"ZorSetup"));
   }
-
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
-  }
-
-  zor::TestHost host;
-  zor::ScopedSystem scope{&host};
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 }  // namespace

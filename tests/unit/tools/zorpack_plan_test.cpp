@@ -4,9 +4,10 @@
 
 #include <sstream>
 
-#include "platform/testhost/test_host.h"
+#include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/json_input.h"
-#include "tools/zorpack/cli.h"
+
+using namespace zortest;
 
 namespace {
 
@@ -27,7 +28,7 @@ const char kAcme[] = R"({
     {"kind": "predefined", "systemFolder": "[CommonDesktopFolder]", "children": [
       {"kind": "shortcut", "name": "Sketch", "target": "[InstallFolder]\\sketch.exe"}]}]}}]})";
 
-class ZorpackPlan : public ::testing::Test {
+class ZorpackPlan : public ZorpackFixture {
  protected:
   void SetUp() override {
     host.AddDirectory(L"C:\\work");
@@ -38,16 +39,6 @@ class ZorpackPlan : public ::testing::Test {
     host.AddFile(L"C:\\work\\p.json", kAcme);
     ASSERT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\acme.exe", "-q"}), 0) << err.str();
   }
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return zorpack::Run(args, out, err);
-  }
-
-  zor::TestHost host;
-  zor::ScopedSystem scope{&host};
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(ZorpackPlan, PlansThePackageForTheShippingEngineOnADefault64BitWindows) {

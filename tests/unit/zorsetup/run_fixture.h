@@ -87,8 +87,8 @@ inline std::map<std::wstring, std::string> Snapshot(TestHost& host) {
     std::wstring name = L"reg:" + ToHex(where.first) + L"\\" + where.second;
     out[name] = "<key>";
     for (const auto& [valueName, value] : key.values)
-      out[name + L" \"" + valueName + L"\""] = std::to_string(value.type) + ":" +
-                                                 std::string(value.data.begin(), value.data.end());
+      out[name + L" \"" + valueName + L"\""] =
+          std::to_string(value.type) + ":" + std::string(value.data.begin(), value.data.end());
   }
   return out;
 }
@@ -100,8 +100,10 @@ inline std::vector<std::string> Differences(const std::map<std::wstring, std::st
   std::vector<std::string> out;
   for (const auto& [name, bytes] : after) {
     auto it = before.find(name);
-    if (it == before.end()) out.push_back("+ " + ToUtf8(name));
-    else if (it->second != bytes) out.push_back("* " + ToUtf8(name));
+    if (it == before.end())
+      out.push_back("+ " + ToUtf8(name));
+    else if (it->second != bytes)
+      out.push_back("* " + ToUtf8(name));
   }
   for (const auto& [name, bytes] : before)
     if (!after.count(name)) out.push_back("- " + ToUtf8(name));
@@ -137,9 +139,9 @@ class RunBench {
           L"C:\\Users\\Public\\Desktop", L"C:\\Downloads", L"C:\\Build", L"C:\\Temp"})
       host.AddDirectory(folder);
     // Every Windows has these keys; the test host makes only what it is given.
-    for (const wchar_t* key : {L"Software", L"Software\\Microsoft", L"Software\\Microsoft\\Windows",
-                               L"Software\\Microsoft\\Windows\\CurrentVersion",
-                               L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"})
+    for (const wchar_t* key :
+         {L"Software", L"Software\\Microsoft", L"Software\\Microsoft\\Windows",
+          L"Software\\Microsoft\\Windows\\CurrentVersion", L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"})
       host.registry[{kHkeyLocalMachine, TestHost::Normalize(key)}];
     host.registry[{kHkeyCurrentUser, L"software"}];
     // What the installation replaces and removes.
@@ -174,8 +176,8 @@ class RunBench {
     CNode* plugin = Node(FolderItem(L"plugins"));
     if (release.brush) plugin->AddChild(FileNode(L"brush.dll", release));
     plugin->AddChild(FileNode(L"pen.dll", release));
-    project->AddFileGroup(GroupInInstallFolder(
-        L"Common", {FileNode(L"sketch.exe", release), FileNode(L"readme.txt", release), plugin}));
+    project->AddFileGroup(
+        GroupInInstallFolder(L"Common", {FileNode(L"sketch.exe", release), FileNode(L"readme.txt", release), plugin}));
     project->AddFileGroup(GroupInInstallFolder(L"English", {FileNode(L"en.dll", release)}));
     project->AddFileGroup(GroupInInstallFolder(L"German", {FileNode(L"de.dll", release)}));
     auto* table = new CRegistryTable;

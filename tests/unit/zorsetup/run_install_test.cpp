@@ -96,8 +96,7 @@ TEST_F(RunInstallTest, SilentInstallMakesExactlyWhatThePlanSays) {
   EXPECT_EQ(ToUtf8(log.version), "1.0");
   bool replacedMode = false, removedLegacy = false;
   for (const UninstallRecord& r : log.records) {
-    if (r.kind == UninstallRecord::Kind::kReplacedValue && r.name == L"Mode")
-      replacedMode = r.data == Utf16Z(L"plain");
+    if (r.kind == UninstallRecord::Kind::kReplacedValue && r.name == L"Mode") replacedMode = r.data == Utf16Z(L"plain");
     if (r.kind == UninstallRecord::Kind::kRemovedValue && r.name == L"Legacy") removedLegacy = true;
   }
   EXPECT_TRUE(replacedMode);
@@ -155,8 +154,7 @@ TEST_F(RunInstallTest, AFailureAtEachKindOfStepRollsBackToTheMachineAsItWas) {
          DamageStream(b, *project, 2);
        },
        L"the package is damaged in"},
-      {"disk full midway", [](RunBench& b) { b.host.folderWriteFaults[b.In(L"plugins")] = 300; },
-       L"could not write"},
+      {"disk full midway", [](RunBench& b) { b.host.folderWriteFaults[b.In(L"plugins")] = 300; }, L"could not write"},
       {"registry value", [](RunBench& b) { b.host.failRegSetNames.insert(L"Mode"); },
        L"could not write the registry value"},
       {"shortcut", [](RunBench& b) { b.host.failShellLinks = true; }, L"could not create the shortcut"},
@@ -318,6 +316,49 @@ TEST_F(RunInstallTest, AFailingSelectorStopsWithItsMessageBeforeAnyChange) {
   bench.host.devices.insert(L"\\\\.\\PHYSICALDRIVE0");
   bench.Build(*project);
   EXPECT_EQ(bench.Install(), kZorDone) << bench.ui.Text();
+}
+
+TEST_F(RunInstallTest, AnInstallFolderTheRuleRefusesChangesNothing) {
+  Build(Release{});
+  const struct {
+    std::wstring folder;
+    const wchar_t* said;
+  } cases[] = {
+      {L"C:\\", L"is the root of a drive"},
+      {L"C:\\Windows\\Acme", L"is the system's folder"},
+      {L"C:\\Program Files", L"is the system's folder"},
+      {L"C:\\Acme\\con", L"holds the name \"con\""},
+      // The deepest file, plugins\brush.dll, then passes 259 characters.
+      {L"C:\\" + std::wstring(240, L'a'), L"is too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.folder));
+    ZorSwitches s = Silent();
+    s.folder = c.folder;
+    auto before = Snapshot(host);
+    EXPECT_EQ(Install(s), kZorCouldNotStart) << ui.Text();
+    EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.Text();
+    EXPECT_NE(ui.messages[0].find(c.said), std::wstring::npos) << ui.Text();
+  }
+  // Just short enough: the longest path written is a temporary beside the
+  // deepest file, "\\plugins\\~zi0000.tmp" (19 characters after the folder).
+  ZorSwitches s = Silent();
+  s.folder = L"C:\\" + std::wstring(259 - 3 - 1 - 19 + 1, L'a');
+  EXPECT_EQ(Install(s), kZorCouldNotStart) << ui.Text();
+  s.folder = L"C:\\" + std::wstring(259 - 3 - 1 - 19, L'a');
+  EXPECT_EQ(Install(s), kZorDone) << ui.Text();
+}
+
+TEST_F(RunInstallTest, HelpShowsTheSwitchesAndChangesNothing) {
+  Build(Release{});
+  auto before = Snapshot(host);
+  ZorSwitches s;
+  s.help = true;
+  EXPECT_EQ(Install(s), kZorDone);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], ZorUsageText());
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
 }
 
 }  // namespace

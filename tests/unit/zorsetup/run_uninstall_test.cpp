@@ -50,8 +50,7 @@ TEST_F(RunUninstallTest, KeepsAFileTheUserAddedAndSaysSo) {
   EXPECT_EQ(host.FileBytes(In(L"plugins\\my-brush.dll")), "the user's own");
   EXPECT_FALSE(host.HasFile(In(L"plugins\\pen.dll")));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find(L"is kept: it holds files you added (my-brush.dll)"), std::wstring::npos)
-      << ui.Text();
+  EXPECT_NE(ui.messages[0].find(L"is kept: it holds files you added (my-brush.dll)"), std::wstring::npos) << ui.Text();
 }
 
 TEST_F(RunUninstallTest, AFileInUseIsRemovedAtRestartWith3010) {
@@ -134,6 +133,20 @@ TEST_F(RunUninstallTest, WithoutItsLogNothingIsRemoved) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find(L"Nothing was removed"), std::wstring::npos) << ui.Text();
   }
+}
+
+TEST_F(RunUninstallTest, AnUninstallerMovedOutOfItsFolderLeavesNothingBehind) {
+  // The program moves its running file out of the install folder first and
+  // still names its place there.
+  const std::wstring self = In(L"Uninstall.exe"), aside = L"C:\\Temp\\ZorUn1-1.tmp";
+  ASSERT_TRUE(host.MoveFile(self, aside));
+  std::vector<std::wstring> left;
+  ZorSwitches s = Silent();
+  s.uninstall = true;
+  ui = RecordingUi();
+  ASSERT_EQ(RunZorSetup({s, aside, self, &left}, ui), kZorDone) << ui.Text();
+  EXPECT_EQ(Lines(Differences(clean, Snapshot(host))), "+ c:\\temp\\zorun1-1.tmp\n") << ui.Text();
+  EXPECT_TRUE(left.empty());
 }
 
 }  // namespace

@@ -15,11 +15,20 @@ TEST(ZorVersions, CompareByNumericPartsThenText) {
     const wchar_t* b;
     int order;
   } cases[] = {
-      {L"1.0", L"1.0", 0},        {L"1.0", L"1.0.0", 0},      {L"1.1", L"1.0", 1},
-      {L"1.10", L"1.9", 1},       {L"2", L"10", -1},          {L"1.0.1", L"1.0", 1},
-      {L"2.0beta", L"2.0", -1},   {L"2.0beta", L"2.0RC", -1}, {L"2.0Beta", L"2.0beta", 0},
-      {L" 1.2 ", L"1.2", 0},      {L"", L"0", 0},             {L"", L"0.1", -1},
-      {L"1.0.0.12", L"1.0.0.9", 1}, {L"99999999999999999999", L"1", 1},
+      {L"1.0", L"1.0", 0},
+      {L"1.0", L"1.0.0", 0},
+      {L"1.1", L"1.0", 1},
+      {L"1.10", L"1.9", 1},
+      {L"2", L"10", -1},
+      {L"1.0.1", L"1.0", 1},
+      {L"2.0beta", L"2.0", -1},
+      {L"2.0beta", L"2.0RC", -1},
+      {L"2.0Beta", L"2.0beta", 0},
+      {L" 1.2 ", L"1.2", 0},
+      {L"", L"0", 0},
+      {L"", L"0.1", -1},
+      {L"1.0.0.12", L"1.0.0.9", 1},
+      {L"99999999999999999999", L"1", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.a) + " vs " + ToUtf8(c.b));
@@ -123,8 +132,7 @@ TEST_F(RunUpgradeTest, AnOlderVersionIsRefusedUnlessAllowed) {
   EXPECT_EQ(Install(), kZorCouldNotStart) << ui.Text();
   EXPECT_EQ(Lines(Differences(installed, Snapshot(host))), "");
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find(L"A newer version of Sketch (1.1) is installed"), std::wstring::npos)
-      << ui.Text();
+  EXPECT_NE(ui.messages[0].find(L"A newer version of Sketch (1.1) is installed"), std::wstring::npos) << ui.Text();
   EXPECT_NE(ui.messages[0].find(L"/ALLOWDOWNGRADE"), std::wstring::npos);
 
   ZorSwitches allow = Silent();
@@ -174,7 +182,7 @@ TEST(ZorCarryOver, KeepsWhatTheMachineHadBeforeTheProduct) {
       value(K::kValue, L"Dropped"),
   };
   std::vector<UninstallRecord> fresh = {
-      file(K::kReplacedFile, L"c:\\a\\A.EXE"),      // the old version's: made by the product
+      file(K::kReplacedFile, L"c:\\a\\A.EXE"),       // the old version's: made by the product
       file(K::kReplacedFile, L"C:\\A\\shared.dll"),  // the machine's before the product
       value(K::kReplacedValue, L"own", {'1', 0}),
       value(K::kReplacedValue, L"Theirs", {'x', 0}),

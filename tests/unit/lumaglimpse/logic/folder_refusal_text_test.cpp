@@ -56,27 +56,17 @@ TEST_F(LumaglimpseFolderCheck, EveryRuleHasAMessageOfItsOwn) {
 }
 
 TEST_F(LumaglimpseFolderCheck, TheFolderLeavesRoomForTheDeepestFileFolderAndLinkTarget) {
-  // "C:\" plus one folder name of n characters and a backslash.
-  auto folderOf = [](size_t length) { return L"C:\\" + std::wstring(length - 4, L'a') + L"\\"; };
-  struct Case {
-    DestinationRoom room;
-    size_t longest;  // the longest folder accepted, its backslash included
-    const char* what;
-  } cases[] = {
+  zor_test::ExpectLongestAccepted({
       // The package's deepest file: 259 characters in all.
-      {{27, 3}, zor::kMaxPathChars - 27, "the demo package: its manifest file"},
+      {zor::WithLinkTargets({27, 3}), zor::kMaxPathChars - 27, "the demo package: its manifest file"},
       // A deep folder: 247 characters at most, without a trailing backslash.
-      {{20, 60}, zor::kMaxFolderChars - 60, "a package with a deep folder"},
+      {zor::WithLinkTargets({20, 60}), zor::kMaxFolderChars - 60, "a package with a deep folder"},
       // Small packages: the links' targets ("Lumaglimpse.exe") decide.
-      {{11, 0}, zor::kMaxPathChars - 15, "a package of short names"},
-      {{0, 0}, zor::kMaxPathChars - 15, "an empty package"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_TRUE(zor::NormalInstallFolder(folderOf(c.longest), zor::WithLinkTargets(c.room))) << c.what;
-    EXPECT_FALSE(zor::NormalInstallFolder(folderOf(c.longest + 1), zor::WithLinkTargets(c.room))) << c.what;
-  }
+      {zor::WithLinkTargets({11, 0}), zor::kMaxPathChars - 15, "a package of short names"},
+      {zor::WithLinkTargets({0, 0}), zor::kMaxPathChars - 15, "an empty package"},
+  });
   // The folder the report found: 254 characters installed, links without target.
-  EXPECT_FALSE(zor::NormalInstallFolder(folderOf(254), zor::WithLinkTargets({0, 0})));
+  EXPECT_FALSE(zor::NormalInstallFolder(zor_test::FolderOfLength(254), zor::WithLinkTargets({0, 0})));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "install_fixture.h"
+#include "lumaglimpse/logic/shared_files.h"
 
 namespace zor_test {
 namespace {
@@ -84,13 +85,48 @@ TEST_F(InstallDriverTest, TheBuildFollowsTheRunningSystem) {
 }
 
 TEST_F(InstallDriverTest, AFailedCopyIsOnlyToldToTheDebugger) {
-  // The driver file is in use by a loaded driver and cannot be replaced.
+  // The driver file is in use by a loaded driver and cannot be replaced,
+  // though ours is newer.
   Unpack(L"vcapfx.xp", "xp");
   host_.AddFile(kNativeDriver, "loaded");
   host_.lockedFiles.insert(kNativeDriver);
+  host_.fileVersions[zor::TestHost::Normalize(kNativeDriver)] = 0x0001000000000000ull;
+  host_.fileVersions[zor::TestHost::Normalize(std::wstring(kDir) + L"vcapfx.xp")] = 0x0002000000000000ull;
   EXPECT_EQ(actions_.InstallDriver(), 1);
   EXPECT_EQ(host_.FileBytes(kNativeDriver), std::optional<std::string>("loaded"));
   EXPECT_EQ(host_.debugLines, (std::vector<std::wstring>{L"Start Driver", L"Copy File Failed"}));
+}
+
+TEST_F(InstallDriverTest, AnotherProductsDriverIsASharedFile) {
+  const struct {
+    const char* what;
+    bool theirs;               // a driver of that name is there already
+    uint64_t theirVersion;     // 0: none
+    uint64_t ourVersion;
+    const char* after;
+    uint32_t count;
+  } cases[] = {
+      {"nothing there: ours, counted once", false, 0, 0x0002000000000000ull, "xp", 1},
+      {"theirs is newer: kept, counted for them and us", true, 0x0003000000000000ull, 0x0002000000000000ull,
+       "theirs", 2},
+      {"theirs has no version: kept", true, 0, 0x0002000000000000ull, "theirs", 2},
+      {"ours is newer: replaced", true, 0x0001000000000000ull, 0x0002000000000000ull, "xp", 2},
+  };
+  for (const auto& c : cases) {
+    host_.DeleteFile(kNativeDriver);
+    host_.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kProductKey)});
+    host_.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kSharedDllsKey)});
+    host_.fileVersions.clear();
+    Unpack(L"vcapfx.xp", "xp");
+    host_.fileVersions[zor::TestHost::Normalize(std::wstring(kDir) + L"vcapfx.xp")] = c.ourVersion;
+    if (c.theirs) host_.AddFile(kNativeDriver, "theirs");
+    if (c.theirVersion) host_.fileVersions[zor::TestHost::Normalize(kNativeDriver)] = c.theirVersion;
+    EXPECT_EQ(actions_.InstallDriver(), 1) << c.what;
+    EXPECT_EQ(host_.FileBytes(kNativeDriver), std::optional<std::string>(c.after)) << c.what;
+    auto count = host_.GetRegValue(zor::kHkeyLocalMachine, zor::kSharedDllsKey, kNativeDriver);
+    ASSERT_TRUE(count) << c.what;
+    EXPECT_EQ(count->data, Dword(c.count)) << c.what;
+  }
 }
 
 TEST_F(InstallDriverTest, AnUnknownSystemFolderCopiesNothing) {

@@ -13,6 +13,8 @@
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
 #include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/install_sequence.h"
+#include "lumaglimpse/logic/setup_globals.h"
 #include "lumaglimpse/logic/string_source.h"
 #include "tests/unit/engine/package_fixture.h"
 
@@ -106,6 +108,32 @@ class InstallFixture : public ::testing::Test {
   zor::ScopedSystem scope_;
   TableStrings strings_;
   zor::CInstallActions actions_;
+};
+
+// The product package (FillProductProject) built at `package` on a machine
+// that has `folders` as well, with the extractor, install actions and
+// sequence a test drives; the package is opened for them when `open`.
+class ProductSequenceTest : public ::testing::Test {
+ protected:
+  ProductSequenceTest(std::initializer_list<const wchar_t*> folders, const std::wstring& package, bool open)
+      : actions_(&strings_), sequence_(extract_, actions_) {
+    PrepareMachine(host(), folders);
+    FillProductProject(bench_, project_);
+    EXPECT_EQ(bench_.Build(project_, package), zor::kResultOk);
+    zor::ResetSetupGlobals();
+    if (open) {
+      extract_.SetPackagePath(package);
+      EXPECT_EQ(extract_.Open(package), zor::kResultOk);
+    }
+  }
+  zor::TestHost& host() { return bench_.host; }
+
+  zortest::PackageBench bench_;
+  CInstallProject project_;
+  TableStrings strings_;
+  zor::CMyExtract extract_;
+  zor::CInstallActions actions_;
+  zor::CInstallSequence sequence_;
 };
 
 }  // namespace zor_test

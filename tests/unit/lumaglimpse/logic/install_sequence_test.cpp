@@ -39,16 +39,10 @@ class ProgressLog : public zor::IInstallProgress {
 // The product package of the engine tests (groups "Common": 1 file,
 // "English": 4 files in the install folder and one in the system folder) on
 // a machine that has the folders the install actions use.
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public zor_test::ProductSequenceTest {
  protected:
-  SequenceTest() : actions_(&strings_), sequence_(extract_, actions_) {
-    zor_test::PrepareMachine(host(), {L"D:\\Apps"});
-    zor_test::FillProductProject(bench_, project_);
-    EXPECT_EQ(bench_.Build(project_, kPackage), zor::kResultOk);
-    zor::ResetSetupGlobals();
-  }
+  SequenceTest() : ProductSequenceTest({L"D:\\Apps"}, kPackage, false) {}
 
-  zor::TestHost& host() { return bench_.host; }
   void OpenPackage() {
     extract_.SetPackagePath(kPackage);
     ASSERT_EQ(extract_.Open(kPackage), zor::kResultOk);
@@ -68,12 +62,6 @@ class SequenceTest : public ::testing::Test {
     EXPECT_FALSE(host().shellLinks.empty());
   }
 
-  zortest::PackageBench bench_;
-  CInstallProject project_;
-  zor_test::TableStrings strings_;
-  zor::CMyExtract extract_;
-  zor::CInstallActions actions_;
-  zor::CInstallSequence sequence_;
 };
 
 const std::string kSilentSuccess = "[ResponseResult]\r\nResultCode=0\r\n";

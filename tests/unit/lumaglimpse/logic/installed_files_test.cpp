@@ -31,17 +31,9 @@ std::vector<std::wstring> Paths(std::initializer_list<const wchar_t*> names) {
 
 // The product package of the engine tests (with its uninstaller) on a
 // machine where D:\Apps\Lumaglimpse exists.
-class InstalledFilesTest : public ::testing::Test {
+class InstalledFilesTest : public zor_test::ProductSequenceTest {
  protected:
-  InstalledFilesTest() : actions_(&strings_), sequence_(extract_, actions_) {
-    zor_test::PrepareMachine(host(), {L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"});
-    zor_test::FillProductProject(bench_, project_);
-    EXPECT_EQ(bench_.Build(project_, kPackage), zor::kResultOk);
-    zor::ResetSetupGlobals();
-    extract_.SetPackagePath(kPackage);
-    EXPECT_EQ(extract_.Open(kPackage), zor::kResultOk);
-  }
-  zor::TestHost& host() { return bench_.host; }
+  InstalledFilesTest() : ProductSequenceTest({L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"}, kPackage, true) {}
   std::vector<std::wstring> Record() { return zor::ReadProductList(zor::kInstalledFilesValue); }
   void Register(const std::wstring& dir) {
     zor::Registry::RegKey key = 0;
@@ -51,12 +43,6 @@ class InstalledFilesTest : public ::testing::Test {
     host().RegCloseKey(key);
   }
 
-  zortest::PackageBench bench_;
-  CInstallProject project_;
-  zor_test::TableStrings strings_;
-  zor::CMyExtract extract_;
-  zor::CInstallActions actions_;
-  zor::CInstallSequence sequence_;
 };
 
 TEST_F(InstalledFilesTest, ThePackageFilesAreThoseBothGroupsWriteBelowTheFolderOnce) {
@@ -160,6 +146,35 @@ TEST_F(InstalledFilesTest, TheQuestionNamesTheFilesBelowTheFolderAndCountsTheRes
   std::wstring question = zor::ForeignFilesQuestion(strings_, kDir, many);
   EXPECT_NE(question.find(L"\nf9\n(+3)\n"), std::wstring::npos) << zor::ToUtf8(question);
   EXPECT_EQ(question.find(L"f10"), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstalledFilesTest, TheFoldersASilentRunMakesOnTheWayAreRecordedAndNoOtherFolder) {
+  const struct {
+    const char* what;
+    const wchar_t* dir;
+    std::vector<std::wstring> missing;
+  } cases[] = {
+      {"two levels below a folder that exists", L"D:\\Apps\\Games\\Luma\\", {L"D:\\Apps\\Games\\Luma", L"D:\\Apps\\Games"}},
+      {"the folder exists", L"D:\\Apps\\Lumaglimpse\\", {}},
+      {"without its backslash", L"D:\\Apps\\New", {L"D:\\Apps\\New"}},
+      {"a file where a folder would go stops the walk", L"D:\\Apps\\notes.txt\\Luma\\", {L"D:\\Apps\\notes.txt\\Luma"}},
+  };
+  host().AddFile(L"D:\\Apps\\notes.txt", "the user's");
+  for (const auto& c : cases) EXPECT_EQ(zor::MissingFolders(c.dir), c.missing) << c.what;
+
+  host().langId = 0x0409;
+  int32_t lang = 0;
+  ASSERT_EQ(sequence_.RunSilent(L"D:\\Apps\\Games\\Luma\\", L"3.0.1", kLog, &lang), InstallOutcome::kInstalled);
+  EXPECT_EQ(zor::ReadProductList(zor::kCreatedFoldersValue),
+            (std::vector<std::wstring>{L"D:\\Apps\\Games\\Luma", L"D:\\Apps\\Games"}));
+  // A repair finds them there: the record stays as it was.
+  ASSERT_EQ(extract_.Open(kPackage), zor::kResultOk);
+  ASSERT_EQ(sequence_.RunSilent(L"D:\\Apps\\Games\\Luma\\", L"3.0.1", kLog, &lang), InstallOutcome::kInstalled);
+  EXPECT_EQ(zor::ReadProductList(zor::kCreatedFoldersValue).size(), 2u);
 }
 
 }  // namespace

@@ -37,15 +37,10 @@ class NoRepair : public zor::IRepairWizard {
 // The product installed silently into D:\Apps\Lumaglimpse, with a runtime
 // file counted only by the product, one another product counts too, the
 // driver and the COM library.
-class RegistrationRemovalTest : public ::testing::Test {
+class RegistrationRemovalTest : public zor_test::ProductSequenceTest {
  protected:
-  RegistrationRemovalTest() : actions_(&strings_), sequence_(extract_, actions_) {
-    zor_test::PrepareMachine(host(), {L"D:\\Apps", L"C:\\Windows", L"C:\\Windows\\System32"});
-    zor_test::FillProductProject(bench_, project_);
-    EXPECT_EQ(bench_.Build(project_, kPackage), zor::kResultOk);
-    zor::ResetSetupGlobals();
-    extract_.SetPackagePath(kPackage);
-    EXPECT_EQ(extract_.Open(kPackage), zor::kResultOk);
+  RegistrationRemovalTest()
+      : ProductSequenceTest({L"D:\\Apps", L"C:\\Windows", L"C:\\Windows\\System32"}, kPackage, true) {
     int32_t lang = 0;
     EXPECT_EQ(sequence_.RunSilent(kDir, L"3.0.1", L"C:\\result.log", &lang), zor::InstallOutcome::kInstalled);
     for (const std::wstring& f : {kRuntime, kTheirs}) host().AddFile(kDirText + f.substr(11), "ours");
@@ -57,7 +52,6 @@ class RegistrationRemovalTest : public ::testing::Test {
     strings_.texts[zor::kIdsRemovedWithoutUninstaller] = L"Removed.";
     strings_.texts[zor::kIdsNotReached] = L"Not reached:";
   }
-  zor::TestHost& host() { return bench_.host; }
   void DropFolder() {
     std::vector<zor::DirEntry> entries;
     for (const std::wstring& f : zor::ReadProductList(L"InstalledFiles")) host().DeleteFile(f);
@@ -66,12 +60,6 @@ class RegistrationRemovalTest : public ::testing::Test {
     ASSERT_TRUE(host().RemoveFolder(kDirText));
   }
 
-  zortest::PackageBench bench_;
-  CInstallProject project_;
-  zor_test::TableStrings strings_;
-  zor::CMyExtract extract_;
-  zor::CInstallActions actions_;
-  zor::CInstallSequence sequence_;
 };
 
 TEST_F(RegistrationRemovalTest, UninstallWithoutTheFolderRemovesWhatTheRegistrationNamesAndSaysWhatItCouldNotReach) {

@@ -75,6 +75,10 @@ inline constexpr ModuleString kEnglishStrings[] = {
     {194, L"Some files could not be installed because access to them was denied. Make sure the installation folder and its files may be written, then run the installation again."},
     {195, L"Some files could not be installed. Run the installation again; if this happens again, get the installation package again."},
     {196, L"The shortcuts could not be made because the path of the installation folder is too long. Choose a shorter folder, then run the installation again."},
+    {197, L"These files in the installation folder have the names of Tarvex Lumaglimpse's files, but Tarvex Lumaglimpse did not install them; another program may use them:"},
+    {198, L"Installing into this folder replaces them, and uninstalling Tarvex Lumaglimpse removes them. Install into this folder and replace them? If you choose No, nothing is changed."},
+    {199, L"The folder of Tarvex Lumaglimpse or its uninstaller could not be found, so the setup removed Tarvex Lumaglimpse itself: its registration, shortcuts, driver and COM entry, and its files where it could reach them."},
+    {200, L"These items could not be reached or removed:"},
 };
 
 }  // namespace zortest

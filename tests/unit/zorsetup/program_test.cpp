@@ -1,0 +1,235 @@
+// ZorSetup.exe's own part of a run: its command line, its /LOG= file and
+// the uninstaller leaving the folder it removes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/wstr.h"
+#include "platform/testhost/test_host.h"
+#include "zorsetup/program/program.h"
+#include "zorsetup/program/program_arguments.h"
+#include "zorsetup/program/uninstaller_move.h"
+
+namespace zor::test {
+namespace {
+
+TEST(ZorProgramArguments, FolderTakesTheRestOfTheLine) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::wstring> args;
+  } cases[] = {
+      {L"/S /D=C:\\Program Files\\Acme  Sketch  ", {L"/S", L"/D=C:\\Program Files\\Acme  Sketch"}},
+      {L"/S \"/D=C:\\a b\"", {L"/S", L"/D=C:\\a b"}},
+      {L"/D=\"C:\\a b\"\t", {L"/D=C:\\a b"}},
+      // Later switches belong to the folder: /D= is last by definition.
+      {L"/d=C:\\x /S", {L"/d=C:\\x /S"}},
+      {L"/LOG=\"C:\\my logs\\x.log\" /S", {L"/LOG=C:\\my logs\\x.log", L"/S"}},
+      // A path holding \s is an argument, never a switch of its own.
+      {L"/LOG=C:\\src\\setup.log /S", {L"/LOG=C:\\src\\setup.log", L"/S"}},
+      {L"/DX=1 /S", {L"/DX=1", L"/S"}},
+      {L"/S -D=C:\\a  b", {L"/S", L"-D=C:\\a  b"}},
+      {L"", {}},
+      {L"/D=", {L"/D="}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ZorProgramArguments(c.line), c.args) << ToUtf8(c.line);
+}
+
+// Processes other than this one are gone, so leftovers can be swept.
+class OneProcessHost : public TestHost {
+ public:
+  bool ProcessRunning(uint32_t id) override { return id == CurrentProcessId(); }
+};
+
+class ZorProgramTest : public ::testing::Test {
+ protected:
+  OneProcessHost host;
+  ScopedSystem scoped{&host};
+};
+
+TEST_F(ZorProgramTest, LogThatCannotBeWrittenStopsTheRunAndSaysWhich) {
+  host.readOnlyFiles.insert(L"C:\\logs\\run.log");
+  host.AddFile(L"C:\\logs\\run.log", "earlier\r\n");
+  EXPECT_EQ(RunZorProgram(L"/LOG=C:\\logs\\run.log"), kZorCouldNotStart);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find(L"C:\\logs\\run.log"), std::wstring::npos) << ToUtf8(host.messages[0].text);
+  EXPECT_EQ(*host.FileBytes(L"C:\\logs\\run.log"), "earlier\r\n");
+  // Silent: the exit code says it, no window waits for a click.
+  host.messages.clear();
+  EXPECT_EQ(RunZorProgram(L"/S /LOG=C:\\logs\\run.log"), kZorCouldNotStart);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ZorProgramTest, BadSwitchIsLoggedAndExitsOneWithoutWaitingWhenSilent) {
+  host.AddDirectory(L"C:\\logs");
+  host.AddFile(L"C:\\logs\\run.log", "earlier\r\n");
+  EXPECT_EQ(RunZorProgram(L"/S /LOG=C:\\logs\\run.log /BOGUS"), kZorCouldNotStart);
+  const std::string log = *host.FileBytes(L"C:\\logs\\run.log");
+  // Appended to, as UTF-8 lines; the error names the switch.
+  EXPECT_EQ(log.rfind("earlier\r\nZorSetup /S /LOG=C:\\logs\\run.log /BOGUS\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("/BOGUS", 40), std::string::npos) << log;
+  EXPECT_NE(log.find("Exit code 1\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ZorProgramTest, NonAsciiLogLinesAreUtf8) {
+  host.AddDirectory(L"C:\\logs");
+  RunZorProgram(L"/LOG=C:\\logs\\r.log /BOGUS \u00e9\u4e2d");
+  const std::string log = *host.FileBytes(L"C:\\logs\\r.log");
+  EXPECT_NE(log.find("\xc3\xa9\xe4\xb8\xad"), std::string::npos) << log;
+}
+
+TEST_F(ZorProgramTest, HelpShowsEverySwitchAndExitCode) {
+  EXPECT_EQ(RunZorProgram(L"/?"), kZorDone);
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::wstring& text = host.messages[0].text;
+  for (const wchar_t* word : {L"/S", L"/D=", L"/LOG=", L"/LANG=", L"/NORESTART", L"/UNINSTALL", L"/ALLOWDOWNGRADE",
+                              L"3010", L"0", L"1", L"2", L"4", L"5"})
+    EXPECT_NE(text.find(word), std::wstring::npos) << ToUtf8(word) << " in " << ToUtf8(text);
+}
+
+TEST_F(ZorProgramTest, UninstallerOpenedWithoutItsSwitchUninstalls) {
+  // A double click on the uninstaller: no package to install from, its
+  // uninstall log beside it. The run is asked to uninstall (and finds the
+  // log unreadable here, which only the uninstall would read).
+  host.modulePath = L"C:\\Program Files\\Acme\\Uninstall.exe";
+  host.AddDirectory(L"C:\\Program Files\\Acme");
+  host.AddDirectory(L"C:\\logs");
+  host.AddFile(host.modulePath, "MZ");
+  host.AddFile(L"C:\\Program Files\\Acme\\Uninstall.log", "not a log");
+  RunZorProgram(L"/S /LOG=C:\\logs\\u.log");
+  const std::string log = *host.FileBytes(L"C:\\logs\\u.log");
+  EXPECT_NE(log.find("started as the uninstaller"), std::string::npos) << log;
+  EXPECT_NE(log.find("Uninstall.log"), std::string::npos) << log;
+  // Another name, or no log beside it: an installation as asked.
+  host.AddFile(L"C:\\logs\\u.log", "");
+  host.modulePath = L"C:\\Program Files\\Acme\\Setup.exe";
+  host.AddFile(host.modulePath, "MZ");
+  RunZorProgram(L"/S /LOG=C:\\logs\\u.log");
+  EXPECT_EQ(host.FileBytes(L"C:\\logs\\u.log")->find("started as the uninstaller"), std::string::npos);
+}
+
+// What the run saw of the uninstaller while it ran, and what it answers.
+struct RunSeen {
+  bool called = false;
+  bool inFolder = false;
+  std::wstring folder;
+  std::wstring packagePath;
+};
+RunSeen g_seen;
+int g_answer = kZorDone;
+TestHost* g_host = nullptr;
+const wchar_t kUninstaller[] = L"C:\\Program Files\\Acme\\Uninstall.exe";
+
+int FakeRun(const ZorRunRequest& request, ZorRunUi&) {
+  g_seen.called = true;
+  g_seen.inFolder = g_host->HasFile(kUninstaller);
+  g_seen.folder = request.switches.folder.value_or(L"");
+  g_seen.packagePath = request.packagePath;
+  return g_answer;
+}
+
+class SilentUi : public ZorRunUi {
+ public:
+  std::vector<std::wstring> lines;
+  void Log(const std::wstring& line) override { lines.push_back(line); }
+  void Message(const std::wstring&) override {}
+  bool Ask(const std::wstring&) override { return false; }
+};
+
+class UninstallerMoveTest : public ZorProgramTest {
+ protected:
+  void SetUp() override {
+    g_seen = {};
+    g_answer = kZorDone;
+    g_host = &host;
+    host.AddDirectory(L"C:\\Program Files\\Acme");
+    host.AddDirectory(L"C:\\Temp");
+    host.AddFile(kUninstaller, "MZ uninstaller");
+    request.switches.uninstall = true;
+    request.switches.silent = true;
+    request.packagePath = request.enginePath = kUninstaller;
+  }
+  std::vector<std::wstring> TempFiles() const {
+    std::vector<std::wstring> found;
+    for (const std::wstring& path : host.FilePaths())
+      if (path.rfind(L"C:\\Temp\\", 0) == 0) found.push_back(path);
+    return found;
+  }
+  ZorRunRequest request;
+  SilentUi ui;
+};
+
+TEST_F(UninstallerMoveTest, FinishedUninstallLeavesTheFolderAtOnce) {
+  for (int answer : {int(kZorDone), int(kZorRestartNeeded)}) {
+    SetUp();
+    g_answer = answer;
+    EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), answer);
+    EXPECT_TRUE(g_seen.called);
+    EXPECT_FALSE(g_seen.inFolder) << "the running file still sits in the folder being removed";
+    EXPECT_EQ(g_seen.folder, L"C:\\Program Files\\Acme");
+    EXPECT_FALSE(host.HasFile(kUninstaller));
+    const std::vector<std::wstring> aside = TempFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*host.FileBytes(aside[0]), "MZ uninstaller");
+    EXPECT_EQ(g_seen.packagePath, aside[0]);
+    ASSERT_FALSE(host.deletesAtRestart.empty());
+    EXPECT_EQ(host.deletesAtRestart.back(), aside[0]);
+    host.DeleteFile(aside[0]);
+  }
+}
+
+TEST_F(UninstallerMoveTest, UnfinishedUninstallPutsTheUninstallerBack) {
+  for (int answer : {int(kZorCouldNotStart), int(kZorCancelledBeforeChange), int(kZorFailedRolledBack),
+                     int(kZorCancelledRolledBack)}) {
+    SetUp();
+    g_answer = answer;
+    EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), answer);
+    EXPECT_FALSE(g_seen.inFolder);
+    EXPECT_EQ(*host.FileBytes(kUninstaller), "MZ uninstaller") << answer;
+    EXPECT_TRUE(TempFiles().empty()) << answer;
+    EXPECT_TRUE(host.deletesAtRestart.empty());
+  }
+}
+
+TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlaceAndGoesAtRestart) {
+  // Held open: the move is refused, as across volumes.
+  auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded) << "done, but only after a restart";
+  EXPECT_TRUE(g_seen.inFolder);
+  EXPECT_EQ(g_seen.packagePath, kUninstaller);
+  EXPECT_TRUE(TempFiles().empty()) << "the name made for the move is left behind";
+  EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"}));
+  ASSERT_GE(ui.lines.size(), 2u);
+  EXPECT_NE(ui.lines.front().find(L"cannot be moved"), std::wstring::npos);
+  // Nothing to schedule: the uninstall's own outcome stands.
+  SetUp();
+  host.failDeleteAtRestart = true;
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
+}
+
+TEST_F(UninstallerMoveTest, OnlyTheUninstallerInItsFolderMoves) {
+  // An install, and an uninstall of another folder than the program's own.
+  request.switches.uninstall = false;
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
+  EXPECT_TRUE(g_seen.inFolder);
+  request.switches.uninstall = true;
+  request.switches.folder = L"D:\\Elsewhere";
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
+  EXPECT_TRUE(g_seen.inFolder);
+  // The folder spelled with another case and a final separator is the same.
+  request.switches.folder = L"c:\\program files\\ACME\\";
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
+  EXPECT_FALSE(g_seen.inFolder);
+}
+
+TEST_F(UninstallerMoveTest, LeftoverOfAnEarlierUninstallGoesOnceItsProcessIsGone) {
+  host.AddFile(L"C:\\Temp\\ZorUn999999-0001.tmp", "old uninstaller");
+  request.switches.uninstall = false;
+  RunUninstallerOrSetup(request, ui, &FakeRun);
+  EXPECT_FALSE(host.HasFile(L"C:\\Temp\\ZorUn999999-0001.tmp"));
+}
+
+}  // namespace
+}  // namespace zor::test
