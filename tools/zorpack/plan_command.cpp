@@ -9,7 +9,8 @@
 #include "engine/extract.h"
 #include "tools/plan_print.h"
 #include "tools/zorpack/commands.h"
-#include "tools/zorpack/folder_map_host.h"
+#include "platform/system.h"
+#include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
 #include "zorsetup/plan/system_folders.h"
 
@@ -52,15 +53,18 @@ const std::map<int, std::wstring>& DefaultFolders() {
   return folders;
 }
 
-// The mapped folders on a 64-bit Windows whose language is `language`.
-class PlanHost : public FolderMapHost {
+// The facts of a 64-bit Windows whose language is `language`; the rest of
+// what the system says about itself is the running system's.
+class PlanFacts : public zor::SystemFacts {
  public:
-  PlanHost(zor::Host& inner, std::map<int, std::wstring> folders, uint16_t language)
-      : FolderMapHost(inner, std::move(folders)), language_(language) {}
+  PlanFacts(zor::SystemFacts& inner, uint16_t language) : inner_(inner), language_(language) {}
   bool Is64BitWindows() override { return true; }
   uint16_t SystemDefaultLangId() override { return language_; }
+  bool GetVersionInfo(bool extended, zor::OsVersion* out) override { return inner_.GetVersionInfo(extended, out); }
+  std::wstring AnsiToWide(std::string_view text) override { return inner_.AnsiToWide(text); }
 
  private:
+  zor::SystemFacts& inner_;
   uint16_t language_;
 };
 
@@ -94,8 +98,10 @@ zor::PlanResult PlanAsOnWindows(const CInstallProject& project, const zor::PlanO
   for (auto [plain, x86] : {std::pair{38, 42}, std::pair{43, 44}, std::pair{37, 41}})
     if (mapped.count(plain) && !mapped.count(x86)) folders[x86] = mapped.at(plain);
   for (const auto& [id, path] : mapped) folders[id] = path;
-  PlanHost host(zor::CurrentHost(), folders, language);
-  zor::ScopedHost scope(&host);
+  MappedFolders knownFolders(folders);
+  PlanFacts facts(zor::Sys().facts(), language);
+  zor::ScopedSystem foldersScope(&knownFolders);
+  zor::ScopedSystem factsScope(&facts);
   return zor::ComputeInstallPlan(project, options);
 }
 

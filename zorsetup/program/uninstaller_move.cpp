@@ -4,7 +4,7 @@
 
 #include "common/wstr.h"
 #include "engine/replacing_file.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -22,8 +22,8 @@ bool Finished(int exitCode) { return exitCode == kZorDone || exitCode == kZorRes
 }  // namespace
 
 int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction run) {
-  Host& host = CurrentHost();
-  const std::wstring temp = host.TempFolder();
+  FileSystem& files = Sys().files();
+  const std::wstring temp = Sys().paths().TempFolder();
   // The uninstallers earlier uninstalls moved here, now that their
   // processes are gone.
   if (!temp.empty()) SweepTemporaries(temp, kAsidePrefix);
@@ -42,8 +42,8 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   bool moved = false;
   if (!CreateTemporaryFile(temp, kAsidePrefix, &aside, &error)) {
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no file can be made in " + temp);
-  } else if (!host.MoveFile(own, aside, &error)) {
-    host.DeleteFile(aside);
+  } else if (!files.MoveFile(own, aside, &error)) {
+    files.DeleteFile(aside);
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be moved to " + temp + L" (error " +
            ToWString(error) + L")");
   } else {
@@ -54,19 +54,19 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   const int exitCode = run(request, ui);
   if (!Finished(exitCode)) {
     // The installation stays, and with it its uninstaller.
-    if (moved && host.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
+    if (moved && files.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
     if (moved && error != kErrSuccess)
       ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
              aside);
     return exitCode;
   }
   if (moved) {
-    host.DeleteAtRestart(aside);
+    files.DeleteAtRestart(aside);
     return exitCode;
   }
   // It ran in place: its file, and the folder it leaves empty, go when
   // Windows restarts.
-  if (!host.DeleteAtRestart(own) || !host.DeleteAtRestart(ownFolder)) {
+  if (!files.DeleteAtRestart(own) || !files.DeleteAtRestart(ownFolder)) {
     ui.Log(L"The uninstaller " + own +
            L" cannot be removed: it is running and Windows refused to remove it at the "
            L"next restart");

@@ -128,7 +128,7 @@ class SignedPackage : public ::testing::Test {
     EXPECT_TRUE(Shell("osslsigncode verify -CAfile " + Quoted(dir.Path(L"cert.pem")) + " -in " + Quoted(path)))
         << "the signature covers the whole package and checks out";
 
-    auto file = zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+    auto file = zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
                                             zor::FileCreate::kOpenExisting);
     ASSERT_TRUE(file);
     zor::TrailerInfo info;
