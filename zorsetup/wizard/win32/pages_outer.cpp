@@ -1,6 +1,7 @@
 // The pages beside the side picture (language, introduction, finish) and
 // the splash page, which fills the frame.
-#include "platform/host.h"
+#include "platform/path_names.h"
+#include "platform/system.h"
 #include "zorsetup/wizard/win32/restart_request.h"
 #include "zorsetup/wizard/win32/wizard_frame.h"
 #include "zorsetup/wizard/win32/wizard_ids.h"
@@ -118,16 +119,16 @@ void CFinishPage::Enter() {
 }
 
 bool CFinishPage::Leave() {
-  Host& host = CurrentHost();
+  Shell& shell = Sys().shell();
   if (IsChecked(IDC_ZW_START) && ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_ZW_START))) {
     if (std::optional<std::wstring> target = Session().StartTarget()) {
-      const bool started = host.StartProgram(L"open", *target, L"", FolderOf(*target), SW_SHOWNORMAL);
+      const bool started = shell.StartProgram(L"open", *target, L"", FolderOf(*target), SW_SHOWNORMAL);
       m_frame.Log((started ? L"started " : L"could not start ") + *target);
     }
   }
   if (IsChecked(IDC_ZW_READ_ME) && ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_ZW_READ_ME))) {
     if (std::optional<std::wstring> file = Session().ReadMeFile()) {
-      const bool opened = host.StartProgram(L"open", *file, L"", L"", SW_SHOWNORMAL);
+      const bool opened = shell.StartProgram(L"open", *file, L"", L"", SW_SHOWNORMAL);
       m_frame.Log((opened ? L"opened the read-me " : L"could not open the read-me ") + *file);
     }
   }

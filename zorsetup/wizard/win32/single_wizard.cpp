@@ -1,6 +1,7 @@
 #include "zorsetup/wizard/win32/single_wizard.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
+#include "platform/system_errors.h"
 
 namespace zor {
 
@@ -32,7 +33,7 @@ BOOL CALLBACK FindMarked(HWND window, LPARAM param) {
 }  // namespace
 
 bool ClaimWizard(const std::wstring& productKey) {
-  return CurrentHost().CreateNamedEvent(L"Local\\ZorSetup.Wizard." + Key(productKey)) != kErrAlreadyExists;
+  return Sys().process().CreateNamedEvent(L"Local\\ZorSetup.Wizard." + Key(productKey)) != kErrAlreadyExists;
 }
 
 void MarkWizardWindow(HWND window, const std::wstring& productKey) {
