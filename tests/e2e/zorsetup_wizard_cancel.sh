@@ -8,7 +8,9 @@
 #   run waits for the answer, Yes rolls back what was done, the finish page
 #   says so and the program ends with exit code 5: files and registry are
 #   as before.
-# - Escape on the introduction page asks too; Yes ends with exit code 2.
+# - A second copy started while the wizard shows ends at once with exit
+#   code 1 and leaves the first one in front; Escape on the introduction
+#   page asks too; Yes ends with exit code 2.
 # - A selector that refuses (an operating-system selector for Windows XP
 #   only, after the introduction) shows its message on a page of its own
 #   with Close alone; nothing is changed and the exit code is 1.
@@ -62,6 +64,11 @@ same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" "
 
 wizard_run "$pkg"
 page "the language page" 1200 1100
+# (Not run_engine: it waits until no program runs, and the first one does.)
+second=$(win "$testkit" run-line "\"$(winepath -w "$pkg" 2>/dev/null)\"")
+[[ $second == *"exit: 1"* ]] && pass "a second copy while the wizard shows exits with 1" ||
+  fail "a second copy while the wizard shows: $second"
+expect "the first wizard is still there, in front" window "$short" "$W" foreground + wait "$short" "$W" 1227 visible
 keys "Enter on the language page" enter
 page "the introduction" 1200 1200
 keys "Escape asks before leaving" escape

@@ -197,6 +197,10 @@ std::wstring CProgressPage::Heading() {
 
 void CProgressPage::Enter() {
   SetText(IDC_ZW_BODY, Text(WizardText::kProgressBody));
+  // While the run works the session answers only what it was asked before.
+  Text(WizardText::kProgressFiles);
+  Text(WizardText::kProgressBytes);
+  Session().Size(0);
   ::SendDlgItemMessageW(m_hWnd, IDC_ZW_BAR, PBM_SETRANGE32, 0, 1000);
   Show(std::wstring(), 0, 0);
 }
