@@ -2,8 +2,8 @@
 
 #include "common/wstr.h"
 #include "engine/paths.h"
-#include "platform/system.h"
 #include "model/install_project.h"
+#include "platform/system.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/wizard/wizard_state.h"
 

@@ -116,8 +116,9 @@ TEST_F(WizardFolderTest, TheSpaceFreeIsTheDrivesAndTooLittleIsRefused) {
   host.freeBytes[L"C:"] = 100;
   facts = session.Folder();
   ASSERT_TRUE(facts.refusal);
-  EXPECT_EQ(*facts.refusal, L"Auf dem Laufwerk von \"C:\\Program Files\\Acme\\Notely\" sind 0,1 KB frei; Notely "
-                            L"benötigt 0,5 KB. Wählen Sie einen anderen Ordner oder schaffen Sie Platz auf dem Laufwerk.");
+  EXPECT_EQ(*facts.refusal,
+            L"Auf dem Laufwerk von \"C:\\Program Files\\Acme\\Notely\" sind 0,1 KB frei; Notely "
+            L"benötigt 0,5 KB. Wählen Sie einen anderen Ordner oder schaffen Sie Platz auf dem Laufwerk.");
   auto before = Snapshot(host);
   RecordingUi run;
   EXPECT_EQ(session.Run(run), kZorCouldNotStart);
