@@ -15,6 +15,7 @@ class PosixHost : public Host {
   bool CreateDirectory(const std::wstring& path, long* error = nullptr) override;
   bool DeleteFile(const std::wstring& path) override;
   bool RemoveFolder(const std::wstring& path) override;
+  std::optional<uint64_t> FreeBytes(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
   std::wstring SystemPath(const std::wstring& path) override;

@@ -71,6 +71,7 @@ class Win32Host : public Host {
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
   bool DeleteAtRestart(const std::wstring& path) override;
+  std::optional<uint64_t> FreeBytes(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;

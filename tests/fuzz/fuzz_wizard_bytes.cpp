@@ -43,7 +43,7 @@ void CheckPicture(const std::vector<uint8_t>& bytes) {
 
 void CheckText(const std::string& bytes) {
   static zor::TestHost host;
-  static zor::ScopedHost scope(&host);
+  static zor::ScopedSystem scope(&host);
   const std::wstring text = zor::DecodePackageText(bytes);
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'\0') std::abort();

@@ -1,7 +1,7 @@
 #include "zorsetup/wizard/package_text.h"
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -41,7 +41,7 @@ std::wstring DecodePackageText(const std::string& bytes) {
   } else if (IsUtf8(view)) {
     text = FromUtf8(view);
   } else {
-    text = CurrentHost().AnsiToWide(view);
+    text = Sys().facts().AnsiToWide(view);
   }
   return WindowsLines(text);
 }

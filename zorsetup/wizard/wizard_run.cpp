@@ -3,6 +3,7 @@
 // finish page offers afterwards.
 #include "common/wstr.h"
 #include "engine/paths.h"
+#include "platform/system.h"
 #include "zorsetup/wizard/wizard_state.h"
 
 namespace zor {
@@ -42,14 +43,15 @@ bool Offered(const MaintenanceChoice& choice, MaintenanceAction action) {
 // session is that program.
 void RemoveUninstaller(WizardSession::State& s, const std::wstring& uninstaller,
                        const std::vector<std::wstring>& folders) {
-  Host& host = CurrentHost();
-  if (host.FileExists(uninstaller) && !host.DeleteFile(uninstaller)) {
-    host.DeleteAtRestart(uninstaller);
-    s.Log(L"the uninstaller " + host.ShownPath(uninstaller) + L" is removed when Windows restarts");
+  FileSystem& files = Sys().files();
+  PathNames& paths = Sys().paths();
+  if (files.FileExists(uninstaller) && !files.DeleteFile(uninstaller)) {
+    files.DeleteAtRestart(uninstaller);
+    s.Log(L"the uninstaller " + paths.ShownPath(uninstaller) + L" is removed when Windows restarts");
     return;
   }
   for (const std::wstring& folder : folders)
-    if (host.RemoveFolder(folder)) s.Log(L"removed the folder " + host.ShownPath(folder));
+    if (files.RemoveFolder(folder)) s.Log(L"removed the folder " + paths.ShownPath(folder));
 }
 
 // Passes everything on to the pages' reporting and counts the files.

@@ -3,6 +3,7 @@
 #include "common/wstr.h"
 #include "engine/paths.h"
 #include "model/install_project.h"
+#include "platform/system.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/wizard/wizard_state.h"
 
@@ -44,7 +45,7 @@ void WizardSession::State::MakePlan() {
 bool WizardSession::Open(const ZorRunRequest& request, std::wstring* problem) {
   State& s = *s_;
   s.request = request;
-  s.Log(L"package " + CurrentHost().ShownPath(request.packagePath));
+  s.Log(L"package " + Sys().paths().ShownPath(request.packagePath));
   if (!s.package.Open(request.packagePath, problem)) {
     s.Log(*problem);
     return false;

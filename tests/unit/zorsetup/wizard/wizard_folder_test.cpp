@@ -96,6 +96,38 @@ TEST_F(WizardFolderTest, TheFolderRulesRefusalInTheChosenLanguage) {
   EXPECT_FALSE(session.SetFolder(L"C:\\Apps\\Notely").refusal);
 }
 
+TEST_F(WizardFolderTest, TheSpaceFreeIsTheDrivesAndTooLittleIsRefused) {
+  BuildNotely();
+  WizardSession session;
+  Open(session);
+  FolderFacts facts = session.Folder();
+  EXPECT_FALSE(facts.bytesFree) << "the test host's drive cannot tell";
+  EXPECT_EQ(facts.freeLine, L"Space available: unknown");
+  EXPECT_FALSE(facts.refusal);
+
+  host.freeBytes[L"C:"] = 10ull << 30;
+  facts = session.Folder();  // the folder is not made yet: its drive is asked
+  EXPECT_EQ(facts.bytesFree, 10ull << 30);
+  EXPECT_EQ(facts.freeLine, L"Space available: 10.0 GB");
+  EXPECT_FALSE(facts.refusal);
+  session.ChooseLanguage(1031);
+  EXPECT_EQ(session.Folder().freeLine, L"Verfügbarer Speicherplatz: 10,0 GB");
+
+  host.freeBytes[L"C:"] = 100;
+  facts = session.Folder();
+  ASSERT_TRUE(facts.refusal);
+  EXPECT_EQ(*facts.refusal,
+            L"Auf dem Laufwerk von \"C:\\Program Files\\Acme\\Notely\" sind 0,1 KB frei; Notely "
+            L"benötigt 0,5 KB. Wählen Sie einen anderen Ordner oder schaffen Sie Platz auf dem Laufwerk.");
+  auto before = Snapshot(host);
+  RecordingUi run;
+  EXPECT_EQ(session.Run(run), kZorCouldNotStart);
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
+
+  // A drive that is not there cannot tell either.
+  EXPECT_FALSE(session.SetFolder(L"Q:\\Notely").bytesFree);
+}
+
 // A /D= that is no full path stops a silent run; the wizard shows it on
 // its folder page instead, with the rule's words, and installs only once
 // the user gives a folder it can use.

@@ -44,7 +44,7 @@ TEST(PackageText, Encodings) {
       {"only a mark", "\xEF\xBB\xBF", L""},
   };
   TestHost host;  // its ANSI code page is 1252
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(DecodePackageText(c.bytes), c.text);
