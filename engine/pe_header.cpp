@@ -30,6 +30,7 @@ bool FindPeSigningFields(const uint8_t* head, size_t size, int64_t peAt, PeSigni
   // Where the directory count stands: the data directories follow it.
   const int count = magic == 0x10B ? 92 : magic == 0x20B ? 108 : -1;
   if (count < 0 || GetU32(opt + count) <= kCertificateDirectory) return false;
+  fields->pe32Plus = magic == 0x20B;
   fields->checksumAt = peAt + 24 + 64;
   fields->certificateEntryAt = peAt + 24 + count + 4 + 8 * kCertificateDirectory;
   return true;

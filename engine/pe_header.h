@@ -16,6 +16,7 @@ namespace zor {
 struct PeSigningFields {
   int64_t checksumAt = 0;          // 4 bytes: the optional header's CheckSum
   int64_t certificateEntryAt = 0;  // 8 bytes: file offset and size of the signature block
+  bool pe32Plus = false;           // the 64-bit layout: a 64-bit program
 };
 
 // The offset of the "PE\0\0" header that the 64-byte DOS header `dos`

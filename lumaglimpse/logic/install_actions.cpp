@@ -53,6 +53,15 @@ void SetDword(Host& host, Host::RegKey key, const wchar_t* name, uint32_t value)
   host.RegSetValue(key, name, kRegDword, bytes, 4);
 }
 
+void SetValues(Host& host, Host::RegKey key, const std::vector<RegistryWrite>& values) {
+  for (const RegistryWrite& v : values) {
+    if (v.type == kRegDword)
+      SetDword(host, key, v.name, v.number);
+    else
+      SetString(host, key, v.name, v.text);
+  }
+}
+
 // A key opened under HKEY_LOCAL_MACHINE and a subkey created below it; both
 // are closed when the pair goes away, on every path out.
 class KeyPair {
@@ -106,21 +115,25 @@ void CInstallActions::CopyDriverFile(const wchar_t* build) {
     host.DebugOutput(L"Copy File Failed");
 }
 
+const wchar_t* CInstallActions::DriverBuild(uint32_t major, bool is64BitWindows) {
+  if (major == 5) return kDriverXp;
+  // A 32-bit process asks WOW64; the 64-bit build knows it runs on 64-bit
+  // Windows. Either way the x64 build is the one the kernel can load.
+  if (major == 6) return is64BitWindows ? kDriverX64 : kDriverVista;
+  return nullptr;
+}
+
 int CInstallActions::InstallDriver() {
   Host& host = CurrentHost();
   OsVersion version;
   if (!host.GetVersionInfo(true, &version) && !host.GetVersionInfo(false, &version)) return 0;
-  if (version.major == 5) {
-    host.DebugOutput(L"Start Driver");
-    CopyDriverFile(kDriverXp);
-  } else if (version.major == 6) {
-    // A 32-bit process asks WOW64; the 64-bit build knows it runs on 64-bit
-    // Windows. Either way the x64 build is the one the kernel can load.
-    if (host.Is64BitWindows())
-      CopyDriver64();
-    else
-      CopyDriverFile(kDriverVista);
-  }
+  const wchar_t* build = DriverBuild(version.major, version.major == 6 && host.Is64BitWindows());
+  if (!build) return 1;
+  if (version.major == 5) host.DebugOutput(L"Start Driver");
+  if (build == kDriverX64)
+    CopyDriver64();
+  else
+    CopyDriverFile(build);
   return 1;
 }
 
@@ -137,13 +150,35 @@ int CInstallActions::CopyDriver64() {
   return 1;
 }
 
+std::vector<RegistryWrite> CInstallActions::UninstallValues(const std::wstring& displayName,
+                                                            const std::wstring& uninstallCommand) {
+  return {{L"DisplayName", kRegSz, displayName},
+          {L"UninstallString", kRegSz, uninstallCommand},
+          {L"Publisher", kRegSz, kProductPublisher}};
+}
+
+std::vector<RegistryWrite> CInstallActions::ProductValues(const std::wstring& productName,
+                                                          const std::wstring& programPath,
+                                                          const std::wstring& installDir, const std::wstring& version,
+                                                          const std::wstring& company, int32_t langIndex) {
+  return {
+      {L"Name", kRegSz, productName},        {L"Version", kRegSz, version},
+      {L"InstallPath", kRegSz, programPath}, {L"InstallDir", kRegSz, installDir},
+      {L"company", kRegSz, company},         {L"Lang", kRegDword, std::wstring(), static_cast<uint32_t>(langIndex)}};
+}
+
+std::vector<RegistryWrite> CInstallActions::ServiceValues() {
+  return {{L"Start", kRegDword, std::wstring(), kServiceStartSystem},
+          {L"Type", kRegDword, std::wstring(), kServiceKernelDriver},
+          {L"ErrorControl", kRegDword, std::wstring(), kServiceErrorIgnore},
+          {L"Group", kRegSz, kServiceGroup}};
+}
+
 int CInstallActions::RegisterUninstall(const std::wstring& displayName, const std::wstring& uninstallCommand) {
   Host& host = CurrentHost();
   KeyPair keys(host);
   if (!keys.Open(kUninstallRoot, kUninstallEntry)) return 0;
-  SetString(host, keys.sub(), L"DisplayName", displayName);
-  SetString(host, keys.sub(), L"UninstallString", uninstallCommand);
-  SetString(host, keys.sub(), L"Publisher", kProductPublisher);
+  SetValues(host, keys.sub(), UninstallValues(displayName, uninstallCommand));
   return 1;
 }
 
@@ -156,19 +191,11 @@ int CInstallActions::RegisterProduct(const std::wstring& productName, const std:
     // the service is not registered either.
     KeyPair keys(host);
     if (!keys.Open(kSoftwareRoot, kProductSubKey)) return 0;
-    SetString(host, keys.sub(), L"Name", productName);
-    SetString(host, keys.sub(), L"Version", version);
-    SetString(host, keys.sub(), L"InstallPath", programPath);
-    SetString(host, keys.sub(), L"InstallDir", installDir);
-    SetString(host, keys.sub(), L"company", company);
-    SetDword(host, keys.sub(), L"Lang", static_cast<uint32_t>(langIndex));
+    SetValues(host, keys.sub(), ProductValues(productName, programPath, installDir, version, company, langIndex));
   }
   KeyPair keys(host);
   if (!keys.Open(kServicesRoot, kDriverService)) return 0;
-  SetDword(host, keys.sub(), L"Start", kServiceStartSystem);
-  SetDword(host, keys.sub(), L"Type", kServiceKernelDriver);
-  SetDword(host, keys.sub(), L"ErrorControl", kServiceErrorIgnore);
-  SetString(host, keys.sub(), L"Group", kServiceGroup);
+  SetValues(host, keys.sub(), ServiceValues());
   return 1;
 }
 

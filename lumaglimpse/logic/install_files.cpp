@@ -17,12 +17,14 @@ const wchar_t* const kRuntimeFiles[10] = {
     L"Atl71.dll",               L"d3dx9_24.dll", L"MFC71.dll", L"msvcr80.dll", L"Microsoft.VC80.CRT.manifest",
 };
 
+const wchar_t kComRegistrar[] = L"RegSvr32.exe";
+const wchar_t kSettingsSource[] = L"gui\\main.ini";
+const wchar_t kSettingsFile[] = L"\\Lumaglimpse\\main.ini";
+
 namespace {
 
 const wchar_t kOpenFolderSddl[] = L"D:(A;OICI;GA;;;BG)(A;OICI;GA;;;AN)(A;OICI;GA;;;AU)(A;OICI;GA;;;BA)";
-const wchar_t kSettingsSource[] = L"gui\\main.ini";
 const wchar_t kSettingsFolder[] = L"\\Lumaglimpse";
-const wchar_t kSettingsFile[] = L"\\Lumaglimpse\\main.ini";
 const wchar_t kStaleSettings[] = L"\\Local\\VirtualStore\\ProgramData\\Lumaglimpse\\main.ini";
 const wchar_t kRoaming[] = L"\\Roaming";
 
@@ -66,6 +68,10 @@ size_t CInstallActions::LongestLinkTarget() {
   size_t longest = 0;
   for (const LinkRow& row : kLinks) longest = std::max(longest, std::wcslen(TargetFile(row.target)));
   return longest;
+}
+
+std::wstring CInstallActions::ComRegistrationArguments(const std::wstring& systemFolder) {
+  return L"/s \"" + systemFolder + kComComponent + L"\"";
 }
 
 std::wstring CInstallActions::BuildOpenFolderSecurity() { return kOpenFolderSddl; }
@@ -122,6 +128,14 @@ std::wstring CInstallActions::ShortcutFolder() {
   return programs.empty() ? programs : programs + kShortcutFolder;
 }
 
+std::vector<LinkStep> CInstallActions::Links(const std::wstring& installDir) {
+  std::vector<LinkStep> links;
+  for (const LinkRow& row : kLinks)
+    links.push_back({row.folder, row.stringId, installDir + TargetFile(row.target),
+                     row.workingFolder ? installDir : std::wstring(), row.desktop});
+  return links;
+}
+
 int CInstallActions::CreateShortcuts(bool skipDesktop) {
   Host& host = CurrentHost();
   const std::wstring& dir = m_strInstallDir;
@@ -133,14 +147,14 @@ int CInstallActions::CreateShortcuts(bool skipDesktop) {
   // of the current drive; such links are left out.
   std::wstring programs = host.SpecialFolderPath(kCsidlCommonPrograms);
   if (!programs.empty()) host.CreateDirectory(programs + kShortcutFolder);
-  for (const LinkRow& row : kLinks) {
-    if (row.desktop && skipDesktop) continue;
-    std::wstring folder = host.SpecialFolderPath(row.folder);
-    std::wstring name = m_pStrings ? m_pStrings->GetString(row.stringId) : std::wstring();
+  for (const LinkStep& link : Links(dir)) {
+    if (link.desktop && skipDesktop) continue;
+    std::wstring folder = host.SpecialFolderPath(link.folder);
+    std::wstring name = m_pStrings ? m_pStrings->GetString(link.nameId) : std::wstring();
     if (folder.empty() || name.empty()) continue;
-    std::wstring target = dir + TargetFile(row.target);
     std::wstring path = folder + name;
-    CreateLink(true, target.c_str(), path.c_str(), nullptr, nullptr, row.workingFolder ? dir.c_str() : nullptr);
+    CreateLink(true, link.target.c_str(), path.c_str(), nullptr, nullptr,
+               link.workingFolder.empty() ? nullptr : link.workingFolder.c_str());
   }
   return 1;
 }
@@ -183,11 +197,10 @@ int CInstallActions::DeployFiles() {
   // its own; its outcome is not waited for.
   std::wstring system = host.SystemFolder();
   if (!system.empty()) {
-    std::wstring component = system + kComComponent;
-    host.DebugOutput(component);
-    std::wstring parameters = L"/s \"" + component + L"\"";
+    host.DebugOutput(system + kComComponent);
+    std::wstring parameters = ComRegistrationArguments(system);
     host.DebugOutput(parameters);
-    host.StartProgram(L"open", L"RegSvr32.exe", parameters, std::wstring(), kSwHide);
+    host.StartProgram(L"open", kComRegistrar, parameters, std::wstring(), kSwHide);
   }
   return 1;
 }
