@@ -30,12 +30,12 @@ zor::Json DataJson(const zor::RegistryWrite& value) {
   return ToUtf8(value.text);
 }
 
-std::string RegistryKey(const std::wstring& key, int bits) {
-  // The setup writes HKLM as a program of its bitness sees it: a 32-bit
-  // one's SOFTWARE is the 32-bit view.
+// Both builds of the setup open its keys in the 32-bit programs' view
+// (RegView::kShared32), so each finds what the other wrote: on 64-bit
+// Windows its SOFTWARE keys lie below WOW6432Node.
+std::string RegistryKey(const std::wstring& key) {
   const std::wstring software = L"HKLM\\SOFTWARE\\";
-  if (bits == 32 && key.rfind(software, 0) == 0)
-    return ToUtf8(software + L"WOW6432Node\\" + key.substr(software.size()));
+  if (key.rfind(software, 0) == 0) return ToUtf8(software + L"WOW6432Node\\" + key.substr(software.size()));
   return ToUtf8(key);
 }
 
@@ -68,7 +68,7 @@ std::string LumaglimpsePlanText(const zor::FixedSteps& steps, int bits) {
            (link.step.desktop ? " (the desktop's: may be left out)" : "") + "\n";
   out += "registry:\n";
   for (const zor::FixedKey& key : steps.keys) {
-    out += "  " + RegistryKey(key.key, bits) + "\n";
+    out += "  " + RegistryKey(key.key) + "\n";
     for (const zor::RegistryWrite& value : key.values)
       out += "    \"" + ToUtf8(value.name) + "\" " + TypeName(value.type) + " = " + DataJson(value).dump() + "\n";
   }
@@ -113,7 +113,7 @@ zor::Json LumaglimpsePlanJson(const zor::FixedSteps& steps, int bits) {
     zor::Json values = zor::Json::array();
     for (const zor::RegistryWrite& value : key.values)
       values.push_back({{"name", ToUtf8(value.name)}, {"type", TypeName(value.type)}, {"data", DataJson(value)}});
-    keys.push_back({{"key", RegistryKey(key.key, bits)}, {"values", values}});
+    keys.push_back({{"key", RegistryKey(key.key)}, {"values", values}});
   }
   out["registry"] = keys;
   out["comRegistration"] = ToUtf8(steps.comRegistration);

@@ -11,7 +11,7 @@
 
 namespace zorpack {
 
-// `bits`: 32 or 64, the engine's; it decides the registry view.
+// `bits`: 32 or 64, the engine's.
 std::string LumaglimpsePlanText(const zor::FixedSteps& steps, int bits);
 zor::Json LumaglimpsePlanJson(const zor::FixedSteps& steps, int bits);
 
