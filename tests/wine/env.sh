@@ -8,6 +8,15 @@
 # otherwise, and by default no Mono or Gecko (nothing here needs them, and
 # looking for them slows every prefix creation) and no menu entries on this
 # machine for the shortcuts a setup makes.
+
+# Every "wine" of a script that sources this file is the 64-bit loader
+# (tests/wine/bin/wine says why).
+zor_wine_bin=$(cd "$(dirname "${BASH_SOURCE[0]}")/bin" && pwd)
+case ":$PATH:" in
+  *":$zor_wine_bin:"*) ;;
+  *) export PATH="$zor_wine_bin:$PATH" ;;
+esac
+
 zor_wine_env() {
   # Wine wants a home folder even when everything it writes is in the prefix.
   if [[ -z ${HOME:-} ]]; then
@@ -45,4 +54,13 @@ zor_link_cjk_font() {
   local status=$?
   rm -f "$reg"
   return $status
+}
+
+# Prints why this machine's Wine cannot run 32-bit programs and succeeds, or
+# fails quietly when it can. Debian's wine32 (i386) brings the 32-bit loader
+# that /usr/bin/wine looks for; without it a 64-bit prefix runs 64-bit
+# programs only.
+zor_wine32_missing() {
+  [[ -x /usr/lib/wine/wine ]] && return 1
+  echo "32-bit Wine (Debian's wine32:i386) is not installed; scripts/install-deps installs it"
 }
