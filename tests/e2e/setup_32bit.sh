@@ -30,7 +30,7 @@ check "Vizorel.dll is in the 32-bit system folder" cmp -s "$wow64/Vizorel.dll" "
 [[ ! -e $system/Vizorel.dll ]] && pass "no Vizorel.dll in the 64-bit system folder" ||
   fail "a Vizorel.dll is in the 64-bit system folder"
 check "the native drivers folder has the 64-bit driver" cmp -s "$drivers/vcapfx.sys" "$stage/Common/vcapfx.x64"
-reg_values "$product_key" 32 | grep -qx "InstallDir|REG_SZ|$install_win" &&
+reg_values "$product_key" 32 | grep -qxF "InstallDir|REG_SZ|$install_win" &&
   pass "the product key (32-bit view) names the install folder" || fail "product key: $(reg_values "$product_key" 32)"
 ! reg_key_exists "$product_key" 64 && ! reg_key_exists "$uninstall_key" 64 &&
   pass "no product key or uninstall entry in the 64-bit view" || fail "keys in the 64-bit view"
