@@ -26,12 +26,14 @@ FixedSteps LumaglimpseFixedSteps(CMyExtract& extract, const std::wstring& versio
   for (const LinkStep& link : CInstallActions::Links(dir))
     steps.links.push_back({host.SpecialFolderPath(link.folder), link});
 
-  // The driver of a 64-bit Windows 7, the runtime files and the settings file.
+  // The driver of a 64-bit Windows 7, the runtime files, the settings file
+  // and the COM library.
   const std::wstring system = host.SystemFolder(), windows = host.WindowsFolder();
   if (const wchar_t* driver = CInstallActions::DriverBuild(6, true))
     steps.copies.push_back({dir + driver, system + kDriverTarget, true});
   for (const wchar_t* name : kRuntimeFiles) steps.copies.push_back({dir + name, windows + L"\\" + name, true});
   steps.copies.push_back({dir + kSettingsSource, host.SpecialFolderPath(kCsidlCommonAppData) + kSettingsFile, false});
+  steps.copies.push_back({dir + CInstallActions::ComComponentName(), system + kComComponent, true});
 
   steps.uninstaller = CInstallActions::UninstallCommand(dir);
   const std::wstring hklm = L"HKLM\\";

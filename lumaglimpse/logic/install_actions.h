@@ -126,8 +126,9 @@ class CInstallActions {
   std::vector<std::wstring> ShortcutPaths() const;
   static std::wstring ShortcutFolder();  // empty when the programs folder is unknown
   // Runtime files to the Windows folder, the settings file to the machine-
-  // wide folder, the stale per-user copy removed, the COM component
-  // registered. Returns 1.
+  // wide folder, the stale per-user copy removed, the COM component put
+  // into the system folder (shared files, DeploySharedFile) and registered.
+  // Returns 1.
   int DeployFiles();
 
   // The access list of the machine-wide settings folder, as SDDL: every
@@ -144,6 +145,9 @@ class CInstallActions {
   static bool LinkTargetsFit(const std::wstring& installDir);
   // The longest name of a link's target below the install folder.
   static size_t LongestLinkTarget();
+  // The COM component's file name ("Vizorel.dll"): unpacked into the install
+  // folder, put into the system folder as a shared file.
+  static const wchar_t* ComComponentName();
   // What the COM component's registrar is started with, for the system
   // folder `systemFolder`.
   static std::wstring ComRegistrationArguments(const std::wstring& systemFolder);

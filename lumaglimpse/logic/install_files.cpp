@@ -70,6 +70,8 @@ size_t CInstallActions::LongestLinkTarget() {
   return longest;
 }
 
+const wchar_t* CInstallActions::ComComponentName() { return kComComponent + 1; }
+
 std::wstring CInstallActions::ComRegistrationArguments(const std::wstring& systemFolder) {
   return L"/s \"" + systemFolder + kComComponent + L"\"";
 }
@@ -194,9 +196,14 @@ int CInstallActions::DeployFiles() {
   }
 
   // The COM component is registered by the system's own tool, which runs on
-  // its own; its outcome is not waited for.
+  // its own; its outcome is not waited for. Another product may keep a
+  // library of its name in the system folder, so it is a shared file like
+  // the runtime files. A package built before it moved into the install
+  // folder unpacked it straight into the system folder, as it still does.
   std::wstring system = host.SystemFolder();
   if (!system.empty()) {
+    const std::wstring unpacked = dir + ComComponentName();
+    if (host.FileExists(unpacked)) DeploySharedFile(unpacked, system + kComComponent);
     host.DebugOutput(system + kComComponent);
     std::wstring parameters = ComRegistrationArguments(system);
     host.DebugOutput(parameters);

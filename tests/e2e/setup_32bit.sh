@@ -26,7 +26,7 @@ run_setup "$package" -s
 [[ $(log_lines) == $'[ResponseResult] [CRLF]\nResultCode=0 [CRLF]' ]] && pass "the silent run succeeded" ||
   fail "result log: $(log_lines)"
 check "the program is in the 32-bit Program Files" cmp -s "$install/Lumaglimpse.exe" "$stage/Common/Lumaglimpse.exe"
-check "Vizorel.dll is in the 32-bit system folder" cmp -s "$wow64/Vizorel.dll" "$stage/System/Vizorel.dll"
+check "Vizorel.dll is in the 32-bit system folder" cmp -s "$wow64/Vizorel.dll" "$stage/Common/Vizorel.dll"
 [[ ! -e $system/Vizorel.dll ]] && pass "no Vizorel.dll in the 64-bit system folder" ||
   fail "a Vizorel.dll is in the 64-bit system folder"
 check "the native drivers folder has the 64-bit driver" cmp -s "$drivers/vcapfx.sys" "$stage/Common/vcapfx.x64"
