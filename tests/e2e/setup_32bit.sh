@@ -37,9 +37,6 @@ reg_values "$product_key" 32 | grep -qxF "InstallDir|REG_SZ|$install_win" &&
 reg_key_exists "$clsid_key" 32 && pass "the COM class is registered in the 32-bit view" ||
   fail "no COM class in the 32-bit view"
 
-out=$(win "$install/Uninstall.exe" -s)
-rc=$?
-[[ $rc -eq 0 ]] && pass "Uninstall.exe -s exits with 0" || fail "Uninstall.exe -s exited with $rc: $out"
-settle
+uninstall_silently
 check_uninstalled "$before" "$(snapshot)"
 e2e_finish

@@ -444,6 +444,15 @@ check_installed_registry() {
   check "Vizorel's ProgID is registered" reg_key_exists 'HKLM\Software\Classes\Vizorel.FrameSource' 64
 }
 
+# Runs "Uninstall.exe -s" from the install folder, checks that it exits with
+# 0 and waits for the helper it leaves; its report is in $out.
+uninstall_silently() {
+  out=$(win "$install/Uninstall.exe" -s)
+  local rc=$?
+  [[ $rc -eq 0 ]] && pass "Uninstall.exe -s exits with 0" || fail "Uninstall.exe -s exited with $rc: $out"
+  settle
+}
+
 # None of the keys an installation writes exists.
 check_no_install_keys() {
   local key view left=()

@@ -52,10 +52,7 @@ info=$(win "$testkit" link-info "$(win "$testkit" folders 25 | head -1)\\Tarvex 
 [[ $info == *"|$install_win|"* ]] && pass "the desktop link starts in the folder, read back whole" ||
   fail "the desktop link: $info"
 
-out=$(win "$install/Uninstall.exe" -s)
-rc=$?
-[[ $rc -eq 0 ]] && pass "Uninstall.exe -s exits with 0" || fail "Uninstall.exe -s exited with $rc: $out"
-settle
+uninstall_silently
 check_uninstalled "$before" "$(snapshot)"
 [[ ! -e $drive/Программы ]] && pass "the folder above, which the run made, is gone" || fail "C:\\Программы is left"
 e2e_finish
