@@ -5,6 +5,7 @@
 // own tables say.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/unit/tools/zorpack_fixture.h"
@@ -38,6 +39,8 @@ struct Case {
   std::string productKey;
   int langIndex;  // the product key's "Lang"
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ZorpackLumaglimpsePlan : public ZorpackFixture, public ::testing::WithParamInterface<Case> {
  protected:
