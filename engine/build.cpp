@@ -163,7 +163,7 @@ int32_t CMyBuild::BuildEngine(File* output, ProgressCallback, void*) {
   Log().WriteText(L"Build engine address in %s", path);
   long error = 0;
   std::unique_ptr<File> engine =
-      CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &error);
+      Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &error);
   if (!engine) {
     SetLastSystemError(error);
     Log().WriteNumber(L"Error:can not open engine file with error is %d", static_cast<int32_t>(error));
@@ -347,9 +347,10 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   // A folder of this build's own: the name is fixed by the content, so a
   // shared folder could hold a file of that name, or someone could put one
   // there between our writing and our packing it.
-  Host& host = CurrentHost();
+  PathNames& paths = Sys().paths();
+  FileSystem& files = Sys().files();
   long error = 0;
-  const std::wstring tempFolder = host.TempFolder();
+  const std::wstring tempFolder = paths.TempFolder();
   const std::wstring folder = CreateTemporaryFolder(tempFolder, L"ZorBuild", &error);
   // Named before the file in it, so an interrupt removes the file first.
   RemovedOnInterrupt folderOnInterrupt(folder);
@@ -361,11 +362,11 @@ int32_t CMyBuild::BuildProjectIndex(File* output, ProgressCallback callback, voi
   const std::wstring path = folder + IndexEntryName(bytes);
   RemovedOnInterrupt interrupt(path);
   auto cleanUp = [&] {
-    host.DeleteFile(path);
-    host.RemoveFolder(folder);
+    files.DeleteFile(path);
+    files.RemoveFolder(folder);
   };
   std::unique_ptr<File> file =
-      host.OpenFile(path, FileAccess::kReadWrite, kShareRead | kShareDelete, FileCreate::kCreateNew, &error);
+      files.OpenFile(path, FileAccess::kReadWrite, kShareRead | kShareDelete, FileCreate::kCreateNew, &error);
   bool stored = file && file->Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
   stored = stored && file->Flush();
   if (file && !stored) error = file->LastError();
@@ -415,7 +416,7 @@ int CMyBuild::AddFileTableEntry(const std::wstring& sourcePath, const std::wstri
   return 1;
 }
 
-int CMyBuild::IsFolder(const std::wstring& path) { return CurrentHost().DirectoryExists(path) ? 1 : 0; }
+int CMyBuild::IsFolder(const std::wstring& path) { return Sys().files().DirectoryExists(path) ? 1 : 0; }
 
 int32_t CMyBuild::BuildFileTable(File* output, ProgressCallback, void*) {
   std::string bytes;

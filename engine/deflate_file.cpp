@@ -11,7 +11,7 @@ int32_t PackageLength(int64_t bytes) {
 }
 
 std::unique_ptr<SourceFile> SourceFile::Open(const std::wstring& path, long* error) {
-  std::unique_ptr<File> file = CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete,
+  std::unique_ptr<File> file = Sys().files().OpenFile(path, FileAccess::kRead, kShareRead | kShareWrite | kShareDelete,
                                                       FileCreate::kOpenExisting, error);
   if (!file) return nullptr;
   return std::unique_ptr<SourceFile>(new SourceFile(std::move(file)));

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/zip.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

@@ -9,7 +9,7 @@
 #include "engine/extract_outcome.h"
 #include "engine/result_codes.h"
 #include "engine/zip.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

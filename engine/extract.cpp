@@ -15,14 +15,14 @@
 namespace zor {
 namespace {
 
-void Trace(const std::wstring& text) { CurrentHost().DebugOutput(text); }
+void Trace(const std::wstring& text) { Sys().messages().DebugOutput(text); }
 
 }  // namespace
 
 CMyExtract::CMyExtract()
     : m_pZip(std::make_unique<CMyZip>()),
       m_pLog(std::make_unique<CMyLogSystem>()),
-      m_strPackagePath(CurrentHost().ModulePath()) {}
+      m_strPackagePath(Sys().modules().ModulePath()) {}
 
 CMyExtract::~CMyExtract() = default;
 
@@ -42,10 +42,10 @@ int32_t CMyExtract::SetLogWindow(WindowHandle window) {
 File* CMyExtract::PackageForRun(std::unique_ptr<File>* opened) {
   if (m_package) return m_package.get();
   long error = kErrSuccess;
-  *opened = CurrentHost().OpenFile(m_strPackagePath, FileAccess::kRead, kShareRead | kShareWrite,
+  *opened = Sys().files().OpenFile(m_strPackagePath, FileAccess::kRead, kShareRead | kShareWrite,
                                    FileCreate::kOpenExisting, &error);
   if (!*opened) SetLastSystemError(error);
-  else m_knowPackageId = CurrentHost().GetFileId(m_strPackagePath, &m_packageId);
+  else m_knowPackageId = Sys().files().GetFileId(m_strPackagePath, &m_packageId);
   return opened->get();
 }
 
@@ -58,7 +58,7 @@ void CMyExtract::ResetProject() {
 }
 
 int32_t CMyExtract::Verify(const std::wstring& packagePath) {
-  std::unique_ptr<File> package = CurrentHost().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
+  std::unique_ptr<File> package = Sys().files().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
                                                          FileCreate::kOpenExisting);
   if (!package) return kResultCannotOpen;
   TrailerInfo info;
@@ -67,11 +67,11 @@ int32_t CMyExtract::Verify(const std::wstring& packagePath) {
 
 int32_t CMyExtract::Open(const std::wstring& packagePath) {
   long error = kErrSuccess;
-  std::unique_ptr<File> package = CurrentHost().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
+  std::unique_ptr<File> package = Sys().files().OpenFile(packagePath, FileAccess::kRead, kShareRead | kShareWrite,
                                                          FileCreate::kOpenExisting, &error);
   // Asked right after the open, so it is the file that is read.
   FileId id;
-  const bool known = package && CurrentHost().GetFileId(packagePath, &id);
+  const bool known = package && Sys().files().GetFileId(packagePath, &id);
   int32_t r = Open(std::move(package));
   // The system's reason, for callers that tell a person why.
   if (r == kResultCannotOpen) SetLastSystemError(error);
@@ -377,14 +377,14 @@ class HeldChain {
  public:
   HeldChain() = default;
   ~HeldChain() {
-    if (m_chain) CurrentHost().ReleaseFolderChain(m_chain);
+    if (m_chain) Sys().heldFolders().ReleaseFolderChain(m_chain);
   }
   HeldChain(const HeldChain&) = delete;
   HeldChain& operator=(const HeldChain&) = delete;
-  Host::FolderChain* Out() { return &m_chain; }
+  HeldFolders::FolderChain* Out() { return &m_chain; }
 
  private:
-  Host::FolderChain m_chain = 0;
+  HeldFolders::FolderChain m_chain = 0;
 };
 
 }  // namespace
@@ -439,7 +439,7 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   // The folders on the way, from the anchor down, opened without following
   // links. Called without a place of the walk's own, the folder given is
   // the anchor.
-  Host& host = CurrentHost();
+  HeldFolders& held = Sys().heldFolders();
   const bool ownPlace = m_place && m_place->folderPath == folder;
   const std::wstring anchor = ownPlace ? m_place->anchor : folderPath;
   std::vector<std::wstring> names = ownPlace ? m_place->names : std::vector<std::wstring>();
@@ -450,7 +450,7 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   }
   HeldChain chain;
   int failed = -1;
-  long error = host.OpenFolderChain(anchor, names, isFolder, &failed, chain.Out());
+  long error = held.OpenFolderChain(anchor, names, isFolder, &failed, chain.Out());
   if (error != kErrSuccess) {
     std::wstring reached = WithSeparator(anchor);
     for (int i = 0; i <= failed && i < static_cast<int>(names.size()); ++i)
@@ -511,7 +511,7 @@ void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::
 void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::wstring& folder,
                            const std::wstring& key, ProgressCallback callback, void* userData,
                            ExtractOutcome* outcome) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   // The entry of this run that wrote the place first, if any (a file of an
   // earlier group, which this one may replace).
   auto it = m_written.find(key);
@@ -519,8 +519,8 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
   // Windows finds that file under this name whatever its letter case; a
   // file system that tells case apart would get a second file beside it
   // instead, so the file is replaced under the name it was written with.
-  if (earlier && !earlier->folder && host.KindOf(outcome->target) == EntryKind::kNothing &&
-      host.KindOf(earlier->target) == EntryKind::kFile)
+  if (earlier && !earlier->folder && files.KindOf(outcome->target) == EntryKind::kNothing &&
+      files.KindOf(earlier->target) == EntryKind::kFile)
     outcome->target = earlier->target;
   const std::wstring& target = outcome->target;
   if (callback) {
@@ -539,7 +539,7 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
   }
   // What is at the place: only a file (or a link, which the rename below
   // replaces rather than follows) may be replaced.
-  const EntryKind found = host.KindOf(target);
+  const EntryKind found = files.KindOf(target);
   if (found != EntryKind::kNothing && found != EntryKind::kFile && found != EntryKind::kLink) {
     outcome->result = ExtractResult::kNotAFile;
     outcome->found = found;
@@ -547,7 +547,7 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
     return;
   }
   FileId id;
-  if (found == EntryKind::kFile && host.GetFileId(target, &id)) {
+  if (found == EntryKind::kFile && files.GetFileId(target, &id)) {
     if (m_knowPackageId && id == m_packageId) {
       outcome->result = ExtractResult::kIsThePackage;
       return;
@@ -566,7 +566,7 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
     }
   }
   long error = kErrSuccess;
-  if (found == EntryKind::kFile && !host.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
+  if (found == EntryKind::kFile && !files.OpenFile(target, FileAccess::kWrite, kShareRead | kShareWrite,
                                                   FileCreate::kOpenExisting, &error)) {
     outcome->result = ExtractResult::kCannotWrite;
     outcome->error = error;
@@ -590,9 +590,9 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
   error = partial->LastError();
   const int64_t size = partial->Size();
   partial.reset();
-  if (ok && !host.MoveFile(partialPath, target, &error)) ok = false;
+  if (ok && !files.MoveFile(partialPath, target, &error)) ok = false;
   if (!ok) {
-    host.DeleteFile(partialPath);
+    files.DeleteFile(partialPath);
     SetLastSystemError(error);
     if (fault != StreamFault::kNone) {
       outcome->fault = fault;
@@ -611,7 +611,7 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
   }
   const Written written{m_group, m_node, target, false};
   m_written[key] = written;
-  if (host.GetFileId(target, &id)) m_writtenFiles[{id.volume, id.index}] = written;
+  if (files.GetFileId(target, &id)) m_writtenFiles[{id.volume, id.index}] = written;
   if (callback) {
     int32_t percent = m_pZip->GetPercent();
     callback(kProgressFileEnd, &percent, userData);

@@ -25,7 +25,7 @@
 //
 // Nothing below the destination or a system folder leads elsewhere: the
 // folders on a file's way are opened one below the other without following
-// a symbolic link, junction or other reparse point (Host::OpenFolderChain),
+// a symbolic link, junction or other reparse point (HeldFolders::OpenFolderChain),
 // so a link planted in the destination cannot send a file outside it. A
 // file is written only where nothing is or a file was, never over a
 // folder, device, pipe or the package being read; and never where an
@@ -54,7 +54,7 @@
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/obtree.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

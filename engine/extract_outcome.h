@@ -13,7 +13,7 @@
 
 #include "model/file_list.h"
 #include "model/obtree.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

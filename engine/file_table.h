@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 #include "common/wstr.h"
 #include "engine/log_window.h"
 #include "engine/system_error.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 namespace {
@@ -138,7 +138,7 @@ void CMyLogSystem::Write(const std::wstring& line) {
   // Opened without sharing for the one line: a line is never interleaved
   // with another writer's.
   std::unique_ptr<File> file =
-      CurrentHost().OpenFile(m_strLogFile, FileAccess::kReadWrite, kShareNone, FileCreate::kOpenAlways);
+      Sys().files().OpenFile(m_strLogFile, FileAccess::kReadWrite, kShareNone, FileCreate::kOpenAlways);
   if (!file || file->Seek(0, SeekFrom::kEnd) < 0) return;
   std::string bytes;
   AppendUtf16Le(bytes, line);

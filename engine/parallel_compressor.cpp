@@ -255,7 +255,7 @@ bool CParallelCompressor::Pump() {
       if (i != next_) {
         if (job.spilling || held_ + static_cast<size_t>(e.size) > limits_.heldBytes) {
           if (!job.spill) {
-            job.spill = CreateTemporaryFile(CurrentHost().TempFolder(), L"Zsp", &job.spillPath);
+            job.spill = CreateTemporaryFile(Sys().paths().TempFolder(), L"Zsp", &job.spillPath);
             if (job.spill) job.spillInterrupt.Set(job.spillPath);
           }
           // Without a spill file the output stays in memory: slower to
@@ -397,7 +397,7 @@ void CParallelCompressor::Release(Job& job) {
   job.source.reset();
   if (job.spill) {
     job.spill.reset();
-    CurrentHost().DeleteFile(job.spillPath);
+    Sys().files().DeleteFile(job.spillPath);
     job.spillInterrupt.Clear();
   }
 }

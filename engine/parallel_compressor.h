@@ -27,7 +27,7 @@
 
 #include "engine/deflate_file.h"
 #include "engine/zip.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace zor {

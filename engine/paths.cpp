@@ -86,15 +86,15 @@ std::wstring FileNameOf(const std::wstring& path) {
 }
 
 void CreateDirectoryChain(const std::wstring& path) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   for (size_t i = 1; i < path.size(); ++i)
-    if (IsSeparator(path[i])) host.CreateDirectory(path.substr(0, i));
-  host.CreateDirectory(path);
+    if (IsSeparator(path[i])) files.CreateDirectory(path.substr(0, i));
+  files.CreateDirectory(path);
 }
 
 std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix, std::wstring* path,
                                        long* error) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   // Like the system, start from the clock so concurrent programs rarely
   // collide, and walk on through the 65,535 possible numbers.
   auto ticks = std::chrono::steady_clock::now().time_since_epoch();
@@ -105,7 +105,7 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
     std::wstring candidate = WithSeparator(folder) + prefix + ToHex(unique) + L".tmp";
     long e = 0;
     std::unique_ptr<File> file =
-        host.OpenFile(candidate, FileAccess::kReadWrite, kShareRead | kShareWrite | kShareDelete,
+        files.OpenFile(candidate, FileAccess::kReadWrite, kShareRead | kShareWrite | kShareDelete,
                       FileCreate::kCreateNew, &e);
     if (file) {
       if (path) *path = candidate;
@@ -114,22 +114,22 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
     }
     lastError = e;
     // Anything but a name in use means the folder itself refuses.
-    if (!host.FileExists(candidate) && !host.DirectoryExists(candidate)) break;
+    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) break;
   }
   if (error) *error = lastError;
   return nullptr;
 }
 
 std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix, long* error) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   long e = kErrAlreadyExists;
   for (uint32_t n = 1; n <= 0xFFFF; ++n) {
     std::wstring candidate = WithSeparator(folder) + prefix + L"." + std::to_wstring(n);
-    if (host.CreateDirectory(candidate, &e)) {
+    if (files.CreateDirectory(candidate, &e)) {
       if (error) *error = kErrSuccess;
       return WithSeparator(candidate);
     }
-    if (!host.FileExists(candidate) && !host.DirectoryExists(candidate)) break;
+    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) break;
   }
   if (error) *error = e;
   return std::wstring();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

@@ -77,30 +77,31 @@ void SetSweepReporter(SweepReporter reporter) {
 }
 
 int SweepTemporaries(const std::wstring& folder, const std::wstring& prefix, bool folders) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
+  Process& process = Sys().process();
   std::vector<DirEntry> entries;
-  if (!host.ListDirectory(folder, &entries)) return 0;
-  const uint32_t self = host.CurrentProcessId();
+  if (!files.ListDirectory(folder, &entries)) return 0;
+  const uint32_t self = process.CurrentProcessId();
   int removed = 0;
   for (const DirEntry& e : entries) {
     // A link of that name is someone else's: its target is not ours to delete.
     if (e.isLink || e.isDirectory != folders) continue;
     uint32_t writer = 0;
     if (!(folders ? TemporaryFolderWriter(e.name, prefix, &writer) : TemporaryFileWriter(e.name, prefix, &writer)) ||
-        writer == self || host.ProcessRunning(writer))
+        writer == self || process.ProcessRunning(writer))
       continue;
     const std::wstring path = WithSeparator(folder) + e.name;
     if (!folders) {
-      removed += host.DeleteFile(path) ? 1 : 0;
+      removed += files.DeleteFile(path) ? 1 : 0;
       continue;
     }
     // A build's folder holds only its index file; anything else inside
     // (a folder someone made there) keeps the folder.
     std::vector<DirEntry> inside;
-    if (!host.ListDirectory(path, &inside)) continue;
+    if (!files.ListDirectory(path, &inside)) continue;
     for (const DirEntry& file : inside)
-      if (!file.isDirectory || file.isLink) host.DeleteFile(WithSeparator(path) + file.name);
-    removed += host.RemoveFolder(path) ? 1 : 0;
+      if (!file.isDirectory || file.isLink) files.DeleteFile(WithSeparator(path) + file.name);
+    removed += files.RemoveFolder(path) ? 1 : 0;
   }
   SweepReporter reporter;
   {
@@ -112,29 +113,29 @@ int SweepTemporaries(const std::wstring& folder, const std::wstring& prefix, boo
 }
 
 size_t TemporaryNameLength(size_t prefixLength) {
-  return prefixLength + std::to_wstring(CurrentHost().CurrentProcessId()).size() + 1 + 4 + 4;
+  return prefixLength + std::to_wstring(Sys().process().CurrentProcessId()).size() + 1 + 4 + 4;
 }
 
 std::unique_ptr<File> CreateTemporaryFile(const std::wstring& folder, const std::wstring& prefix, std::wstring* path,
                                           long* error) {
   if (FirstVisit(folder, prefix)) SweepTemporaries(folder, prefix);
-  return CreateUniqueFile(folder, prefix + std::to_wstring(CurrentHost().CurrentProcessId()) + L"-", path, error);
+  return CreateUniqueFile(folder, prefix + std::to_wstring(Sys().process().CurrentProcessId()) + L"-", path, error);
 }
 
 std::wstring CreateTemporaryFolder(const std::wstring& folder, const std::wstring& prefix, long* error) {
   if (FirstVisit(folder, prefix)) SweepTemporaries(folder, prefix, true);
-  return CreateUniqueFolder(folder, prefix + L"." + std::to_wstring(CurrentHost().CurrentProcessId()), error);
+  return CreateUniqueFolder(folder, prefix + L"." + std::to_wstring(Sys().process().CurrentProcessId()), error);
 }
 
 bool ReplacingFile::Open(long* error) {
   Discard();
-  Host& host = CurrentHost();
-  const EntryKind kind = host.KindOf(m_target, Links::kFollowed);
+  FileSystem& files = Sys().files();
+  const EntryKind kind = files.KindOf(m_target, Links::kFollowed);
   long e = kErrSuccess;
   if (kind != EntryKind::kNothing && kind != EntryKind::kFile) {
     e = kErrAccessDenied;
   } else if (kind == EntryKind::kFile &&
-             !host.OpenFile(m_target, FileAccess::kWrite, kShareRead | kShareWrite | kShareDelete,
+             !files.OpenFile(m_target, FileAccess::kWrite, kShareRead | kShareWrite | kShareDelete,
                             FileCreate::kOpenExisting, &e)) {
     // Windows renames nothing over a read-only file: found out now, not
     // after the whole work.
@@ -159,7 +160,7 @@ bool ReplacingFile::Commit(long* error) {
   if (!flushed) e = m_file->LastError() != kErrSuccess ? m_file->LastError() : kErrIoDevice;
   // Closed before the rename: Windows renames no file that is still open.
   m_file.reset();
-  if (!flushed || !CurrentHost().MoveFile(m_path, m_target, &e)) {
+  if (!flushed || !Sys().files().MoveFile(m_path, m_target, &e)) {
     if (error) *error = e;
     Discard();
     return false;
@@ -173,7 +174,7 @@ bool ReplacingFile::Commit(long* error) {
 void ReplacingFile::Discard() {
   m_file.reset();
   if (m_path.empty()) return;
-  CurrentHost().DeleteFile(m_path);
+  Sys().files().DeleteFile(m_path);
   m_interrupt.Clear();
   m_path.clear();
 }

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace zor {

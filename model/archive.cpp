@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace {
 constexpr uint16_t kNewClassTag = 0xFFFF;
@@ -230,7 +230,7 @@ void CArchive::ReadString(std::wstring& s) {
     // 0x40 is ever part of a two-byte one, so a piece may end after such a
     // byte. Without one, the piece grows until one comes (or the string
     // ends).
-    zor::Host& host = zor::CurrentHost();
+    zor::SystemFacts& facts = zor::Sys().facts();
     std::string pending;
     for (uint64_t left = len; left > 0;) {
       size_t n = static_cast<size_t>(left < sizeof chunk ? left : sizeof chunk);
@@ -242,7 +242,7 @@ void CArchive::ReadString(std::wstring& s) {
         while (cut > 0 && static_cast<uint8_t>(pending[cut - 1]) >= 0x40) --cut;
         if (cut == 0) continue;
       }
-      out += host.AnsiToWide(std::string_view(pending.data(), cut));
+      out += facts.AnsiToWide(std::string_view(pending.data(), cut));
       pending.erase(0, cut);
     }
   }

@@ -1,7 +1,7 @@
 #include "model/bitmap_table.h"
 
 #include "model/ini_section.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CIDBitmap, CFileObject, 0)
 IMPLEMENT_SERIAL(CBitmapTable, CFileObject, 0)

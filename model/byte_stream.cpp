@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 int64_t MemoryStream::Read(void* buffer, size_t size) {
   size_t n = size < size_ - pos_ ? size : size_ - pos_;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "model/os_code.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CInstallCondition, CFileObject, 0)
 IMPLEMENT_SERIAL(CInstallConditionTable, CFileObject, 0)
@@ -40,6 +40,6 @@ std::wstring CInstallConditionTable::FindText(uint32_t osCode, uint32_t langId) 
 }
 
 std::wstring CInstallConditionTable::FindTextForThisMachine() const {
-  return FindText(CurrentOsCode(), zor::CurrentHost().SystemDefaultLangId());
+  return FindText(CurrentOsCode(), zor::Sys().facts().SystemDefaultLangId());
 }
 

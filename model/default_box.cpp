@@ -3,7 +3,7 @@
 #include "model/clone.h"
 #include "model/predefined_folder.h"
 #include "model/stream_factory.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 namespace {
@@ -31,10 +31,10 @@ int IniKeyToId(const std::wstring& key) {
 bool ForEachIniLine(const std::wstring& path, const std::wstring& section,
                     const std::function<void(int id, const std::wstring& value)>& line) {
   if (path.empty()) return false;
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   int64_t size;
   {
-    auto file = host.OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+    auto file = files.OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
     if (!file) return false;
     size = file->Size();
   }
@@ -50,7 +50,7 @@ bool ForEachIniLine(const std::wstring& path, const std::wstring& section,
   } catch (const std::bad_alloc&) {
     return false;
   }
-  size_t used = host.ReadProfileSection(path, section, buffer.data(), buffer.size());
+  size_t used = files.ReadProfileSection(path, section, buffer.data(), buffer.size());
   if (used > buffer.size()) used = buffer.size();
 
   size_t pos = 0;

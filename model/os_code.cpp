@@ -37,8 +37,8 @@ uint32_t OsCodeOf(const zor::OsVersion& v) {
 }
 
 uint32_t CurrentOsCode() {
-  zor::Host& host = zor::CurrentHost();
+  zor::SystemFacts& facts = zor::Sys().facts();
   zor::OsVersion v;
-  if (host.GetVersionInfo(true, &v) || host.GetVersionInfo(false, &v)) return OsCodeOf(v);
+  if (facts.GetVersionInfo(true, &v) || facts.GetVersionInfo(false, &v)) return OsCodeOf(v);
   return kOsCodeOther;
 }

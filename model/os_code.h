@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 enum OsCode : uint32_t {
   kOsCodeOther = 0,

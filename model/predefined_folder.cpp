@@ -1,6 +1,6 @@
 #include "model/predefined_folder.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CPreDefineFolder, CFileObject, 0)
 
@@ -48,15 +48,15 @@ const FolderRow kFolders[] = {
 }  // namespace
 
 std::wstring CPreDefineFolder::ResolvePath() const {
-  zor::Host& host = zor::CurrentHost();
+  zor::KnownFolders& folders = zor::Sys().knownFolders();
   if (m_nFolderId == kQuickLaunchId) {
     // No shell id covers the quick-launch bar; it lives in the roaming
     // application data of the current user.
-    std::wstring appData = host.SpecialFolderPath(kCsidlAppData);
+    std::wstring appData = folders.SpecialFolderPath(kCsidlAppData);
     return appData.empty() ? std::wstring() : appData + L"\\Microsoft\\Internet Explorer\\Quick Launch";
   }
   if (m_nFolderId < 0) return std::wstring();
-  return host.SpecialFolderPath(m_nFolderId);
+  return folders.SpecialFolderPath(m_nFolderId);
 }
 
 void CPreDefineFolder::Serialize(CArchive& ar) {

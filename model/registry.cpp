@@ -1,6 +1,6 @@
 #include "model/registry.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CRegistryValue, CFileObject, 0)
 IMPLEMENT_SERIAL(CRegistryTable, CFileObject, 0)
@@ -24,25 +24,25 @@ bool CRegistryValue::CanApply() const {
 int CRegistryValue::ApplyValue() const {
   if (!CanApply()) return 0;
   if (m_nDelete) return RemoveValue();
-  zor::Host& host = zor::CurrentHost();
-  zor::Host::RegKey key = 0;
-  if (host.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess &&
-      host.RegCreateKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess)
+  zor::Registry& registry = zor::Sys().registry();
+  zor::Registry::RegKey key = 0;
+  if (registry.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess &&
+      registry.RegCreateKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess)
     return 0;
-  long result = host.RegSetValue(key, m_strName, m_dwType, m_data.data(), GetDataSize());
-  host.RegCloseKey(key);
+  long result = registry.RegSetValue(key, m_strName, m_dwType, m_data.data(), GetDataSize());
+  registry.RegCloseKey(key);
   return result == zor::kErrSuccess ? 1 : 0;
 }
 
 int CRegistryValue::RemoveValue() const {
   if (!CanApply()) return 0;
-  zor::Host& host = zor::CurrentHost();
-  zor::Host::RegKey key = 0;
+  zor::Registry& registry = zor::Sys().registry();
+  zor::Registry::RegKey key = 0;
   // A value cannot be in a key that does not exist; creating the key only to
   // delete from it would leave an empty key behind.
-  if (host.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess) return 0;
-  long result = host.RegDeleteValue(key, m_strName);
-  host.RegCloseKey(key);
+  if (registry.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess) return 0;
+  long result = registry.RegDeleteValue(key, m_strName);
+  registry.RegCloseKey(key);
   return result == zor::kErrSuccess ? 1 : 0;
 }
 

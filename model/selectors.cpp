@@ -1,7 +1,7 @@
 #include "model/selectors.h"
 
 #include "model/os_code.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 IMPLEMENT_SERIAL(CAdminSelect, CStreamObject, 0)
 IMPLEMENT_SERIAL(COSSelect, CStreamObject, 0)
@@ -14,11 +14,11 @@ const wchar_t kAdminProbe[] = L"\\\\.\\PHYSICALDRIVE0";
 
 }  // namespace
 
-bool CAdminSelect::Passes() const { return m_bCheck == 0 || zor::CurrentHost().CanOpenDevice(kAdminProbe); }
+bool CAdminSelect::Passes() const { return m_bCheck == 0 || zor::Sys().files().CanOpenDevice(kAdminProbe); }
 
 int CAdminSelect::Run() {
   if (Passes()) return 0;
-  zor::CurrentHost().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
+  zor::Sys().messages().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 
@@ -26,7 +26,7 @@ bool COSSelect::Passes() const { return m_codes.Contains(CurrentOsCode()); }
 
 int COSSelect::Run() {
   if (Passes()) return 0;
-  zor::CurrentHost().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
+  zor::Sys().messages().MessageBox(m_strMessage, m_strCaption, zor::kMbOk | zor::kMbIconInformation);
   return 2;
 }
 

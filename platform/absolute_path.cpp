@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -83,7 +83,7 @@ std::wstring AbsolutePath(const std::wstring& path, const std::wstring& current)
   return out;
 }
 
-std::wstring AbsolutePath(const std::wstring& path) { return AbsolutePath(path, CurrentHost().CurrentFolder()); }
+std::wstring AbsolutePath(const std::wstring& path) { return AbsolutePath(path, Sys().paths().CurrentFolder()); }
 
 std::wstring AbsoluteOrAsGiven(const std::wstring& path) {
   std::wstring absolute = AbsolutePath(path);
@@ -98,9 +98,9 @@ std::wstring SystemPlace(const std::wstring& path) {
   // A root, a drive ("C:") or a name that is no file's ("..", "."): the
   // system's whole path is the place.
   if (name.empty() || name == L"." || name == L".." || (slash == std::wstring::npos && HasDrive(path)))
-    return CurrentHost().SystemPath(path);
+    return Sys().paths().SystemPath(path);
   const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
-  std::wstring place = CurrentHost().SystemPath(folder);
+  std::wstring place = Sys().paths().SystemPath(folder);
   if (place.empty()) return AbsoluteOrAsGiven(path);
   if (!IsSeparator(place.back())) place += place[0] == L'/' ? L'/' : L'\\';
   return place + name;

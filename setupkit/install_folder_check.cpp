@@ -5,7 +5,7 @@
 #include "common/wstr.h"
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -51,28 +51,29 @@ std::wstring WithoutSeparator(std::wstring path) {
   return WithBackslashes(path);
 }
 
-bool CreateOne(Host& host, const std::wstring& folder) {
+bool CreateOne(FileSystem& files, const std::wstring& folder) {
   long error = kErrSuccess;
-  if (host.CreateDirectory(folder, &error)) return true;
+  if (files.CreateDirectory(folder, &error)) return true;
   return error == kErrAlreadyExists || error == kErrAccessDenied;
 }
 
 }  // namespace
 
 std::vector<std::wstring> SystemFolders() {
-  Host& host = CurrentHost();
+  KnownFolders& sysFolders = Sys().knownFolders();
+  PathNames& paths = Sys().paths();
   std::vector<std::wstring> folders;
   auto add = [&folders](const std::wstring& path) {
     if (!path.empty()) folders.push_back(WithoutSeparator(path));
   };
-  add(host.WindowsFolder());
-  add(host.SystemFolder());
+  add(sysFolders.WindowsFolder());
+  add(sysFolders.SystemFolder());
   for (int csidl : {kCsidlProgramFiles, kCsidlProgramFilesX86, kCsidlProgramFilesCommon, kCsidlProgramFilesCommonX86,
                     kCsidlCommonAppData, kCsidlAppData, kCsidlLocalAppData, kCsidlProfile, kCsidlCommonDocuments,
                     kCsidlPersonal, kCsidlDesktopDirectory, kCsidlCommonDesktop, kCsidlPrograms,
                     kCsidlCommonPrograms, kCsidlStartMenu, kCsidlCommonStartMenu, kCsidlFonts})
-    add(host.SpecialFolderPath(csidl));
-  add(host.TempFolder());
+    add(sysFolders.SpecialFolderPath(csidl));
+  add(paths.TempFolder());
   return folders;
 }
 
@@ -101,7 +102,7 @@ std::optional<std::wstring> NormalInstallFolder(const std::wstring& text, const 
     return refuse(FolderRule::kLength, "its deepest file would have too long a path");
   // Anywhere in the Windows folder the product's runtime libraries and
   // uninstaller would stand beside the system's own files of those names.
-  const std::wstring windows = WithoutSeparator(CurrentHost().WindowsFolder());
+  const std::wstring windows = WithoutSeparator(Sys().knownFolders().WindowsFolder());
   for (const std::wstring& system : SystemFolders()) {
     const bool isWindows = !windows.empty() && EqualsNoCase(system, windows);
     if (InOrAt(folder.substr(0, folder.size() - 1), system + L"\\") &&
@@ -120,23 +121,23 @@ std::wstring BrowseStartFolder(const std::wstring& text) {
   std::wstring root = RootOf(path, &rest);
   if (root.empty()) return std::wstring();
   std::vector<std::wstring> parts = PathComponents(path.substr(rest));
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   for (size_t n = parts.size(); n > 0; --n) {
     std::wstring folder = root;
     for (size_t i = 0; i < n; ++i) folder += (i ? L"\\" : L"") + parts[i];
-    if (host.DirectoryExists(folder)) return folder;
+    if (files.DirectoryExists(folder)) return folder;
   }
-  return host.DirectoryExists(root) ? root : std::wstring();
+  return files.DirectoryExists(root) ? root : std::wstring();
 }
 
 bool CreateFolderChain(const std::wstring& folder) {
   size_t rest = 0;
   if (RootOf(folder, &rest).empty()) return false;
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   for (size_t i = folder.find(L'\\', rest); i != std::wstring::npos; i = folder.find(L'\\', i + 1))
-    if (!CreateOne(host, folder.substr(0, i + 1))) return false;
+    if (!CreateOne(files, folder.substr(0, i + 1))) return false;
   // A folder the system would not make for us is no place to install to.
-  return host.DirectoryExists(folder);
+  return files.DirectoryExists(folder);
 }
 
 std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const DestinationRoom& room,
@@ -148,7 +149,7 @@ std::optional<std::wstring> AcceptInstallFolder(const std::wstring& text, const 
     folder.reset();
   }
   if (!folder) {
-    CurrentHost().DebugOutput(L"Install folder \"" + text + L"\" refused: " + FromUtf8(why.problem));
+    Sys().messages().DebugOutput(L"Install folder \"" + text + L"\" refused: " + FromUtf8(why.problem));
     if (refusal) *refusal = why;
   }
   return folder;

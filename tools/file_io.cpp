@@ -1,6 +1,6 @@
 #include "tools/file_io.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -37,14 +37,14 @@ std::string KindText(EntryKind kind) {
 }
 
 std::string NotAFileProblem(const std::wstring& path) {
-  const EntryKind kind = CurrentHost().KindOf(path, Links::kFollowed);
+  const EntryKind kind = Sys().files().KindOf(path, Links::kFollowed);
   if (kind == EntryKind::kNothing || kind == EntryKind::kFile) return std::string();
   return "is " + KindText(kind) + ", not a file";
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::string* error) {
   long code = kErrSuccess;
-  std::unique_ptr<File> file = CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &code);
+  std::unique_ptr<File> file = Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &code);
   if (!file) {
     *error = HostErrorText(code);
     return false;
@@ -64,7 +64,7 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes, std::string* er
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, bool replace, std::string* error) {
   long code = kErrSuccess;
-  std::unique_ptr<File> file = CurrentHost().OpenFile(path, FileAccess::kWrite, kShareNone,
+  std::unique_ptr<File> file = Sys().files().OpenFile(path, FileAccess::kWrite, kShareNone,
                                                       replace ? FileCreate::kCreateAlways : FileCreate::kCreateNew, &code);
   if (!file) {
     *error = HostErrorText(code);
@@ -75,7 +75,7 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes, bool rep
     // A cut-off file would pass for a whole one later.
     const long code = file->LastError();
     file.reset();
-    CurrentHost().DeleteFile(path);
+    Sys().files().DeleteFile(path);
     *error = "cannot write: " + HostErrorText(code);
     return false;
   }

@@ -14,7 +14,7 @@
 #include "model/shortcut.h"
 #include "model/string_table.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tools/exclude_patterns.h"
 #include "tools/file_io.h"
 #include "tools/project_json.h"
@@ -330,7 +330,7 @@ std::unique_ptr<CNode> Reader::FileNode(const JsonValue& value, int depth) const
 void Reader::FillFromFolder(const std::wstring& folder, const std::string& below, CNode* parent, int depth,
                             const JsonValue& at, const ExcludePatterns& excludes) const {
   std::vector<DirEntry> entries;
-  if (!CurrentHost().ListDirectory(folder, &entries)) at.Fail("cannot read the folder " + ToUtf8(folder));
+  if (!Sys().files().ListDirectory(folder, &entries)) at.Fail("cannot read the folder " + ToUtf8(folder));
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
     if (a.isDirectory != b.isDirectory) return !a.isDirectory;
     std::wstring la = AsciiLower(a.name), lb = AsciiLower(b.name);
@@ -346,7 +346,7 @@ void Reader::FillFromFolder(const std::wstring& folder, const std::string& below
     // The system's listing gave bytes that are no UTF-8 text: the name
     // came through with U+FFFD in their place, so it names no file and
     // no package could carry it faithfully.
-    if (e.name.find(L'\uFFFD') != std::wstring::npos && CurrentHost().KindOf(JoinPath(folder, e.name), Links::kFollowed) == EntryKind::kNothing)
+    if (e.name.find(L'\uFFFD') != std::wstring::npos && Sys().files().KindOf(JoinPath(folder, e.name), Links::kFollowed) == EntryKind::kNothing)
       at.Fail("the name of an entry in " + ToUtf8(folder) + " is not valid UTF-8 (" + ToUtf8(e.name) +
               "); rename it or leave it out with \"exclude\"");
     auto item = std::make_unique<CZipFileIndexObject>();

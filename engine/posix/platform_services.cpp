@@ -3,7 +3,7 @@
 // the same whichever system built the package.
 #include "engine/log_window.h"
 #include "engine/system_error.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

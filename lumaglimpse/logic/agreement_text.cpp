@@ -1,7 +1,7 @@
 #include "lumaglimpse/logic/agreement_text.h"
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/language_table.h"
 
 namespace zor {
@@ -19,7 +19,7 @@ std::wstring DecodeAgreementText(const std::string& bytes) {
 
 bool LoadAgreementText(uint32_t id, std::wstring* text) {
   std::string bytes;
-  if (!CurrentHost().ReadResource(0, kAgreementResourceType, id, &bytes)) return false;
+  if (!Sys().modules().ReadResource(0, kAgreementResourceType, id, &bytes)) return false;
   *text = DecodeAgreementText(bytes);
   return true;
 }

@@ -3,12 +3,12 @@
 #include "lumaglimpse/logic/install_sequence.h"
 #include "lumaglimpse/logic/language_page.h"
 #include "lumaglimpse/logic/language_table.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
 FixedSteps LumaglimpseFixedSteps(CMyExtract& extract, const std::wstring& version, uint16_t systemLanguage) {
-  Host& host = CurrentHost();
+  KnownFolders& folders = Sys().knownFolders();
   FixedSteps steps;
   steps.folder = DefaultInstallFolderText();
   const std::wstring& dir = steps.folder;
@@ -24,15 +24,15 @@ FixedSteps LumaglimpseFixedSteps(CMyExtract& extract, const std::wstring& versio
 
   steps.shortcutFolder = CInstallActions::ShortcutFolder();
   for (const LinkStep& link : CInstallActions::Links(dir))
-    steps.links.push_back({host.SpecialFolderPath(link.folder), link});
+    steps.links.push_back({folders.SpecialFolderPath(link.folder), link});
 
   // The driver of a 64-bit Windows 7, the runtime files, the settings file
   // and the COM library.
-  const std::wstring system = host.SystemFolder(), windows = host.WindowsFolder();
+  const std::wstring system = folders.SystemFolder(), windows = folders.WindowsFolder();
   if (const wchar_t* driver = CInstallActions::DriverBuild(6, true))
     steps.copies.push_back({dir + driver, system + kDriverTarget, true});
   for (const wchar_t* name : kRuntimeFiles) steps.copies.push_back({dir + name, windows + L"\\" + name, true});
-  steps.copies.push_back({dir + kSettingsSource, host.SpecialFolderPath(kCsidlCommonAppData) + kSettingsFile, false});
+  steps.copies.push_back({dir + kSettingsSource, folders.SpecialFolderPath(kCsidlCommonAppData) + kSettingsFile, false});
   steps.copies.push_back({dir + CInstallActions::ComComponentName(), system + kComComponent, true});
 
   steps.uninstaller = CInstallActions::UninstallCommand(dir);

@@ -3,7 +3,7 @@
 
 #include "common/wstr.h"
 #include "lumaglimpse/logic/shared_files.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -40,25 +40,25 @@ const wchar_t kServiceGroup[] = L"Extended base";
 // Strings are stored as their UTF-16 characters without a terminating
 // zero: that is the size earlier releases wrote, and readers of these
 // values (ours included) add the zero themselves.
-void SetString(Host& host, Host::RegKey key, const wchar_t* name, const std::wstring& value) {
+void SetString(Registry& registry, Registry::RegKey key, const wchar_t* name, const std::wstring& value) {
   std::string bytes;
   AppendUtf16Le(bytes, value);
-  host.RegSetValue(key, name, kRegSz, reinterpret_cast<const uint8_t*>(bytes.data()),
+  registry.RegSetValue(key, name, kRegSz, reinterpret_cast<const uint8_t*>(bytes.data()),
                    static_cast<uint32_t>(bytes.size()));
 }
 
-void SetDword(Host& host, Host::RegKey key, const wchar_t* name, uint32_t value) {
+void SetDword(Registry& registry, Registry::RegKey key, const wchar_t* name, uint32_t value) {
   const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  host.RegSetValue(key, name, kRegDword, bytes, 4);
+  registry.RegSetValue(key, name, kRegDword, bytes, 4);
 }
 
-void SetValues(Host& host, Host::RegKey key, const std::vector<RegistryWrite>& values) {
+void SetValues(Registry& registry, Registry::RegKey key, const std::vector<RegistryWrite>& values) {
   for (const RegistryWrite& v : values) {
     if (v.type == kRegDword)
-      SetDword(host, key, v.name, v.number);
+      SetDword(registry, key, v.name, v.number);
     else
-      SetString(host, key, v.name, v.text);
+      SetString(registry, key, v.name, v.text);
   }
 }
 
@@ -66,34 +66,34 @@ void SetValues(Host& host, Host::RegKey key, const std::vector<RegistryWrite>& v
 // are closed when the pair goes away, on every path out.
 class KeyPair {
  public:
-  explicit KeyPair(Host& host) : host_(host) {}
+  explicit KeyPair(Registry& registry) : registry_(registry) {}
   ~KeyPair() {
-    if (sub_) host_.RegCloseKey(sub_);
-    if (parent_) host_.RegCloseKey(parent_);
+    if (sub_) registry_.RegCloseKey(sub_);
+    if (parent_) registry_.RegCloseKey(parent_);
   }
   KeyPair(const KeyPair&) = delete;
   KeyPair& operator=(const KeyPair&) = delete;
 
   bool Open(const std::wstring& parent, const std::wstring& sub) {
-    if (host_.RegOpenKey(kHkeyLocalMachine, parent, &parent_) != kErrSuccess) {
+    if (registry_.RegOpenKey(kHkeyLocalMachine, parent, &parent_) != kErrSuccess) {
       parent_ = 0;
       return false;
     }
     // The seam names keys from a root, so the subkey is created by its full
     // path; the parent was opened first so that a parent we may not open
     // ends the operation, as it always has.
-    if (host_.RegCreateKey(kHkeyLocalMachine, parent + L"\\" + sub, &sub_) != kErrSuccess) {
+    if (registry_.RegCreateKey(kHkeyLocalMachine, parent + L"\\" + sub, &sub_) != kErrSuccess) {
       sub_ = 0;
       return false;
     }
     return true;
   }
-  Host::RegKey sub() const { return sub_; }
+  Registry::RegKey sub() const { return sub_; }
 
  private:
-  Host& host_;
-  Host::RegKey parent_ = 0;
-  Host::RegKey sub_ = 0;
+  Registry& registry_;
+  Registry::RegKey parent_ = 0;
+  Registry::RegKey sub_ = 0;
 };
 
 }  // namespace
@@ -107,12 +107,13 @@ std::wstring CInstallActions::UninstallCommand(const std::wstring& installDir) {
 std::wstring CInstallActions::ProgramPath(const std::wstring& installDir) { return installDir + kProgramFile; }
 
 void CInstallActions::CopyDriverFile(const wchar_t* build) {
-  Host& host = CurrentHost();
-  std::wstring system = host.SystemFolder();
+  KnownFolders& folders = Sys().knownFolders();
+  UserMessages& messages = Sys().messages();
+  std::wstring system = folders.SystemFolder();
   // Without the system folder the target would be "\Drivers\..." on
   // whatever drive is current; treat it as the failed copy it is.
   if (system.empty() || !DeploySharedFile(m_strInstallDir + build, system + kDriverTarget))
-    host.DebugOutput(L"Copy File Failed");
+    messages.DebugOutput(L"Copy File Failed");
 }
 
 const wchar_t* CInstallActions::DriverBuild(uint32_t major, bool is64BitWindows) {
@@ -124,12 +125,13 @@ const wchar_t* CInstallActions::DriverBuild(uint32_t major, bool is64BitWindows)
 }
 
 int CInstallActions::InstallDriver() {
-  Host& host = CurrentHost();
+  SystemFacts& facts = Sys().facts();
+  UserMessages& messages = Sys().messages();
   OsVersion version;
-  if (!host.GetVersionInfo(true, &version) && !host.GetVersionInfo(false, &version)) return 0;
-  const wchar_t* build = DriverBuild(version.major, version.major == 6 && host.Is64BitWindows());
+  if (!facts.GetVersionInfo(true, &version) && !facts.GetVersionInfo(false, &version)) return 0;
+  const wchar_t* build = DriverBuild(version.major, version.major == 6 && facts.Is64BitWindows());
   if (!build) return 1;
-  if (version.major == 5) host.DebugOutput(L"Start Driver");
+  if (version.major == 5) messages.DebugOutput(L"Start Driver");
   if (build == kDriverX64)
     CopyDriver64();
   else
@@ -138,15 +140,17 @@ int CInstallActions::InstallDriver() {
 }
 
 int CInstallActions::CopyDriver64() {
-  Host& host = CurrentHost();
-  host.DebugOutput(L"64bit copy file");
+  UserMessages& messages = Sys().messages();
+  SystemFacts& facts = Sys().facts();
+  KnownFolders& folders = Sys().knownFolders();
+  messages.DebugOutput(L"64bit copy file");
   // Systems without the redirection calls, and 64-bit processes, copy as
   // they are.
   uintptr_t previous = 0;
-  bool disabled = host.DisableFsRedirection(&previous);
-  std::wstring system = host.SystemFolder();
+  bool disabled = facts.DisableFsRedirection(&previous);
+  std::wstring system = folders.SystemFolder();
   if (!system.empty()) DeploySharedFile(m_strInstallDir + kDriverX64, system + kDriverTarget);
-  if (disabled) host.RevertFsRedirection(previous);
+  if (disabled) facts.RevertFsRedirection(previous);
   return 1;
 }
 
@@ -175,27 +179,27 @@ std::vector<RegistryWrite> CInstallActions::ServiceValues() {
 }
 
 int CInstallActions::RegisterUninstall(const std::wstring& displayName, const std::wstring& uninstallCommand) {
-  Host& host = CurrentHost();
-  KeyPair keys(host);
+  Registry& registry = Sys().registry();
+  KeyPair keys(registry);
   if (!keys.Open(kUninstallRoot, kUninstallEntry)) return 0;
-  SetValues(host, keys.sub(), UninstallValues(displayName, uninstallCommand));
+  SetValues(registry, keys.sub(), UninstallValues(displayName, uninstallCommand));
   return 1;
 }
 
 int CInstallActions::RegisterProduct(const std::wstring& productName, const std::wstring& programPath,
                                      const std::wstring& installDir, const std::wstring& version,
                                      const std::wstring& company, int32_t langIndex) {
-  Host& host = CurrentHost();
+  Registry& registry = Sys().registry();
   {
     // Without the product key there is no installation to find later, so
     // the service is not registered either.
-    KeyPair keys(host);
+    KeyPair keys(registry);
     if (!keys.Open(kSoftwareRoot, kProductSubKey)) return 0;
-    SetValues(host, keys.sub(), ProductValues(productName, programPath, installDir, version, company, langIndex));
+    SetValues(registry, keys.sub(), ProductValues(productName, programPath, installDir, version, company, langIndex));
   }
-  KeyPair keys(host);
+  KeyPair keys(registry);
   if (!keys.Open(kServicesRoot, kDriverService)) return 0;
-  SetValues(host, keys.sub(), ServiceValues());
+  SetValues(registry, keys.sub(), ServiceValues());
   return 1;
 }
 

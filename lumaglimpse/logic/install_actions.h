@@ -5,7 +5,7 @@
 //
 // Each operation returns 1 for done or 0 for a failure it noticed; the
 // installation goes on whatever they return, so a partial failure never
-// stops it. Everything goes through CurrentHost().
+// stops it. Everything goes through the system's concepts (Sys()).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <optional>
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/install_actions.h"
 #include "lumaglimpse/logic/shared_files.h"
 
@@ -110,15 +110,15 @@ int CInstallActions::CreateLink(bool /*create*/, const wchar_t* target, const wc
   link.workingFolder = optional(workingFolder);
   // A link that cannot be saved (its folder is missing, say) is not an
   // error of the installation.
-  CurrentHost().CreateShellLink(link);
+  Sys().shell().CreateShellLink(link);
   return 1;
 }
 
 std::vector<std::wstring> CInstallActions::ShortcutPaths() const {
-  Host& host = CurrentHost();
+  KnownFolders& folders = Sys().knownFolders();
   std::vector<std::wstring> paths;
   for (const LinkRow& row : kLinks) {
-    std::wstring folder = host.SpecialFolderPath(row.folder);
+    std::wstring folder = folders.SpecialFolderPath(row.folder);
     std::wstring name = m_pStrings ? m_pStrings->GetString(row.stringId) : std::wstring();
     if (!folder.empty() && !name.empty()) paths.push_back(folder + name);
   }
@@ -126,7 +126,7 @@ std::vector<std::wstring> CInstallActions::ShortcutPaths() const {
 }
 
 std::wstring CInstallActions::ShortcutFolder() {
-  std::wstring programs = CurrentHost().SpecialFolderPath(kCsidlCommonPrograms);
+  std::wstring programs = Sys().knownFolders().SpecialFolderPath(kCsidlCommonPrograms);
   return programs.empty() ? programs : programs + kShortcutFolder;
 }
 
@@ -139,19 +139,21 @@ std::vector<LinkStep> CInstallActions::Links(const std::wstring& installDir) {
 }
 
 int CInstallActions::CreateShortcuts(bool skipDesktop) {
-  Host& host = CurrentHost();
+  UserMessages& messages = Sys().messages();
+  KnownFolders& folders = Sys().knownFolders();
+  FileSystem& files = Sys().files();
   const std::wstring& dir = m_strInstallDir;
   if (!LinkTargetsFit(dir)) {
-    host.DebugOutput(L"Install folder too long for the shortcuts' targets: " + dir);
+    messages.DebugOutput(L"Install folder too long for the shortcuts' targets: " + dir);
     return 0;
   }
   // An unknown shell folder would turn the link path into one at the root
   // of the current drive; such links are left out.
-  std::wstring programs = host.SpecialFolderPath(kCsidlCommonPrograms);
-  if (!programs.empty()) host.CreateDirectory(programs + kShortcutFolder);
+  std::wstring programs = folders.SpecialFolderPath(kCsidlCommonPrograms);
+  if (!programs.empty()) files.CreateDirectory(programs + kShortcutFolder);
   for (const LinkStep& link : Links(dir)) {
     if (link.desktop && skipDesktop) continue;
-    std::wstring folder = host.SpecialFolderPath(link.folder);
+    std::wstring folder = folders.SpecialFolderPath(link.folder);
     std::wstring name = m_pStrings ? m_pStrings->GetString(link.nameId) : std::wstring();
     if (folder.empty() || name.empty()) continue;
     std::wstring path = folder + name;
@@ -162,16 +164,19 @@ int CInstallActions::CreateShortcuts(bool skipDesktop) {
 }
 
 int CInstallActions::DeployFiles() {
-  Host& host = CurrentHost();
+  KnownFolders& folders = Sys().knownFolders();
+  FileSystem& sysFiles = Sys().files();
+  UserMessages& messages = Sys().messages();
+  Shell& shell = Sys().shell();
   const std::wstring& dir = m_strInstallDir;
 
   // Runtime files the product loads from the Windows folder, where other
   // products keep files of these names: shared files. A file the package
   // does not carry is skipped.
-  std::wstring windows = host.WindowsFolder();
+  std::wstring windows = folders.WindowsFolder();
   if (!windows.empty())
     for (const wchar_t* name : kRuntimeFiles)
-      if (host.FileExists(dir + name)) DeploySharedFile(dir + name, windows + L"\\" + name);
+      if (sysFiles.FileExists(dir + name)) DeploySharedFile(dir + name, windows + L"\\" + name);
 
   // The settings file moves to a folder every user may write. A folder that
   // exists keeps its own access list. A settings file already there is the
@@ -179,20 +184,20 @@ int CInstallActions::DeployFiles() {
   // is, since replacing it would reset what the user set. The install
   // folder's copy is removed only once a machine-wide one is in place:
   // after a failed copy it is the only settings file the product has.
-  std::wstring commonData = host.SpecialFolderPath(kCsidlCommonAppData);
+  std::wstring commonData = folders.SpecialFolderPath(kCsidlCommonAppData);
   if (!commonData.empty()) {
-    host.CreateDirectoryWithSddl(commonData + kSettingsFolder, BuildOpenFolderSecurity());
+    sysFiles.CreateDirectoryWithSddl(commonData + kSettingsFolder, BuildOpenFolderSecurity());
     std::wstring source = dir + kSettingsSource;
     std::wstring target = commonData + kSettingsFile;
-    if (host.FileExists(target) || host.CopyFileTo(source, target, true)) host.DeleteFile(source);
+    if (sysFiles.FileExists(target) || sysFiles.CopyFileTo(source, target, true)) sysFiles.DeleteFile(source);
   }
 
   // A copy that file virtualisation kept for this user would hide the new
   // machine-wide file from the product.
-  std::wstring stale = StaleSettingsPath(host.SpecialFolderPath(kCsidlAppData));
+  std::wstring stale = StaleSettingsPath(folders.SpecialFolderPath(kCsidlAppData));
   if (!stale.empty()) {
-    host.DebugOutput(stale);
-    host.DeleteFile(stale);
+    messages.DebugOutput(stale);
+    sysFiles.DeleteFile(stale);
   }
 
   // The COM component is registered by the system's own tool, which runs on
@@ -200,14 +205,14 @@ int CInstallActions::DeployFiles() {
   // library of its name in the system folder, so it is a shared file like
   // the runtime files. A package built before it moved into the install
   // folder unpacked it straight into the system folder, as it still does.
-  std::wstring system = host.SystemFolder();
+  std::wstring system = folders.SystemFolder();
   if (!system.empty()) {
     const std::wstring unpacked = dir + ComComponentName();
-    if (host.FileExists(unpacked)) DeploySharedFile(unpacked, system + kComComponent);
-    host.DebugOutput(system + kComComponent);
+    if (sysFiles.FileExists(unpacked)) DeploySharedFile(unpacked, system + kComComponent);
+    messages.DebugOutput(system + kComComponent);
     std::wstring parameters = ComRegistrationArguments(system);
-    host.DebugOutput(parameters);
-    host.StartProgram(L"open", kComRegistrar, parameters, std::wstring(), kSwHide);
+    messages.DebugOutput(parameters);
+    shell.StartProgram(L"open", kComRegistrar, parameters, std::wstring(), kSwHide);
   }
   return 1;
 }

@@ -5,7 +5,7 @@
 #include "model/file_list.h"
 #include "model/obtree.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/installed_files.h"
 #include "lumaglimpse/logic/language_table.h"
 #include "lumaglimpse/logic/result_log.h"
@@ -83,8 +83,8 @@ bool CInstallSequence::RunActions(const std::wstring& dir, const std::wstring& v
   // shortcuts, a driver, a COM entry or a registration without one could
   // never be removed again, since maintenance ends an installation by
   // starting it. The files unpacked stay for the next run to complete.
-  if (!CurrentHost().FileExists(CInstallActions::UninstallCommand(dir))) {
-    CurrentHost().DebugOutput(L"Nothing registered: no uninstaller at " + CInstallActions::UninstallCommand(dir));
+  if (!Sys().files().FileExists(CInstallActions::UninstallCommand(dir))) {
+    Sys().messages().DebugOutput(L"Nothing registered: no uninstaller at " + CInstallActions::UninstallCommand(dir));
     return false;
   }
   status(kIdsCreatingShortcuts);
@@ -139,7 +139,7 @@ InstallOutcome CInstallSequence::RunSilent(const std::wstring& installDir, const
                                            const std::wstring& resultLog, int32_t* langIndex) {
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);
-  std::optional<int> row = FindLanguageRow(CurrentHost().SystemDefaultLangId());
+  std::optional<int> row = FindLanguageRow(Sys().facts().SystemDefaultLangId());
   // Nobody is there to ask whether another program's files of our names
   // may go: the run is refused before anything is written.
   std::vector<std::wstring> files = PackageFilesIn(m_extract, row ? *row : -1, dir);
@@ -169,7 +169,7 @@ InstallOutcome CInstallSequence::RunDialog(IInstallProgress& progress, const std
   if (m_extract.Open(packagePath) != kResultOk) {
     progress.ShowMessage(kIdsPackageDamaged);
     WriteResult(resultLog, kResultPackageDamaged);
-    CurrentHost().ExitProcess(0);
+    Sys().process().ExitProcess(0);
   }
   std::wstring dir = WithSeparator(installDir);
   m_extract.SetDestination(dir);

@@ -1,7 +1,7 @@
 #include "lumaglimpse/logic/installed_files.h"
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/language_table.h"
 #include "lumaglimpse/logic/os_checks.h"
 #include "lumaglimpse/logic/product_key_list.h"
@@ -49,7 +49,7 @@ std::vector<std::wstring> PackageFilesIn(CMyExtract& extract, int32_t langIndex,
 }
 
 std::vector<std::wstring> ForeignFiles(const std::wstring& dir, const std::vector<std::wstring>& files) {
-  Host& host = CurrentHost();
+  FileSystem& sysFiles = Sys().files();
   std::vector<std::wstring> foreign;
   const std::vector<std::wstring> ours = ReadProductList(kInstalledFilesValue);
   // Registered here by a release that kept no record: its files are ours.
@@ -57,7 +57,7 @@ std::vector<std::wstring> ForeignFiles(const std::wstring& dir, const std::vecto
   for (const std::wstring& path : files) {
     // A folder at a file's place is never written over, so it loses nothing;
     // a link there would be replaced by our file.
-    EntryKind kind = host.KindOf(path);
+    EntryKind kind = sysFiles.KindOf(path);
     if ((kind == EntryKind::kFile || kind == EntryKind::kLink) && !ListHolds(ours, path)) foreign.push_back(path);
   }
   return foreign;
@@ -80,12 +80,12 @@ bool RecordCreatedFolders(const std::vector<std::wstring>& folders) {
 }
 
 std::vector<std::wstring> MissingFolders(const std::wstring& dir) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   std::vector<std::wstring> missing;
   std::wstring folder = dir;
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   // Up to the drive or share, which no setup makes.
-  while (folder.size() > 3 && !host.DirectoryExists(folder) && host.KindOf(folder) == EntryKind::kNothing) {
+  while (folder.size() > 3 && !files.DirectoryExists(folder) && files.KindOf(folder) == EntryKind::kNothing) {
     missing.push_back(folder);
     size_t slash = folder.rfind(L'\\');
     if (slash == std::wstring::npos || slash < 2) break;
@@ -112,7 +112,7 @@ std::string ForeignFilesNote(const std::wstring& dir, const std::vector<std::wst
                      L"); nothing was changed";
   // The log's text is ANSI, as the rest of its lines.
   std::string ansi;
-  CurrentHost().WideToAnsi(note, note.size() * 4 + 1, &ansi);
+  Sys().facts().WideToAnsi(note, note.size() * 4 + 1, &ansi);
   return ansi;
 }
 

@@ -1,7 +1,7 @@
 #include "lumaglimpse/logic/language_page.h"
 
 #include "engine/paths.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "setupkit/install_folder_check.h"
 #include "lumaglimpse/logic/language_table.h"
 #include "lumaglimpse/logic/setup_globals.h"
@@ -9,10 +9,10 @@
 namespace zor {
 
 std::wstring DefaultInstallFolderText() {
-  return CurrentHost().SpecialFolderPath(kCsidlProgramFiles) + L"\\Tarvex\\Lumaglimpse\\";
+  return Sys().knownFolders().SpecialFolderPath(kCsidlProgramFiles) + L"\\Tarvex\\Lumaglimpse\\";
 }
 
-std::optional<int> SystemLanguageSelection() { return FindLanguageRow(CurrentHost().SystemDefaultLangId()); }
+std::optional<int> SystemLanguageSelection() { return FindLanguageRow(Sys().facts().SystemDefaultLangId()); }
 
 std::wstring ApplyBrowseRule(std::wstring path) {
   if (path.empty() || path.back() != L'\\') path += L'\\';

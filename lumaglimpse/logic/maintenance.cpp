@@ -1,7 +1,7 @@
 #include "lumaglimpse/logic/maintenance.h"
 
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/registration_removal.h"
 #include "lumaglimpse/logic/setup_globals.h"
 #include "lumaglimpse/logic/startup.h"
@@ -27,22 +27,24 @@ void CarryOutMaintenance(MaintenanceChoice choice, const std::wstring& installDi
     repair.RunRepair();
     return;
   }
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
+  UserMessages& messages = Sys().messages();
+  Shell& sysShell = Sys().shell();
   std::wstring path = UninstallerPath(installDir);
   // Without its folder or its uninstaller the installation is ended here,
   // so that maintenance can always remove what it registered; the shell
   // would only show an error box that names neither the product nor a way
   // out.
-  if (!path.empty() && !host.FileExists(path)) {
+  if (!path.empty() && !files.FileExists(path)) {
     std::vector<std::wstring> left = RemoveRegistration(installDir, strings);
-    host.MessageBox(RegistrationRemovedText(strings, left), strings.GetString(kIdsCaption),
+    messages.MessageBox(RegistrationRemovedText(strings, left), strings.GetString(kIdsCaption),
                     kMbOk | (left.empty() ? kMbIconInformation : kMbIconWarning));
     return;
   }
-  if (!path.empty() && host.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
+  if (!path.empty() && sysShell.StartProgram(L"Open", path, L"", L"", kSwShow)) return;
   std::wstring text = strings.GetString(kIdsUninstallerNotStarted);
   if (!path.empty()) text += L"\n\n" + path;
-  host.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);
+  messages.MessageBox(text, strings.GetString(kIdsCaption), kMbOk | kMbIconWarning);
 }
 
 }  // namespace zor

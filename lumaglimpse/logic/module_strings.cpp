@@ -11,7 +11,7 @@ const wchar_t kStringTableType[] = L"#6";
 std::wstring CModuleStrings::GetString(uint32_t id) {
   if (id > 0xFFFF) return std::wstring();
   std::string block;
-  if (!CurrentHost().ReadResource(m_module, kStringTableType, id / 16 + 1, &block)) return std::wstring();
+  if (!Sys().modules().ReadResource(m_module, kStringTableType, id / 16 + 1, &block)) return std::wstring();
   const auto* p = reinterpret_cast<const uint8_t*>(block.data());
   size_t size = block.size(), pos = 0;
   for (uint32_t index = 0;; ++index) {

@@ -3,7 +3,7 @@
 // itself) is the current resource source.
 #pragma once
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/string_source.h"
 
 namespace zor {
@@ -11,11 +11,11 @@ namespace zor {
 class CModuleStrings : public IStringSource {
  public:
   // Module 0 is the running program.
-  explicit CModuleStrings(Host::Module module = 0) : m_module(module) {}
+  explicit CModuleStrings(Modules::Module module = 0) : m_module(module) {}
 
   // Makes `module` the source of every later string.
-  void SetModule(Host::Module module) { m_module = module; }
-  Host::Module GetModule() const { return m_module; }
+  void SetModule(Modules::Module module) { m_module = module; }
+  Modules::Module GetModule() const { return m_module; }
 
   // The string table keeps strings in blocks of 16 (resource type 6, block
   // id / 16 + 1), each string a 16-bit length followed by its UTF-16
@@ -24,7 +24,7 @@ class CModuleStrings : public IStringSource {
   std::wstring GetString(uint32_t id) override;
 
  private:
-  Host::Module m_module;
+  Modules::Module m_module;
 };
 
 // Resource type of string table blocks, in the form FindResourceW takes a

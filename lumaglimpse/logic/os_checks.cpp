@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/install_actions.h"
 
 namespace zor {
@@ -16,25 +16,25 @@ namespace {
 constexpr size_t kInstalledDirBytes = 520;
 }  // namespace
 
-bool IsFirstInstance() { return CurrentHost().CreateNamedEvent(kSingleInstanceEvent) != kErrAlreadyExists; }
+bool IsFirstInstance() { return Sys().process().CreateNamedEvent(kSingleInstanceEvent) != kErrAlreadyExists; }
 
 bool IsSupportedOS() {
-  Host& host = CurrentHost();
+  SystemFacts& facts = Sys().facts();
   OsVersion v;
-  if (!host.GetVersionInfo(true, &v) && !host.GetVersionInfo(false, &v)) return false;
+  if (!facts.GetVersionInfo(true, &v) && !facts.GetVersionInfo(false, &v)) return false;
   return (v.major == 5 && (v.minor == 0 || v.minor == 1)) || v.major == 6;
 }
 
-bool HasAdminRights() { return CurrentHost().CanOpenDevice(L"\\\\.\\PHYSICALDRIVE0"); }
+bool HasAdminRights() { return Sys().files().CanOpenDevice(L"\\\\.\\PHYSICALDRIVE0"); }
 
 std::wstring GetInstalledDir() {
-  Host& host = CurrentHost();
-  Host::RegKey key = 0;
-  if (host.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::wstring();
+  Registry& registry = Sys().registry();
+  Registry::RegKey key = 0;
+  if (registry.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::wstring();
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  long result = host.RegQueryValue(key, L"InstallDir", &type, &data);
-  host.RegCloseKey(key);
+  long result = registry.RegQueryValue(key, L"InstallDir", &type, &data);
+  registry.RegCloseKey(key);
   if (result != kErrSuccess || data.size() > kInstalledDirBytes) return std::wstring();
   // A number or binary data under this name is not a folder; taking its
   // bytes as text would send the repair somewhere arbitrary.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/payloads.h"
 
 namespace zor {
@@ -47,14 +47,16 @@ bool IsFileOfKind(const FolderKind& kind, const DirEntry& entry) {
 }
 
 // Removes the folder when it holds our files only; true when it is gone.
-bool SweepFolder(Host& host, const std::wstring& path, const FolderKind& kind) {
+bool SweepFolder(const std::wstring& path, const FolderKind& kind) {
+  HeldFolders& held = Sys().heldFolders();
+  FileSystem& files = Sys().files();
   // Held while we look and delete: the folder cannot be swapped for a
   // junction to somewhere else between the listing and the deletions. A
   // link or junction of our name is refused here and stays.
-  Host::FolderHold hold = 0;
-  if (host.HoldFolder(path, &hold) != kErrSuccess) return false;
+  HeldFolders::FolderHold hold = 0;
+  if (held.HoldFolder(path, &hold) != kErrSuccess) return false;
   std::vector<DirEntry> entries;
-  bool ours = host.ListDirectory(path, &entries);
+  bool ours = files.ListDirectory(path, &entries);
   for (const DirEntry& e : entries) ours = ours && IsFileOfKind(kind, e);
   // The listing cannot tell every link (Wine shows a Unix symbolic link to
   // a file as a plain file, and a hard link is one): the files are checked
@@ -63,27 +65,28 @@ bool SweepFolder(Host& host, const std::wstring& path, const FolderKind& kind) {
   if (ours && !entries.empty()) {
     std::vector<std::wstring> names;
     for (const DirEntry& e : entries) names.push_back(e.name);
-    ours = host.DeletePlainFiles(path, names) == kErrSuccess;
+    ours = held.DeletePlainFiles(path, names) == kErrSuccess;
   }
   // A held folder cannot be removed, not even by its holder.
-  host.ReleaseHeldFolder(hold);
+  held.ReleaseHeldFolder(hold);
   // Fails harmlessly when a file could not be deleted: the folder then
   // waits for a later run.
-  return ours && host.RemoveFolder(path);
+  return ours && files.RemoveFolder(path);
 }
 
 }  // namespace
 
 int SweepEarlierPayloadFolders() {
-  Host& host = CurrentHost();
-  const std::wstring temp = host.TempFolder();
+  PathNames& paths = Sys().paths();
+  FileSystem& files = Sys().files();
+  const std::wstring temp = paths.TempFolder();
   std::vector<DirEntry> entries;
   // Without a known temp folder there is nothing of ours to find.
-  if (temp.empty() || !host.ListDirectory(temp, &entries)) return 0;
+  if (temp.empty() || !files.ListDirectory(temp, &entries)) return 0;
   int removed = 0;
   for (const DirEntry& e : entries) {
     const FolderKind* kind = KindOf(e.name);
-    if (kind && e.isDirectory && !e.isLink && SweepFolder(host, temp + e.name, *kind)) ++removed;
+    if (kind && e.isDirectory && !e.isLink && SweepFolder(temp + e.name, *kind)) ++removed;
   }
   return removed;
 }

@@ -60,37 +60,39 @@ const wchar_t kLanguageFolderPrefix[] = L"LumaglimpseLanguages.";
 // neither add a file nor change one; the files inherit the same list.
 const wchar_t kPayloadFolderSddl[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
-CPayloadFolder::~CPayloadFolder() { CurrentHost().ReleaseHeldFolder(m_hold); }
+CPayloadFolder::~CPayloadFolder() { Sys().heldFolders().ReleaseHeldFolder(m_hold); }
 
 std::vector<std::wstring> PayloadBaseFolders() {
-  Host& host = CurrentHost();
+  PathNames& paths = Sys().paths();
+  FileSystem& files = Sys().files();
+  KnownFolders& folders = Sys().knownFolders();
   std::vector<std::wstring> bases;
   // Without a known temp folder the name alone would land in whatever
   // folder is current, so an unknown one is left out.
-  std::wstring temp = host.TempFolder();
+  std::wstring temp = paths.TempFolder();
   if (!temp.empty()) {
     // A temp folder that was deleted is made again, as the system made it:
     // other programs of the user expect it as well.
-    if (!host.DirectoryExists(temp)) host.CreateDirectory(temp);
+    if (!files.DirectoryExists(temp)) files.CreateDirectory(temp);
     bases.push_back(temp);
   }
   // The system's own temp folder, there on every installation and writable
   // by the administrators this program runs as: without a folder for the
   // language modules the wizard would speak the program's built-in
   // language, which nobody chose.
-  std::wstring windows = host.WindowsFolder();
+  std::wstring windows = folders.WindowsFolder();
   if (!windows.empty()) bases.push_back(windows + L"\\Temp\\");
   return bases;
 }
 
 bool CPayloadFolder::Create() {
   if (!m_strPath.empty()) return true;
-  Host& host = CurrentHost();
+  HeldFolders& held = Sys().heldFolders();
   for (const std::wstring& base : PayloadBaseFolders()) {
     for (int n = 1; n <= kPayloadFolderNames; ++n) {
       std::wstring path = base + m_prefix + std::to_wstring(n);
-      Host::FolderHold hold = 0;
-      long error = host.CreateHeldFolder(path, kPayloadFolderSddl, &hold);
+      HeldFolders::FolderHold hold = 0;
+      long error = held.CreateHeldFolder(path, kPayloadFolderSddl, &hold);
       if (error == kErrSuccess) {
         m_strPath = path;
         m_hold = hold;
@@ -115,26 +117,26 @@ bool CPayloadFolder::Wrote(const std::wstring& fileName) const {
   return false;
 }
 
-bool CPayloadFolder::Write(Host::Module source, const std::wstring& type, const PayloadFile& f) {
+bool CPayloadFolder::Write(Modules::Module source, const std::wstring& type, const PayloadFile& f) {
   if (type.empty() || !f.fileName) return false;
   std::string bytes;
-  return CurrentHost().ReadResource(source, type, f.resourceId, &bytes) && WriteBytes(f.fileName, bytes);
+  return Sys().modules().ReadResource(source, type, f.resourceId, &bytes) && WriteBytes(f.fileName, bytes);
 }
 
 bool CPayloadFolder::WriteBytes(const std::wstring& fileName, const std::string& bytes) {
   if (m_strPath.empty() || fileName.empty()) return false;
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   std::wstring path = PathOf(fileName);
   // The folder is new, so nothing can be there yet; should something be,
   // it is not ours to overwrite or to load.
-  auto file = host.OpenFile(path, FileAccess::kWrite, kShareRead, FileCreate::kCreateNew);
+  auto file = files.OpenFile(path, FileAccess::kWrite, kShareRead, FileCreate::kCreateNew);
   if (!file) return false;
   bool whole = file->Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
   file.reset();
   // A file cut short would load as a broken library, or not at all: better
   // none.
   if (!whole) {
-    host.DeleteFile(path);
+    files.DeleteFile(path);
     return false;
   }
   m_written.push_back(path);
@@ -143,27 +145,28 @@ bool CPayloadFolder::WriteBytes(const std::wstring& fileName, const std::string&
 
 void CPayloadFolder::Remove() {
   if (m_strPath.empty()) return;
-  Host& host = CurrentHost();
-  for (const std::wstring& path : m_written) host.DeleteFile(path);
+  FileSystem& files = Sys().files();
+  HeldFolders& sysHeld = Sys().heldFolders();
+  for (const std::wstring& path : m_written) files.DeleteFile(path);
   m_written.clear();
   // A folder that is held cannot be removed, not even by its holder.
-  host.ReleaseHeldFolder(m_hold);
+  sysHeld.ReleaseHeldFolder(m_hold);
   m_hold = 0;
-  host.RemoveFolder(m_strPath);
+  files.RemoveFolder(m_strPath);
   m_strPath.clear();
 }
 
-bool WriteLanguageModule(CPayloadFolder& folder, Host::Module source, int row) {
+bool WriteLanguageModule(CPayloadFolder& folder, Modules::Module source, int row) {
   const LanguageRow* r = GetLanguageRow(row);
   std::optional<uint32_t> id = LanguageModuleResourceId(row);
   if (!r || !id) return false;
   if (folder.Wrote(r->moduleFile)) return true;
   // No folder, no module: the resources in force stay.
   if (!folder.Create()) return false;
-  Host& host = CurrentHost();
+  Modules& modules = Sys().modules();
   std::string entry, module;
   auto readEntry = [&](uint32_t other, std::string* bytes) {
-    return host.ReadResource(source, kLanguageModuleType, other, bytes);
+    return modules.ReadResource(source, kLanguageModuleType, other, bytes);
   };
   return readEntry(*id, &entry) && ExpandPackedModule(entry, readEntry, &module) &&
          folder.WriteBytes(r->moduleFile, module);
@@ -176,10 +179,10 @@ std::wstring LanguageModulePath(const CPayloadFolder& folder, int row) {
   return folder.PathOf(r->moduleFile);
 }
 
-Host::Module LoadLanguageModule(CPayloadFolder& folder, Host::Module source, int row) {
+Modules::Module LoadLanguageModule(CPayloadFolder& folder, Modules::Module source, int row) {
   if (!WriteLanguageModule(folder, source, row)) return 0;
   std::wstring path = LanguageModulePath(folder, row);
-  return path.empty() ? 0 : CurrentHost().LoadModule(path);
+  return path.empty() ? 0 : Sys().modules().LoadModule(path);
 }
 
 }  // namespace zor

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -41,7 +41,7 @@ std::vector<std::wstring> PayloadBaseFolders();
 // first n from 1 that names nothing yet, so a folder of an earlier run, of a
 // setup still running or of another user sharing the temp folder is never
 // written into, however it got there. It is held for as long as the object
-// lives (see Host::CreateHeldFolder) and only SYSTEM and the administrators
+// lives (see HeldFolders::CreateHeldFolder) and only SYSTEM and the administrators
 // may change it: the setup runs elevated and loads what it finds there, so
 // a program of the same user without elevation must not be able to put a
 // library in, change one or swap the folder. Where the temp folder cannot
@@ -61,13 +61,13 @@ class CPayloadFolder {
   // as a new file named `file.fileName`. True when written whole; otherwise
   // nothing of that name is left by us (a file that was there already is
   // not ours and stays as it is).
-  bool Write(Host::Module source, const std::wstring& type, const PayloadFile& file);
+  bool Write(Modules::Module source, const std::wstring& type, const PayloadFile& file);
   // The same with the file's bytes given.
   bool WriteBytes(const std::wstring& fileName, const std::string& bytes);
   // Every file of `files`, the others still written when one fails. True
   // when every one was written whole.
   template <size_t N>
-  bool WriteAll(Host::Module source, const std::wstring& type, const std::array<PayloadFile, N>& files) {
+  bool WriteAll(Modules::Module source, const std::wstring& type, const std::array<PayloadFile, N>& files) {
     bool all = true;
     for (const PayloadFile& f : files) all = Write(source, type, f) && all;
     return all;
@@ -86,7 +86,7 @@ class CPayloadFolder {
  private:
   const wchar_t* m_prefix;
   std::wstring m_strPath;
-  Host::FolderHold m_hold = 0;
+  HeldFolders::FolderHold m_hold = 0;
   std::vector<std::wstring> m_written;  // full paths
 };
 
@@ -103,7 +103,7 @@ constexpr int kPayloadFolderNames = 100;       // n runs from 1 to this
 // folder can be made, or the module cannot be written whole; an entry that
 // does not expand or check is such a module. Its language then loads
 // nothing, as a row without module.
-bool WriteLanguageModule(CPayloadFolder& folder, Host::Module source, int row);
+bool WriteLanguageModule(CPayloadFolder& folder, Modules::Module source, int row);
 
 // Where the module of a row is in `folder`. Empty for an index outside the
 // table or when `folder` did not write that module.
@@ -112,6 +112,6 @@ std::wstring LanguageModulePath(const CPayloadFolder& folder, int row);
 // `folder`; 0 when the row is outside the table or the module cannot be
 // written or loaded. The caller frees it (UnloadModule) before the folder is
 // removed.
-Host::Module LoadLanguageModule(CPayloadFolder& folder, Host::Module source, int row);
+Modules::Module LoadLanguageModule(CPayloadFolder& folder, Modules::Module source, int row);
 
 }  // namespace zor

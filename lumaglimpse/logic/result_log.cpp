@@ -1,6 +1,6 @@
 #include "lumaglimpse/logic/result_log.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -25,12 +25,13 @@ bool AppendBytes(const std::wstring& path, const std::string& bytes, long* error
     *error = kErrInvalidName;
     return false;
   }
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
+  Process& process = Sys().process();
   std::unique_ptr<File> file;
   for (int attempt = 0; attempt < kBusyTries; ++attempt) {
-    file = host.OpenFile(path, FileAccess::kReadWrite, kShareNone, FileCreate::kOpenAlways, error);
+    file = files.OpenFile(path, FileAccess::kReadWrite, kShareNone, FileCreate::kOpenAlways, error);
     if (file || *error != kErrSharingViolation) break;
-    host.Sleep(kBusyWaitMs);
+    process.Sleep(kBusyWaitMs);
   }
   if (!file) return false;
   bool written = file->Seek(0, SeekFrom::kEnd) >= 0 &&
@@ -73,7 +74,7 @@ void WriteResult(const std::wstring& path, const char* codeLine, const std::stri
     // The file's own text is ANSI; characters the code page lacks show as
     // the system's replacement.
     std::string ansi;
-    CurrentHost().WideToAnsi(path, path.size() * 4 + 1, &ansi);
+    Sys().facts().WideToAnsi(path, path.size() * 4 + 1, &ansi);
     why = "; the log \"" + ansi + "\" cannot be written: " + ReasonText(error);
   }
   AppendBytes(kDefaultResultLog, why + "\r\n" + block, nullptr);

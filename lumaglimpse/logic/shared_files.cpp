@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/install_actions.h"
 #include "lumaglimpse/logic/product_key_list.h"
 
@@ -17,42 +17,42 @@ namespace {
 // A key opened or created for the life of the object.
 class Key {
  public:
-  explicit Key(Host& host) : host_(host) {}
+  explicit Key(Registry& registry) : registry_(registry) {}
   ~Key() {
-    if (key_) host_.RegCloseKey(key_);
+    if (key_) registry_.RegCloseKey(key_);
   }
   Key(const Key&) = delete;
   Key& operator=(const Key&) = delete;
-  bool Open(const std::wstring& path) { return Done(host_.RegOpenKey(kHkeyLocalMachine, path, &key_)); }
-  bool Create(const std::wstring& path) { return Done(host_.RegCreateKey(kHkeyLocalMachine, path, &key_)); }
-  Host::RegKey get() const { return key_; }
+  bool Open(const std::wstring& path) { return Done(registry_.RegOpenKey(kHkeyLocalMachine, path, &key_)); }
+  bool Create(const std::wstring& path) { return Done(registry_.RegCreateKey(kHkeyLocalMachine, path, &key_)); }
+  Registry::RegKey get() const { return key_; }
 
  private:
   bool Done(long result) {
     if (result != kErrSuccess) key_ = 0;
     return result == kErrSuccess;
   }
-  Host& host_;
-  Host::RegKey key_ = 0;
+  Registry& registry_;
+  Registry::RegKey key_ = 0;
 };
 
-std::optional<uint32_t> ReadCount(Host& host, const std::wstring& path) {
-  Key key(host);
+std::optional<uint32_t> ReadCount(Registry& registry, const std::wstring& path) {
+  Key key(registry);
   if (!key.Open(kSharedDllsKey)) return std::nullopt;
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  if (host.RegQueryValue(key.get(), path, &type, &data) != kErrSuccess || type != kRegDword || data.size() != 4)
+  if (registry.RegQueryValue(key.get(), path, &type, &data) != kErrSuccess || type != kRegDword || data.size() != 4)
     return std::nullopt;
   return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 | static_cast<uint32_t>(data[2]) << 16 |
          static_cast<uint32_t>(data[3]) << 24;
 }
 
-bool WriteCount(Host& host, const std::wstring& path, uint32_t count) {
-  Key key(host);
+bool WriteCount(Registry& registry, const std::wstring& path, uint32_t count) {
+  Key key(registry);
   if (!key.Create(kSharedDllsKey)) return false;
   const uint8_t data[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
                            static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
-  return host.RegSetValue(key.get(), path, kRegDword, data, 4) == kErrSuccess;
+  return registry.RegSetValue(key.get(), path, kRegDword, data, 4) == kErrSuccess;
 }
 
 }  // namespace
@@ -60,48 +60,51 @@ bool WriteCount(Host& host, const std::wstring& path, uint32_t count) {
 std::vector<std::wstring> CountedSharedFiles() { return ReadProductList(kSharedFilesValue); }
 
 std::optional<uint32_t> ReleaseSharedFile(const std::wstring& path) {
-  Host& host = CurrentHost();
+  Registry& registry = Sys().registry();
   std::vector<std::wstring> counted = CountedSharedFiles();
   auto it = counted.begin();
   while (it != counted.end() && !EqualsNoCase(*it, path)) ++it;
   if (it == counted.end()) return std::nullopt;
   counted.erase(it);
   WriteProductList(kSharedFilesValue, counted);
-  std::optional<uint32_t> uses = ReadCount(host, path);
+  std::optional<uint32_t> uses = ReadCount(registry, path);
   uint32_t left = uses && *uses > 1 ? *uses - 1 : 0;
   if (left > 0) {
-    WriteCount(host, path, left);
+    WriteCount(registry, path, left);
   } else {
-    Key key(host);
-    if (key.Open(kSharedDllsKey)) host.RegDeleteValue(key.get(), path);
+    Key key(registry);
+    if (key.Open(kSharedDllsKey)) registry.RegDeleteValue(key.get(), path);
   }
   return left;
 }
 
 bool DeploySharedFile(const std::wstring& from, const std::wstring& to) {
-  Host& host = CurrentHost();
-  const bool existed = host.FileExists(to);
+  FileSystem& files = Sys().files();
+  Modules& modules = Sys().modules();
+  UserMessages& messages = Sys().messages();
+  Registry& registry = Sys().registry();
+  const bool existed = files.FileExists(to);
   // Counted once for the product, however often it is repaired: the list
   // in the product key says whether this installation counted it already.
   std::vector<std::wstring> counted = CountedSharedFiles();
   if (!ListHolds(counted, to)) {
-    std::optional<uint32_t> count = ReadCount(host, to);
+    std::optional<uint32_t> count = ReadCount(registry, to);
     // A file found without a count has an owner who did not count it.
     uint32_t uses = count ? *count : existed ? 1 : 0;
-    if (WriteCount(host, to, uses + 1)) {
+    if (WriteCount(registry, to, uses + 1)) {
       counted.push_back(to);
       WriteProductList(kSharedFilesValue, counted);
     }
   }
   if (existed) {
-    std::optional<uint64_t> ours = host.FileVersion(from);
-    std::optional<uint64_t> theirs = host.FileVersion(to);
+    std::optional<uint64_t> ours = modules.FileVersion(from);
+    std::optional<uint64_t> theirs = modules.FileVersion(to);
     if (!ours || !theirs || *theirs >= *ours) {
-      host.DebugOutput(L"Kept the copy of the same or a newer version (or of no version) at " + to);
+      messages.DebugOutput(L"Kept the copy of the same or a newer version (or of no version) at " + to);
       return true;
     }
   }
-  return host.CopyFileTo(from, to, false);
+  return files.CopyFileTo(from, to, false);
 }
 
 }  // namespace zor

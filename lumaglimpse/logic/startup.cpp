@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/command_line.h"
 #include "lumaglimpse/logic/install_sequence.h"
 #include "lumaglimpse/logic/language_table.h"
@@ -25,14 +25,14 @@ const wchar_t kDefaultFolderBelowProgramFiles[] = L"\\Tarvex\\Lumaglimpse\\";
 // the row of the system's default language, or the current index when the
 // table has no row for it.
 int32_t SystemLanguageRow(int32_t current) {
-  std::optional<int> row = FindLanguageRow(CurrentHost().SystemDefaultLangId());
+  std::optional<int> row = FindLanguageRow(Sys().facts().SystemDefaultLangId());
   return row ? *row : current;
 }
 
 }  // namespace
 
 CSetupStartup::CSetupStartup()
-    : m_strInstallDir(CurrentHost().SpecialFolderPath(kCsidlProgramFiles) + kDefaultFolderBelowProgramFiles),
+    : m_strInstallDir(Sys().knownFolders().SpecialFolderPath(kCsidlProgramFiles) + kDefaultFolderBelowProgramFiles),
       m_actions(&m_strings) {}
 
 CSetupStartup::~CSetupStartup() { ReleasePayloads(); }
@@ -42,23 +42,26 @@ void CSetupStartup::ReleasePayloads() {
   m_renderer.Unload();
   m_strings.SetModule(0);
   // A mapped image cannot be deleted: the module goes before its file.
-  if (m_hLangModule) CurrentHost().UnloadModule(m_hLangModule);
+  if (m_hLangModule) Sys().modules().UnloadModule(m_hLangModule);
   m_hLangModule = 0;
   m_languageFolder.Remove();
 }
 
 void CSetupStartup::ShowMessage(uint32_t id) {
-  CurrentHost().MessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption), kMbOk | kMbIconInformation);
+  Sys().messages().MessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption), kMbOk | kMbIconInformation);
 }
 
 void CSetupStartup::ShowTimedMessage(uint32_t id) {
-  CurrentHost().TimedMessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption),
+  Sys().messages().TimedMessageBox(m_strings.GetString(id), m_strings.GetString(kIdsCaption),
                                 kMbOk | kMbIconInformation, kUnattendedMessageMs);
 }
 
 bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows& windows,
                                  RotatorFactory rotatorFactory, WindowHandle desktopWindow) {
-  Host& host = CurrentHost();
+  SystemFacts& facts = Sys().facts();
+  Process& sysProcess = Sys().process();
+  Modules& modules = Sys().modules();
+  UserMessages& messages = Sys().messages();
   // The switches are read first: a silent run reports every refusal, even
   // the earliest, in the log its caller named.
   const bool silent = HasSilentSwitch(commandLine);
@@ -73,7 +76,7 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
   // Only now: while another copy runs, its folders are in use.
   SweepEarlierPayloadFolders();
 
-  uint16_t langId = host.SystemDefaultLangId();
+  uint16_t langId = facts.SystemDefaultLangId();
   // Payloads are read from the program itself, before a language module
   // becomes the resource source. Only the system language's module is
   // written now; the wizard writes the chosen one when it needs it.
@@ -86,7 +89,7 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
   // as they would at a normal end (the message box is closed by now).
   auto endProcess = [&] {
     ReleasePayloads();
-    host.ExitProcess(0);
+    sysProcess.ExitProcess(0);
   };
   // A refusal is in the log before its message shows, and in silent mode
   // the message closes by itself: nobody may be there to click it, and the
@@ -102,14 +105,14 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
   if (!IsSupportedOS()) refuse(kIdsUnsupportedSystem, "this version of Windows is not supported", silent);
   if (!HasAdminRights()) refuse(kIdsNeedAdministrator, "administrator rights are missing", silent);
 
-  std::wstring self = host.ModulePath();
+  std::wstring self = modules.ModulePath();
   m_extract.SetPackagePath(self);
   // Shown in silent mode too: the checks come before the mode.
   if (m_extract.Open(self) != kResultOk) refuse(kIdsPackageDamaged, "the installation package is damaged", true);
   m_pProject = m_extract.GetProject();
   if (m_pProject) {
     m_strVersion = m_pProject->GetProductInfo()->GetVersion();
-    host.DebugOutput(m_strVersion);
+    messages.DebugOutput(m_strVersion);
   }
 
   if (silent) {
@@ -139,13 +142,13 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
 }
 
 std::optional<int32_t> GetInstalledLanguage() {
-  Host& host = CurrentHost();
-  Host::RegKey key = 0;
-  if (host.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::nullopt;
+  Registry& registry = Sys().registry();
+  Registry::RegKey key = 0;
+  if (registry.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::nullopt;
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  long result = host.RegQueryValue(key, L"Lang", &type, &data);
-  host.RegCloseKey(key);
+  long result = registry.RegQueryValue(key, L"Lang", &type, &data);
+  registry.RegCloseKey(key);
   if (result != kErrSuccess || type != kRegDword || data.size() != 4) return std::nullopt;
   int32_t value = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                                        static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);

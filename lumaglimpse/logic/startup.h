@@ -74,7 +74,7 @@ class CSetupStartup {
   // This run's language modules, each written when first loaded; what is
   // loaded from it is freed before it goes.
   CPayloadFolder m_languageFolder{kLanguageFolderPrefix};
-  Host::Module m_hLangModule = 0;
+  Modules::Module m_hLangModule = 0;
   // The current resource source's strings: the program's own until the
   // language module is loaded.
   CModuleStrings m_strings;

@@ -10,13 +10,13 @@ void CRendererHolder::Unload() {
   // Released, the rotator has taken down its window and its window class,
   // so nothing of the library runs after this; its supporting libraries go
   // with it. The files can only be deleted once no image of them is mapped.
-  if (m_hRendererModule) CurrentHost().UnloadModule(m_hRendererModule);
+  if (m_hRendererModule) Sys().modules().UnloadModule(m_hRendererModule);
   m_hRendererModule = 0;
   m_folder.Remove();
 }
 
-int CRendererHolder::LoadRotator(Host::Module source, RotatorFactory factory, WindowHandle desktopWindow) {
-  Host& host = CurrentHost();
+int CRendererHolder::LoadRotator(Modules::Module source, RotatorFactory factory, WindowHandle desktopWindow) {
+  Modules& modules = Sys().modules();
   // A folder of our own rather than the system folder: nothing of ours
   // shadows another product's library of the same name (Direct3D's
   // "d3dx9_35.dll", for one), and another product's file never keeps the
@@ -31,10 +31,10 @@ int CRendererHolder::LoadRotator(Host::Module source, RotatorFactory factory, Wi
   // By its full path, its imports looked for beside it first: the renderer
   // binds to the four libraries just written, never to one of those names
   // in the program's, the current or the system folder.
-  m_hRendererModule = host.LoadModuleWithItsImports(m_folder.PathOf(kRendererLibrary));
-  void* entry = m_hRendererModule ? host.ModuleProc(m_hRendererModule, kRendererEntryPoint) : nullptr;
+  m_hRendererModule = modules.LoadModuleWithItsImports(m_folder.PathOf(kRendererLibrary));
+  void* entry = m_hRendererModule ? modules.ModuleProc(m_hRendererModule, kRendererEntryPoint) : nullptr;
   if (!entry) {
-    if (m_hRendererModule) host.UnloadModule(m_hRendererModule);
+    if (m_hRendererModule) modules.UnloadModule(m_hRendererModule);
     m_hRendererModule = 0;
     m_folder.Remove();
     return 0;

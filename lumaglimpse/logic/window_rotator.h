@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/result_codes.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/payloads.h"
 
 namespace zor {
@@ -51,7 +51,7 @@ class CRendererHolder {
   // entry point, else 0 (nothing is then kept and the folder is gone). A
   // rotator whose Initialize fails is dropped; one that is ready gets
   // `desktopWindow` as its host.
-  int LoadRotator(Host::Module source, RotatorFactory factory, WindowHandle desktopWindow);
+  int LoadRotator(Modules::Module source, RotatorFactory factory, WindowHandle desktopWindow);
 
   // What the destructor does, for a process that is about to end without
   // destructors: the rotator released, the library freed, its folder
@@ -59,14 +59,14 @@ class CRendererHolder {
   void Unload();
 
   IWindowRotator* Rotator() const { return m_p3DRotator.get(); }
-  Host::Module RendererModule() const { return m_hRendererModule; }
+  Modules::Module RendererModule() const { return m_hRendererModule; }
   // Where the libraries are; empty when none are.
   const std::wstring& RendererFolder() const { return m_folder.Path(); }
 
  private:
   // Declared first so that it goes last: the folder outlives the library.
   CPayloadFolder m_folder{kRendererFolderPrefix};
-  Host::Module m_hRendererModule = 0;
+  Modules::Module m_hRendererModule = 0;
   std::unique_ptr<IWindowRotator> m_p3DRotator;
 };
 

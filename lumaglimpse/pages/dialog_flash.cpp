@@ -15,7 +15,7 @@ constexpr UINT kFlashMs = 2000;
 BOOL CDialogFlash::OnInitDialog() {
   m_stcThanks.SubclassDlgItem(IDC_FLASH_THANKS, m_hWnd);
   m_stcVersion.SubclassDlgItem(IDC_FLASH_VERSION, m_hWnd);
-  CModuleStrings strings(reinterpret_cast<Host::Module>(AfxGetResourceHandle()));
+  CModuleStrings strings(reinterpret_cast<Modules::Module>(AfxGetResourceHandle()));
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_THANKS, strings.GetString(kIdsThanks).c_str());
   ::SetDlgItemTextW(m_hWnd, IDC_FLASH_VERSION, m_strVersion.c_str());
   ::ShowWindow(::GetDlgItem(m_hWnd, IDC_FLASH_VERSION), SW_SHOW);

@@ -73,7 +73,7 @@ void CDialogSelLang::OnSelectionChange() {
 void CDialogSelLang::OnFolderChange() { m_page.FolderTextChanged(WindowText(m_editFolder)); }
 
 void CDialogSelLang::OnBrowse() {
-  CModuleStrings strings(reinterpret_cast<Host::Module>(AfxGetResourceHandle()));
+  CModuleStrings strings(reinterpret_cast<Modules::Module>(AfxGetResourceHandle()));
   CDirDialog dialog;
   // Owned by the wizard, so that the wizard waits while the browser is open.
   HWND wizard = ::GetAncestor(m_hWnd, GA_ROOT);

@@ -51,7 +51,7 @@ CDialogWizard::~CDialogWizard() {
   HINSTANCE own = reinterpret_cast<HINSTANCE>(m_hLangModule);
   if (AfxGetResourceHandle() == own) AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(m_pApp->m_hLangModule));
   if (m_pApp->m_strings.GetModule() == m_hLangModule) m_pApp->m_strings.SetModule(m_pApp->m_hLangModule);
-  CurrentHost().UnloadModule(m_hLangModule);
+  Sys().modules().UnloadModule(m_hLangModule);
 }
 
 std::wstring CDialogWizard::String(uint32_t id) { return m_pApp->m_strings.GetString(id); }
@@ -194,13 +194,13 @@ void CDialogWizard::PreviousPage() {
 void CDialogWizard::SwitchLanguage() {
   // Written out only now, from the program's own entry, if start-up did not
   // need the same one.
-  Host::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
+  Modules::Module module = LoadLanguageModule(m_pApp->m_languageFolder, 0, g_nLangIndex);
   if (!module) return;  // the installation goes on in the language in force
-  Host::Module previous = m_hLangModule;
+  Modules::Module previous = m_hLangModule;
   m_hLangModule = module;
   AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(module));
   m_pApp->m_strings.SetModule(module);
-  if (previous) CurrentHost().UnloadModule(previous);
+  if (previous) Sys().modules().UnloadModule(previous);
 }
 
 bool CDialogWizard::LeaveLanguagePage() {
@@ -232,7 +232,7 @@ bool CDialogWizard::LeaveLanguagePage() {
   }
   std::vector<std::wstring> made;
   for (const std::wstring& path : missing)
-    if (CurrentHost().DirectoryExists(path) && EqualsNoCase(WithSeparator(path), dir.substr(0, path.size() + 1)))
+    if (Sys().files().DirectoryExists(path) && EqualsNoCase(WithSeparator(path), dir.substr(0, path.size() + 1)))
       made.push_back(path);
   RecordCreatedFolders(made);
   // The folder made is the one unpacked into and registered.

@@ -72,7 +72,7 @@ class CDialogWizard : public CDialog {
   CDialogLeftWizRepair m_dlgLeftWizRepair;
   int m_nMaintenance = 0;
   CDialogFlash m_dlgFlash;
-  Host::Module m_hLangModule = 0;
+  Modules::Module m_hLangModule = 0;
   HICON m_hIcon = nullptr;
   int m_nPage = 0;
   HWND m_btnNext = nullptr;

@@ -14,14 +14,14 @@ constexpr UINT kStartDelayMs = 100;
 
 CLumaglimpseInstallDlg::CLumaglimpseInstallDlg(CSetupStartup* app, HINSTANCE resources)
     : CPage(IDD_INSTALL, resources),
-      m_strings(reinterpret_cast<Host::Module>(resources)),
+      m_strings(reinterpret_cast<Modules::Module>(resources)),
       m_actions(&m_strings),
       m_pApp(app),
       m_hResources(resources) {}
 
 BOOL CLumaglimpseInstallDlg::OnInitDialog() {
   // The texts come from where the template came from.
-  m_strings.SetModule(reinterpret_cast<Host::Module>(m_hResources ? m_hResources : AfxGetResourceHandle()));
+  m_strings.SetModule(reinterpret_cast<Modules::Module>(m_hResources ? m_hResources : AfxGetResourceHandle()));
   EnableControlStyles();
   ::SendDlgItemMessageW(m_hWnd, IDC_INSTALL_PROGRESS, PBM_SETSTEP, 1, 0);
   m_strInstallDir = m_pApp->m_strInstallDir;

@@ -99,7 +99,7 @@ OpenCost MeasureOpenCost(const fs::path& package, const fs::path& temp) {
   fs::create_directories(temp);
   OpenCost cost;
   WriteCountingHost host((temp / "").wstring(), &cost.written);
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   zor::CMyExtract reader;
   auto start = std::chrono::steady_clock::now();
   cost.result = reader.Open(package.wstring());

@@ -143,7 +143,7 @@ OpenMeasure MeasureOpen(const fs::path& source, const fs::path& path, int64_t si
 
   ReadLog log;
   CountingHost host(path.wstring(), &log);
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   zor::CMyExtract reader;
   auto start = std::chrono::steady_clock::now();
   m.result = reader.Open(path.wstring());

@@ -15,7 +15,7 @@
 
 namespace {
 
-// "fromFolder" reads folders through the host: give it a small one to find,
+// "fromFolder" reads folders through the file system: give it a small one to find,
 // in memory so no input can reach the machine's own files.
 zor::TestHost& Host() {
   static zor::TestHost* host = [] {
@@ -26,7 +26,7 @@ zor::TestHost& Host() {
     h->AddFile(L"C:\\base\\dist\\app.exe", "MZ");
     h->AddFile(L"C:\\base\\dist\\sub\\readme.txt", "read me");
     h->AddFile(L"C:\\base\\engine.exe", "MZ");
-    zor::SetCurrentHost(h);
+    static zor::ScopedSystem installed(h);
     return h;
   }();
   return *host;

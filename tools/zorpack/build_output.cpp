@@ -6,7 +6,7 @@
 #include "engine/replacing_file.h"
 #include "model/install_project.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tools/file_io.h"
 #include "tools/printable.h"
 #include "tools/zorpack/package_streams.h"
@@ -51,14 +51,15 @@ std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring
   const std::wstring& engine = project.GetProductInfo()->GetEnginePath();
   if (!engine.empty()) inputs.push_back({engine, "the engine executable"});
   if (!log.empty()) inputs.push_back({log, "the build log"});
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
+  zor::Modules& modules = zor::Sys().modules();
   for (const CExtractFileList* group : project.GetFileGroups())
     for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
       auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
       if (!item || item->GetSourcePath().empty()) continue;
       const std::string where = "of file group " + Quoted(group->GetName()) + ": " + zor::Printable(TreePath(node));
       if (item->GetFolderFlag()) {
-        if (host.DirectoryExists(item->GetSourcePath())) inputs.push_back({item->GetSourcePath(), "the source folder " + where, true});
+        if (files.DirectoryExists(item->GetSourcePath())) inputs.push_back({item->GetSourcePath(), "the source folder " + where, true});
       } else if (!item->GetPredefinedFlag()) {
         inputs.push_back({item->GetSourcePath(), "the source " + where});
       }
@@ -68,17 +69,17 @@ std::vector<BuildInput> BuildInputs(CInstallProject& project, const std::wstring
   // Not read, but no file to write over: the system refuses to write a
   // running program ("text file busy"), which would otherwise be reported
   // as a permission the user lacks.
-  const std::wstring self = host.ModulePath();
+  const std::wstring self = modules.ModulePath();
   if (!self.empty()) inputs.push_back({self, "this running zorpack program (text file busy)"});
   return inputs;
 }
 
 std::vector<std::string> SameFileProblems(const std::string& named, const std::wstring& path,
                                           const std::vector<BuildInput>& inputs, const std::string& consequence) {
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
   std::vector<std::string> problems;
   zor::FileId id;
-  const bool exists = host.GetFileId(path, &id);
+  const bool exists = files.GetFileId(path, &id);
   for (const BuildInput& input : inputs) {
     if (input.folder) continue;
     // A file not there yet (the build log, made by the build itself) is
@@ -86,7 +87,7 @@ std::vector<std::string> SameFileProblems(const std::string& named, const std::w
     // through links, so a log and an output that are one file through a
     // folder link are told.
     zor::FileId other;
-    const bool same = exists && host.GetFileId(input.path, &other)
+    const bool same = exists && files.GetFileId(input.path, &other)
                           ? other == id
                           : zor::PathComponents(zor::SystemPlace(input.path)) ==
                                 zor::PathComponents(zor::SystemPlace(path));
@@ -97,15 +98,15 @@ std::vector<std::string> SameFileProblems(const std::string& named, const std::w
 
 std::vector<std::string> OutputProblems(const std::string& spelled, const std::wstring& output,
                                         const std::vector<BuildInput>& inputs, bool folderMayBeMade) {
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
   const std::string o = "-o " + spelled;
-  if (host.DirectoryExists(output)) return {o + " is a folder; name the package file inside it"};
+  if (files.DirectoryExists(output)) return {o + " is a folder; name the package file inside it"};
   // A package replaces what is at its name: never a device node (a CI job
   // as root would lose /dev/null), a pipe or a socket.
   const std::string notFile = zor::NotAFileProblem(output);
   if (!notFile.empty()) return {o + " " + notFile + "; a package is written only as a regular file: name a file"};
   const std::wstring folder = ParentOf(output);
-  if (!folder.empty() && !host.DirectoryExists(folder)) {
+  if (!folder.empty() && !files.DirectoryExists(folder)) {
     std::string blocker;
     MissingFolders(output, &blocker);
     if (!folderMayBeMade || !blocker.empty()) return {o + ": " + WriteProblem(output, zor::kErrPathNotFound)};
@@ -117,11 +118,11 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
   std::vector<std::pair<zor::FileId, const BuildInput*>> folders;
   for (const BuildInput& input : inputs) {
     zor::FileId folderId;
-    if (input.folder && host.GetFileId(input.path, &folderId)) folders.emplace_back(folderId, &input);
+    if (input.folder && files.GetFileId(input.path, &folderId)) folders.emplace_back(folderId, &input);
   }
   for (std::wstring above = folder; !above.empty() && !folders.empty(); above = ParentOf(above)) {
     zor::FileId aboveId;
-    if (!host.GetFileId(above, &aboveId)) continue;
+    if (!files.GetFileId(above, &aboveId)) continue;
     for (const auto& [folderId, input] : folders)
       if (folderId == aboveId)
         problems.push_back(o + " lies inside " + input->role + "; the next build would pack this package: write it "
@@ -131,17 +132,17 @@ std::vector<std::string> OutputProblems(const std::string& spelled, const std::w
 }
 
 std::string WriteProblem(const std::wstring& path, long error) {
-  zor::Host& host = zor::CurrentHost();
-  if (host.DirectoryExists(path)) return "it is a folder; name a file inside it";
+  zor::FileSystem& sysFiles = zor::Sys().files();
+  if (sysFiles.DirectoryExists(path)) return "it is a folder; name a file inside it";
   const std::string notFile = zor::NotAFileProblem(path);
   if (!notFile.empty()) return "it " + notFile + "; name a regular file";
   // A file that may not be written in a folder that takes new files: its
   // own permissions refuse, and "choose another folder" would mislead.
-  if (error == zor::kErrAccessDenied && host.FileExists(path)) {
+  if (error == zor::kErrAccessDenied && sysFiles.FileExists(path)) {
     const std::wstring folder = zor::FolderOf(path);
     std::wstring probe;
     if (zor::CreateTemporaryFile(folder.empty() ? L".\\" : folder, L"~zp", &probe)) {
-      host.DeleteFile(probe);
+      sysFiles.DeleteFile(probe);
       return "the file is read-only (permission denied); make it writable or write elsewhere";
     }
   }
@@ -157,11 +158,11 @@ std::string WriteProblem(const std::wstring& path, long error) {
 }
 
 std::vector<std::wstring> MissingFolders(const std::wstring& path, std::string* blocker) {
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
   std::vector<std::wstring> missing;
   for (std::wstring above = ParentOf(path); !above.empty(); above = ParentOf(above)) {
-    if (host.DirectoryExists(above)) break;
-    if (host.FileExists(above)) {
+    if (files.DirectoryExists(above)) break;
+    if (files.FileExists(above)) {
       *blocker = zor::Printable(above) + " is a file, not a folder; move it away or choose another folder";
       return {};
     }
@@ -177,11 +178,11 @@ std::vector<std::wstring> MissingFolders(const std::wstring& path, std::string* 
 }
 
 bool MakeFolders(const std::vector<std::wstring>& folders, std::string* problem) {
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
   for (const std::wstring& folder : folders) {
     long error = zor::kErrSuccess;
     // Another build may make the same folder at the same moment.
-    if (!host.CreateDirectory(folder, &error) && !host.DirectoryExists(folder)) {
+    if (!files.CreateDirectory(folder, &error) && !files.DirectoryExists(folder)) {
       *problem = "cannot make the folder " + zor::Printable(folder) + ": " + ReasonWithAdvice(error);
       return false;
     }

@@ -3,7 +3,7 @@
 #include "common/sha256.h"
 #include "common/wstr.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tools/printable.h"
 #include "tools/zorpack/package_streams.h"
 #include "tools/zorpack/path_prefix_map.h"
@@ -29,15 +29,15 @@ class EchoingLog : public zor::CMyLogSystem {
 
 std::vector<PackedFile> FilesToPack(CInstallProject& project) {
   std::vector<PackedFile> files;
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& sysFiles = zor::Sys().files();
   for (CExtractFileList* group : project.GetFileGroups())
     for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
       auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
       // As the builder chooses: leaves that are no system folder and have a
       // source.
       if (!item || item->GetPredefinedFlag() || node->HasChildren() || item->GetSourcePath().empty()) continue;
-      if (host.DirectoryExists(item->GetSourcePath())) continue;
-      std::unique_ptr<zor::File> file = host.OpenFile(item->GetSourcePath(), zor::FileAccess::kRead,
+      if (sysFiles.DirectoryExists(item->GetSourcePath())) continue;
+      std::unique_ptr<zor::File> file = sysFiles.OpenFile(item->GetSourcePath(), zor::FileAccess::kRead,
                                                       zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
       int64_t size = file ? file->Size() : 0;
       files.push_back({group->GetName(), TreePath(node), item, static_cast<uint64_t>(size < 0 ? 0 : size)});
@@ -95,7 +95,7 @@ zor::CAbstractLogSystem* BuildWatch::MakeLog(const std::wstring& path) {
 }
 
 std::string FileSha256(const std::wstring& path, int64_t* size) {
-  std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+  std::unique_ptr<zor::File> file = zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
                                                                 zor::FileCreate::kOpenExisting);
   if (!file) return std::string();
   zor::Sha256 hash;

@@ -6,7 +6,7 @@
 #include "model/default_box.h"
 #include "model/install_project.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tools/describe.h"
 #include "tools/file_io.h"
 #include "tools/project_json.h"
@@ -24,7 +24,7 @@ int NewLumaglimpseProject(const std::string& path, bool force, std::ostream& out
   std::string text = zor::ProjectToJsonText(project);
   std::string reason;
   if (!zor::WriteWholeFile(zor::FromUtf8(path), text, force, &reason)) {
-    if (!force && zor::CurrentHost().FileExists(zor::FromUtf8(path)))
+    if (!force && zor::Sys().files().FileExists(zor::FromUtf8(path)))
       err << "zorpack: " << path << " already exists; use --force to replace it\n";
     else
       err << "zorpack: " << path << ": " << reason << "\n";
@@ -52,7 +52,7 @@ int NewGenericProduct(const std::string& path, bool force, std::ostream& out, st
   }
   std::vector<std::string> there;
   for (const auto& [target, file] : targets)
-    if (zor::CurrentHost().FileExists(target) || zor::CurrentHost().DirectoryExists(target))
+    if (zor::Sys().files().FileExists(target) || zor::Sys().files().DirectoryExists(target))
       there.push_back(zor::Printable(target));
   if (!there.empty() && !force) {
     for (const std::string& name : there) err << "zorpack: " << name << " already exists\n";

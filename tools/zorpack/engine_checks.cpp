@@ -8,7 +8,7 @@
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/prelang.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "renderer/version_probe.h"
 #include "lumaglimpse/logic/install_actions.h"
 #include "lumaglimpse/logic/language_table.h"
@@ -163,7 +163,7 @@ void CheckForLumaglimpse(CInstallProject& project, EngineFindings* findings) {
 
 EngineKind IdentifyEngine(const std::wstring& path) {
   std::unique_ptr<zor::File> file =
-      zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+      zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
   const int64_t size = file ? file->Size() : -1;
   if (size <= 0 || size > kMaxEngineBytes) return EngineKind::kOther;
   std::string bytes(static_cast<size_t>(size), '\0');

@@ -1,6 +1,6 @@
 #include "tools/zorpack/engine_lookup.h"
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zorpack {
 
@@ -30,7 +30,7 @@ std::vector<std::wstring> GenericEngineCandidates(const std::wstring& toolPath, 
 
 std::optional<std::wstring> FindGenericEngine(const std::wstring& toolPath, bool engine64) {
   for (const std::wstring& candidate : GenericEngineCandidates(toolPath, engine64))
-    if (zor::CurrentHost().FileExists(candidate)) return candidate;
+    if (zor::Sys().files().FileExists(candidate)) return candidate;
   return std::nullopt;
 }
 

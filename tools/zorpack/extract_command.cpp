@@ -17,7 +17,8 @@
 #include "tools/file_io.h"
 #include "tools/zorpack/build_output.h"
 #include "tools/zorpack/commands.h"
-#include "tools/zorpack/folder_map_host.h"
+#include "platform/system.h"
+#include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
 
 namespace zorpack {
@@ -62,7 +63,7 @@ class ExtractAccount : public zor::CExtractObserver {
     m_sizes[o.node] = o.size;
     m_bytes += o.size;
     if (m_progress && m_lines)
-      m_progress->Line(*m_lines, "extracted " + zor::Printable(zor::CurrentHost().ShownPath(o.target)));
+      m_progress->Line(*m_lines, "extracted " + zor::Printable(zor::Sys().paths().ShownPath(o.target)));
   }
 
   // Outcomes that are errors, in the order of the walk.
@@ -175,8 +176,8 @@ class ExtractRun {
     if (exit == kExitOk) exit = ChooseGroups();
     if (exit != kExitOk) return exit;
     // From here on, system folders are the mapped ones and nothing else.
-    FolderMapHost mapped(zor::CurrentHost(), m_folders);
-    zor::ScopedHost scope(&mapped);
+    MappedFolders mapped(m_folders);
+    zor::ScopedSystem scope(&mapped);
     exit = MakeDestination();
     if (exit == kExitOk) exit = Unpack();
     if (exit != kExitOk) return exit;
@@ -198,7 +199,7 @@ class ExtractRun {
   // Returns the files that have no place at all.
   size_t ReportUnplaced();
   int Summarize(size_t placeless);
-  std::string Shown(const std::wstring& path) const { return zor::Printable(zor::CurrentHost().ShownPath(path)); }
+  std::string Shown(const std::wstring& path) const { return zor::Printable(zor::Sys().paths().ShownPath(path)); }
 
   bool Quiet() const { return m_options.console.verbosity == Verbosity::kQuiet; }
 
@@ -240,7 +241,7 @@ int ExtractRun::ParseMappings() {
     // As the folder the system reaches: "." and "x/../y" hold files as
     // "/home/me/y" does, and a link to the destination is the destination,
     // so files placed through both are compared as one place.
-    m.path = zor::CurrentHost().SystemPath(zor::FromUtf8(argument.substr(equals + 1)));
+    m.path = zor::Sys().paths().SystemPath(zor::FromUtf8(argument.substr(equals + 1)));
     m_mappings.push_back(m);
   }
   return kExitOk;
@@ -324,15 +325,15 @@ int ExtractRun::ChooseGroups() {
 
 int ExtractRun::MakeDestination() {
   for (const auto& folder : m_folders) zor::CreateDirectoryChain(folder.second);
-  m_destination = zor::CurrentHost().SystemPath(zor::FromUtf8(m_options.destination));
-  zor::Host& host = zor::CurrentHost();
-  if (host.FileExists(m_destination)) {
+  m_destination = zor::Sys().paths().SystemPath(zor::FromUtf8(m_options.destination));
+  zor::FileSystem& files = zor::Sys().files();
+  if (files.FileExists(m_destination)) {
     m_err << "zorpack: --dest " << m_options.destination << " is a file, not a folder\n";
     return kExitBadInput;
   }
   zor::CreateDirectoryChain(m_destination);
   long destinationError = zor::kErrSuccess;
-  if (!host.DirectoryExists(m_destination) && !host.CreateDirectory(m_destination, &destinationError)) {
+  if (!files.DirectoryExists(m_destination) && !files.CreateDirectory(m_destination, &destinationError)) {
     m_err << "zorpack: --dest " << m_options.destination
           << " cannot be created: " << WriteProblem(m_destination, destinationError) << "\n";
     return kExitBadInput;

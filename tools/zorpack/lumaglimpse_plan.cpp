@@ -2,7 +2,7 @@
 
 #include "common/wstr.h"
 #include "lumaglimpse/logic/language_table.h"
-#include "platform/host.h"
+#include "platform/registry.h"
 
 namespace zorpack {
 

@@ -9,7 +9,7 @@
 #include "engine/system_error.h"
 #include "model/install_project.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tools/file_io.h"
 #include "tools/printable.h"
 #include "tools/project_json.h"
@@ -45,21 +45,21 @@ std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
   if (!problem.empty()) return problem;
   const std::wstring& source = item.GetSourcePath();
   if (source.find(L'\0') != std::wstring::npos) return "its source path holds a NUL character";
-  zor::Host& host = zor::CurrentHost();
+  zor::FileSystem& files = zor::Sys().files();
   if (folder) {
-    if (!source.empty() && host.FileExists(source))
+    if (!source.empty() && files.FileExists(source))
       return "it is a folder, but its source " + zor::Printable(source) + " is a file";
     return std::string();
   }
   if (node.HasChildren()) return std::string();
   if (source.empty()) return "it is a file without a source";
-  if (host.DirectoryExists(source)) return "its source " + zor::Printable(source) + " is a folder, not a file";
+  if (files.DirectoryExists(source)) return "its source " + zor::Printable(source) + " is a folder, not a file";
   // Checked before anything opens it: a pipe or a device would block or
   // never end.
-  if (!host.FileExists(source))
+  if (!files.FileExists(source))
     return "its source " + zor::Printable(source) + " does not exist or is no regular file";
   long error = 0;
-  std::unique_ptr<zor::File> file = host.OpenFile(source, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
+  std::unique_ptr<zor::File> file = files.OpenFile(source, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
                                                   zor::FileCreate::kOpenExisting, &error);
   if (!file) {
     std::wstring reason = zor::SystemErrorText(error);
@@ -115,7 +115,7 @@ namespace {
 // any bytes on purpose.
 void WarnUnlessProgram(const std::wstring& engine, const BuildOptions& options, std::ostream& err) {
   if (options.console.verbosity == Verbosity::kQuiet) return;
-  std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(engine, zor::FileAccess::kRead, zor::kShareRead,
+  std::unique_ptr<zor::File> file = zor::Sys().files().OpenFile(engine, zor::FileAccess::kRead, zor::kShareRead,
                                                                 zor::FileCreate::kOpenExisting);
   char head[2] = {};
   const int64_t got = file ? file->Read(head, sizeof head) : -1;
@@ -146,11 +146,11 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   // folder; the engine's is stored in the index as the full path it is.
   const bool generic64 = options.engine == kGenericEngine64;
   if (generic64 || options.engine == kGenericEngine || (options.engine.empty() && product->GetEnginePath().empty())) {
-    std::optional<std::wstring> found = FindGenericEngine(zor::CurrentHost().ModulePath(), generic64);
+    std::optional<std::wstring> found = FindGenericEngine(zor::Sys().modules().ModulePath(), generic64);
     if (!found) {
       err << "zorpack: the generic engine (" << (generic64 ? "64-bit" : "32-bit")
           << ") is not there; zorpack looks for it at:\n";
-      for (const std::wstring& place : GenericEngineCandidates(zor::CurrentHost().ModulePath(), generic64))
+      for (const std::wstring& place : GenericEngineCandidates(zor::Sys().modules().ModulePath(), generic64))
         err << "zorpack:   " << zor::Printable(place) << "\n";
       err << "zorpack: build it (cmake --preset " << (generic64 ? "win64" : "win32") << " && cmake --build --preset "
           << (generic64 ? "win64" : "win32") << ") or give --engine FILE\n";
@@ -162,7 +162,7 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   }
   const std::wstring& engine = product->GetEnginePath();
   const std::string notFile = zor::NotAFileProblem(engine);
-  if (!notFile.empty() || !zor::CurrentHost().FileExists(engine)) {
+  if (!notFile.empty() || !zor::Sys().files().FileExists(engine)) {
     err << "zorpack: the engine executable " << zor::Printable(engine) << " "
         << (notFile.empty() ? "does not exist" : notFile) << "\n";
     return false;
@@ -224,8 +224,9 @@ bool IndexFits(CInstallProject& project, const zor::StoredPathMap& stored, const
 // folder, last: an unusable one is found out now, not after compressing
 // every file.
 bool TemporaryFolderUsable(std::ostream& err) {
-  zor::Host& host = zor::CurrentHost();
-  const std::wstring temp = host.TempFolder();
+  zor::PathNames& paths = zor::Sys().paths();
+  zor::FileSystem& files = zor::Sys().files();
+  const std::wstring temp = paths.TempFolder();
   long error = zor::kErrSuccess;
   const std::wstring probe = zor::CreateTemporaryFolder(temp, L"ZorBuild", &error);
   if (probe.empty()) {
@@ -233,7 +234,7 @@ bool TemporaryFolderUsable(std::ostream& err) {
         << WriteProblem(temp + L"ZorBuild", error) << "\n";
     return false;
   }
-  host.RemoveFolder(probe);
+  files.RemoveFolder(probe);
   // Compression spills are made only when needed; their leftovers go now.
   zor::SweepTemporaries(temp, L"Zsp");
   return true;
@@ -246,7 +247,7 @@ bool TemporaryFolderUsable(std::ostream& err) {
 std::wstring WritableLog(const std::wstring& log, const BuildOptions& options, std::ostream& err) {
   if (log.empty()) return log;
   long logError = zor::kErrSuccess;
-  if (zor::CurrentHost().OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
+  if (zor::Sys().files().OpenFile(log, zor::FileAccess::kReadWrite, zor::kShareRead | zor::kShareWrite,
                                   zor::FileCreate::kOpenAlways, &logError))
     return log;
   if (options.console.verbosity != Verbosity::kQuiet)
@@ -282,7 +283,7 @@ bool MakeOutputFolder(const BuildOptions& options, const std::wstring& output, s
   std::string problem;
   std::vector<std::wstring> missing = MissingFolders(output, &problem);
   if (problem.empty() && !MakeFolders(missing, &problem))
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) zor::CurrentHost().RemoveFolder(*it);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) zor::Sys().files().RemoveFolder(*it);
   if (!problem.empty()) {
     err << "zorpack: -o " << options.output << ": " << problem << "\n";
     return false;
@@ -320,7 +321,7 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   // With --json, standard output carries the report alone.
   BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
   builder.SetLog(watch.MakeLog(log));
-  const bool existed = zor::CurrentHost().FileExists(output);
+  const bool existed = zor::Sys().files().FileExists(output);
   int32_t result = builder.Build(output, &BuildWatch::Callback, &watch);
   watch.Finish();
   if (result != zor::kResultOk) {
@@ -330,7 +331,7 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
     if (!log.empty()) err << " (the build log " << zor::Printable(log) << " has every step)";
     err << "\n";
     // Folders made for this package go again when they stayed empty.
-    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) zor::CurrentHost().RemoveFolder(*it);
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) zor::Sys().files().RemoveFolder(*it);
     return kExitBadInput;
   }
   return ReportBuilt(options, output, project, builder, watch, out, err);

@@ -121,7 +121,7 @@ StreamCheck CheckStream(zor::File& package, int64_t offset, int64_t limit, int64
 std::string OpenFailure(int32_t result, const zor::TrailerInfo& trailer, const std::wstring& path, long error) {
   switch (result) {
     case zor::kResultCannotOpen: {
-      const zor::EntryKind kind = path.empty() ? zor::EntryKind::kNothing : zor::CurrentHost().KindOf(path);
+      const zor::EntryKind kind = path.empty() ? zor::EntryKind::kNothing : zor::Sys().files().KindOf(path);
       if (kind != zor::EntryKind::kNothing && kind != zor::EntryKind::kFile && kind != zor::EntryKind::kLink)
         return "is " + zor::KindText(kind) + ", not a package file";
       if (error == zor::kErrSuccess) return "cannot be opened";

@@ -12,7 +12,7 @@
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/obtree.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zorpack {
 

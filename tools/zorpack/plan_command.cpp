@@ -13,8 +13,9 @@
 #include "tools/plan_print.h"
 #include "tools/zorpack/commands.h"
 #include "tools/zorpack/engine_checks.h"
-#include "tools/zorpack/folder_map_host.h"
+#include "platform/system.h"
 #include "tools/zorpack/lumaglimpse_plan.h"
+#include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
 #include "zorsetup/plan/system_folders.h"
 
@@ -57,15 +58,18 @@ const std::map<int, std::wstring>& DefaultFolders() {
   return folders;
 }
 
-// The mapped folders on a 64-bit Windows whose language is `language`.
-class PlanHost : public FolderMapHost {
+// The facts of a 64-bit Windows whose language is `language`; the rest of
+// what the system says about itself is the running system's.
+class PlanFacts : public zor::SystemFacts {
  public:
-  PlanHost(zor::Host& inner, std::map<int, std::wstring> folders, uint16_t language)
-      : FolderMapHost(inner, std::move(folders)), language_(language) {}
+  PlanFacts(zor::SystemFacts& inner, uint16_t language) : inner_(inner), language_(language) {}
   bool Is64BitWindows() override { return true; }
   uint16_t SystemDefaultLangId() override { return language_; }
+  bool GetVersionInfo(bool extended, zor::OsVersion* out) override { return inner_.GetVersionInfo(extended, out); }
+  std::wstring AnsiToWide(std::string_view text) override { return inner_.AnsiToWide(text); }
 
  private:
+  zor::SystemFacts& inner_;
   uint16_t language_;
 };
 
@@ -91,7 +95,7 @@ bool AddMapping(const std::string& text, std::map<int, std::wstring>* folders, s
 // Whether the program at `path` is a 64-bit one, by its header.
 bool Is64BitProgram(const std::wstring& path) {
   std::unique_ptr<zor::File> file =
-      zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+      zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
   std::string head(4096, '\0');
   const int64_t got = file ? file->Read(head.data(), head.size()) : 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
@@ -109,10 +113,11 @@ int PlanLumaglimpse(const PlanCommandOptions& options, zor::CMyExtract& extract,
   std::map<int, std::wstring> folders = DefaultFolders();
   for (const auto& [id, path] : mapped) folders[id] = path;
   if (bits == 32 && !mapped.count(38)) folders[38] = folders.at(42);
-  PlanHost host(zor::CurrentHost(), folders, static_cast<uint16_t>(options.language.value_or(0x0409)));
-  zor::ScopedHost scope(&host);
-  const zor::FixedSteps steps = zor::LumaglimpseFixedSteps(
-      extract, extract.GetProject()->GetProductInfo()->GetVersion(), host.SystemDefaultLangId());
+  MappedFolders knownFolders(folders);
+  zor::ScopedSystem foldersScope(&knownFolders);
+  const zor::FixedSteps steps =
+      zor::LumaglimpseFixedSteps(extract, extract.GetProject()->GetProductInfo()->GetVersion(),
+                                 static_cast<uint16_t>(options.language.value_or(0x0409)));
   if (options.json)
     out << LumaglimpsePlanJson(steps, bits).dump(2) << "\n";
   else
@@ -131,8 +136,10 @@ zor::PlanResult PlanAsOnWindows(const CInstallProject& project, const zor::PlanO
   for (auto [plain, x86] : {std::pair{38, 42}, std::pair{43, 44}, std::pair{37, 41}})
     if (mapped.count(plain) && !mapped.count(x86)) folders[x86] = mapped.at(plain);
   for (const auto& [id, path] : mapped) folders[id] = path;
-  PlanHost host(zor::CurrentHost(), folders, language);
-  zor::ScopedHost scope(&host);
+  MappedFolders knownFolders(folders);
+  PlanFacts facts(zor::Sys().facts(), language);
+  zor::ScopedSystem foldersScope(&knownFolders);
+  zor::ScopedSystem factsScope(&facts);
   return zor::ComputeInstallPlan(project, options);
 }
 

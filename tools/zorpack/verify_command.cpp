@@ -94,7 +94,7 @@ class VerifyRun {
 
   int Execute() {
     long error = zor::kErrSuccess;
-    std::unique_ptr<zor::File> file = zor::CurrentHost().OpenFile(
+    std::unique_ptr<zor::File> file = zor::Sys().files().OpenFile(
         m_path, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting, &error);
     if (!file) {
       m_err << "zorpack: " << m_package << " " << OpenFailure(zor::kResultCannotOpen, zor::TrailerInfo(), m_path, error)

@@ -52,14 +52,14 @@ std::vector<std::wstring> FolderChain(const std::wstring& path) {
 class OpenKey {
  public:
   ~OpenKey() {
-    if (key_) CurrentHost().RegCloseKey(key_);
+    if (key_) Sys().registry().RegCloseKey(key_);
   }
-  long Open(uint32_t root, const std::wstring& path) { return CurrentHost().RegOpenKey(root, path, &key_); }
-  long Create(uint32_t root, const std::wstring& path) { return CurrentHost().RegCreateKey(root, path, &key_); }
-  Host::RegKey get() const { return key_; }
+  long Open(uint32_t root, const std::wstring& path) { return Sys().registry().RegOpenKey(root, path, &key_); }
+  long Create(uint32_t root, const std::wstring& path) { return Sys().registry().RegCreateKey(root, path, &key_); }
+  Registry::RegKey get() const { return key_; }
 
  private:
-  Host::RegKey key_ = 0;
+  Registry::RegKey key_ = 0;
 };
 
 }  // namespace
@@ -69,26 +69,26 @@ InstallJournal::~InstallJournal() {
 }
 
 bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   std::vector<std::wstring> chain = FolderChain(path);
   if (chain.empty()) {
     // A drive root, or no full path at all: nothing of ours to make.
-    if (!host.DirectoryExists(path)) return Fail(error, kErrInvalidName);
+    if (!files.DirectoryExists(path)) return Fail(error, kErrInvalidName);
     if (error) *error = kErrSuccess;
     return true;
   }
   size_t mark = changes_.size();
   for (const std::wstring& folder : chain) {
-    if (host.DirectoryExists(folder)) continue;
+    if (files.DirectoryExists(folder)) continue;
     JournalChange change;
     change.kind = JournalChange::Kind::kFolderCreated;
     change.path = folder;
     changes_.push_back(change);
     long e = kErrSuccess;
-    if (host.CreateDirectory(folder, &e)) continue;
+    if (files.CreateDirectory(folder, &e)) continue;
     changes_.pop_back();
     // Someone else made it in the meantime: not ours to remove later.
-    if (e == kErrAlreadyExists && host.DirectoryExists(folder)) continue;
+    if (e == kErrAlreadyExists && files.DirectoryExists(folder)) continue;
     UndoFrom(mark, nullptr);
     return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
   }
@@ -100,10 +100,10 @@ bool InstallJournal::Place(
     const std::wstring& target, bool link,
     const std::function<bool(std::unique_ptr<File>& temp, const std::wstring& tempPath, long* error)>& produce,
     long* error) {
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   std::wstring folder = FolderOf(target);
   if (folder.empty() || FileNameOf(target).empty()) return Fail(error, kErrInvalidName);
-  if (host.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
+  if (files.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
   size_t mark = changes_.size();
   long e = kErrSuccess;
 
@@ -124,7 +124,7 @@ bool InstallJournal::Place(
   placed.kind = JournalChange::Kind::kFilePlaced;
   placed.path = target;
   placed.link = link;
-  if (host.FileExists(target)) {
+  if (files.FileExists(target)) {
     // The old file goes aside under a name of its own; renaming onto the
     // empty placeholder replaces it, so no other program can take the name
     // between the two.
@@ -139,13 +139,13 @@ bool InstallJournal::Place(
   changes_.push_back(placed);
   JournalChange& entry = changes_.back();
   if (entry.replaced) {
-    if (!host.MoveFile(target, entry.keptAside, &e)) {
+    if (!files.MoveFile(target, entry.keptAside, &e)) {
       UndoFrom(mark, nullptr);
       return Fail(error, e);
     }
     entry.movedAside = true;
   }
-  if (!host.MoveFile(tempPath, target, &e)) {
+  if (!files.MoveFile(tempPath, target, &e)) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
   }
@@ -178,7 +178,7 @@ bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
         temp.reset();
         ShellLink beside = link;
         beside.linkPath = tempPath;
-        if (CurrentHost().CreateShellLink(beside)) return true;
+        if (Sys().shell().CreateShellLink(beside)) return true;
         *e = kErrAccessDenied;
         return false;
       },
@@ -186,8 +186,8 @@ bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
 }
 
 bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
-  Host& host = CurrentHost();
-  if (!host.FileExists(path)) return Fail(error, kErrFileNotFound);
+  FileSystem& files = Sys().files();
+  if (!files.FileExists(path)) return Fail(error, kErrFileNotFound);
   size_t mark = changes_.size();
   JournalChange removed;
   removed.kind = JournalChange::Kind::kFileRemoved;
@@ -198,7 +198,7 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
   if (!aside) return Fail(error, e);
   aside.reset();
   changes_.push_back(removed);
-  if (!host.MoveFile(path, removed.keptAside, &e)) {
+  if (!files.MoveFile(path, removed.keptAside, &e)) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
   }
@@ -209,7 +209,7 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
 
 bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
                                       const std::vector<uint8_t>& data, long* error) {
-  Host& host = CurrentHost();
+  Registry& registry = Sys().registry();
   size_t mark = changes_.size();
   // Every level the value's key lacks is made here, so each is recorded,
   // top first, and removed again deepest first.
@@ -235,9 +235,9 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
   set.root = root;
   set.key = key;
   set.valueName = name;
-  set.replaced = host.RegQueryValue(k.get(), name, &set.oldType, &set.oldData) == kErrSuccess;
+  set.replaced = registry.RegQueryValue(k.get(), name, &set.oldType, &set.oldData) == kErrSuccess;
   changes_.push_back(set);
-  e = host.RegSetValue(k.get(), name, type, data.data(), static_cast<uint32_t>(data.size()));
+  e = registry.RegSetValue(k.get(), name, type, data.data(), static_cast<uint32_t>(data.size()));
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
@@ -248,7 +248,7 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
 
 bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name,
                                          long* error) {
-  Host& host = CurrentHost();
+  Registry& registry = Sys().registry();
   OpenKey k;
   long e = k.Open(root, key);
   if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
@@ -258,12 +258,12 @@ bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key,
   removed.root = root;
   removed.key = key;
   removed.valueName = name;
-  e = host.RegQueryValue(k.get(), name, &removed.oldType, &removed.oldData);
+  e = registry.RegQueryValue(k.get(), name, &removed.oldType, &removed.oldData);
   if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
   if (e != kErrSuccess) return Fail(error, e);
   removed.replaced = true;
   changes_.push_back(removed);
-  e = host.RegDeleteValue(k.get(), name);
+  e = registry.RegDeleteValue(k.get(), name);
   if (e != kErrSuccess) {
     changes_.pop_back();
     return Fail(error, e);
@@ -273,45 +273,46 @@ bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key,
 }
 
 void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lines) {
-  Host& host = CurrentHost();
+  FileSystem& sysFiles = Sys().files();
+  Registry& sysRegistry = Sys().registry();
   auto say = [lines](const std::wstring& line) {
     if (lines) lines->push_back(line);
   };
   long e = kErrSuccess;
   switch (c.kind) {
     case JournalChange::Kind::kTemporary:
-      host.DeleteFile(c.path);
+      sysFiles.DeleteFile(c.path);
       break;
     case JournalChange::Kind::kFolderCreated:
-      if (host.RemoveFolder(c.path))
+      if (sysFiles.RemoveFolder(c.path))
         say(L"removed the folder " + c.path);
-      else if (host.DirectoryExists(c.path))
+      else if (sysFiles.DirectoryExists(c.path))
         say(L"kept the folder " + c.path + L": it holds files the installation did not put there");
       break;
     case JournalChange::Kind::kFilePlaced:
     case JournalChange::Kind::kFileRemoved: {
       bool placedHere = c.kind == JournalChange::Kind::kFilePlaced && c.placed;
-      if (placedHere && !c.movedAside && !host.DeleteFile(c.path)) {
+      if (placedHere && !c.movedAside && !sysFiles.DeleteFile(c.path)) {
         say(L"could not remove " + c.path);
         break;
       }
       if (c.movedAside) {
         // Renaming the kept copy back replaces what the installation put
         // there in one step.
-        if (!host.MoveFile(c.keptAside, c.path, &e)) {
+        if (!sysFiles.MoveFile(c.keptAside, c.path, &e)) {
           say(L"could not restore " + c.path + L" from " + c.keptAside + L": " + Reason(e));
           break;
         }
         say(L"restored " + c.path);
       } else if (c.replaced) {
-        host.DeleteFile(c.keptAside);  // the empty name never used
+        sysFiles.DeleteFile(c.keptAside);  // the empty name never used
       } else if (placedHere) {
         say(L"removed " + c.path);
       }
       break;
     }
     case JournalChange::Kind::kRegistryKeyCreated:
-      e = host.RegDeleteKey(c.root, c.key);
+      e = sysRegistry.RegDeleteKey(c.root, c.key);
       if (e == kErrSuccess)
         say(L"removed the registry key " + RegistryName(c.root, c.key, L""));
       else if (e != kErrFileNotFound)
@@ -322,9 +323,9 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       OpenKey k;
       e = k.Open(c.root, c.key);
       if (e == kErrSuccess) {
-        e = c.replaced ? host.RegSetValue(k.get(), c.valueName, c.oldType, c.oldData.data(),
+        e = c.replaced ? sysRegistry.RegSetValue(k.get(), c.valueName, c.oldType, c.oldData.data(),
                                           static_cast<uint32_t>(c.oldData.size()))
-                       : host.RegDeleteValue(k.get(), c.valueName);
+                       : sysRegistry.RegDeleteValue(k.get(), c.valueName);
         if (!c.replaced && e == kErrFileNotFound) e = kErrSuccess;
       }
       std::wstring what = RegistryName(c.root, c.key, c.valueName);
@@ -346,9 +347,9 @@ void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
 
 std::vector<std::wstring> InstallJournal::Commit() {
   std::vector<std::wstring> lines;
-  Host& host = CurrentHost();
+  FileSystem& files = Sys().files();
   for (const JournalChange& c : changes_)
-    if (c.movedAside && !host.DeleteFile(c.keptAside))
+    if (c.movedAside && !files.DeleteFile(c.keptAside))
       lines.push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
   finished_ = true;
   return lines;

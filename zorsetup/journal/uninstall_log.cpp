@@ -1,7 +1,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 

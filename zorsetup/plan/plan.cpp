@@ -4,7 +4,7 @@
 #include "engine/paths.h"
 #include "model/install_project.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "zorsetup/plan/plan_parts.h"
 #include "zorsetup/plan/system_folders.h"
 
@@ -58,7 +58,7 @@ void SetProductFacts(PlanContext& c) {
   plan.registryView64 = c.options.engine64;
   if (plan.productName.empty()) c.Problem("product.name", "the product has no name");
 
-  int requested = c.options.language ? *c.options.language : CurrentHost().SystemDefaultLangId();
+  int requested = c.options.language ? *c.options.language : Sys().facts().SystemDefaultLangId();
   plan.language = ChooseLanguage(project.GetProjectInfo()->GetLanguages(), requested);
 }
 

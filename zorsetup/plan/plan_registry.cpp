@@ -3,7 +3,7 @@
 #include "common/wstr.h"
 #include "model/install_project.h"
 #include "model/registry.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "zorsetup/plan/plan_parts.h"
 #include "zorsetup/plan/registry_key.h"
 

@@ -4,7 +4,7 @@
 #include "common/wstr.h"
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "zorsetup/plan/plan_parts.h"
 
 namespace zor {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/predefined_folder.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -48,7 +48,7 @@ std::vector<std::wstring> SystemFolderKeywords() {
 }
 
 std::wstring ResolveSystemFolder(int folderId, bool engine64) {
-  if (!engine64 && CurrentHost().Is64BitWindows()) folderId = FolderIdFor32BitEngine(folderId);
+  if (!engine64 && Sys().facts().Is64BitWindows()) folderId = FolderIdFor32BitEngine(folderId);
   std::wstring path = CPreDefineFolder(L"", folderId).ResolvePath();
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   return path;

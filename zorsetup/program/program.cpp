@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/program/program_arguments.h"
 #include "zorsetup/program/program_log.h"
@@ -25,11 +25,11 @@ class ProgramUi : public ZorRunUi {
   ProgramUi(ZorLogFile& log, bool silent) : log_(log), silent_(silent) {}
   void Log(const std::wstring& line) override { log_.Write(line); }
   void Message(const std::wstring& text) override {
-    if (!silent_) CurrentHost().MessageBox(text, kCaption, kMbOk | kMbIconInformation);
+    if (!silent_) Sys().messages().MessageBox(text, kCaption, kMbOk | kMbIconInformation);
   }
   bool Ask(const std::wstring& question) override {
     if (silent_) return false;
-    return CurrentHost().MessageBox(question, kCaption, kMbYesNo | kMbIconQuestion) == kIdYes;
+    return Sys().messages().MessageBox(question, kCaption, kMbYesNo | kMbIconQuestion) == kIdYes;
   }
 
  private:
@@ -59,13 +59,13 @@ ZorSwitches WhatCanBeRead(const std::vector<std::wstring>& args) {
 bool StartedAsUninstaller(const std::wstring& ownPath) {
   const std::wstring folder = FolderOf(ownPath);
   return !folder.empty() && EqualsNoCase(std::wstring_view(ownPath).substr(folder.size()), kUninstallerName) &&
-         CurrentHost().FileExists(folder + kUninstallLogName);
+         Sys().files().FileExists(folder + kUninstallLogName);
 }
 
 }  // namespace
 
 int RunZorProgram(std::wstring_view commandLine) {
-  Host& host = CurrentHost();
+  UserMessages& messages = Sys().messages();
   const std::vector<std::wstring> args = ZorProgramArguments(commandLine);
   std::wstring error;
   const std::optional<ZorSwitches> parsed = ParseZorSwitches(args, &error);
@@ -77,7 +77,7 @@ int RunZorProgram(std::wstring_view commandLine) {
     if (!log.Open(*switches.logFile, &problem)) {
       // The caller asked for a record of what is done; running without it
       // would leave them nothing to check, so nothing is done.
-      if (!switches.silent) host.MessageBox(problem, kCaption, kMbOk | kMbIconError);
+      if (!switches.silent) messages.MessageBox(problem, kCaption, kMbOk | kMbIconError);
       return kZorCouldNotStart;
     }
   }
@@ -91,14 +91,14 @@ int RunZorProgram(std::wstring_view commandLine) {
     exitCode = kZorCouldNotStart;
   } else if (switches.help) {
     // Asked for in so many words, so shown even with /S.
-    host.MessageBox(ZorUsageText(), kCaption, kMbOk | kMbIconInformation);
+    messages.MessageBox(ZorUsageText(), kCaption, kMbOk | kMbIconInformation);
   } else {
     // Registry values go where a program of the engine's own bitness reads
     // them: the 32-bit engine on 64-bit Windows writes the 32-bit view.
-    host.SetRegistryView(sizeof(void*) == 8 ? RegView::k64Bit : RegView::k32Bit);
+    Sys().registry().SetRegistryView(sizeof(void*) == 8 ? RegView::k64Bit : RegView::k32Bit);
     ZorRunRequest request;
     request.switches = switches;
-    request.packagePath = host.ModulePath();
+    request.packagePath = Sys().modules().ModulePath();
     if (!switches.uninstall && StartedAsUninstaller(request.packagePath)) {
       log.Write(L"started as the uninstaller: uninstalling");
       request.switches.uninstall = true;

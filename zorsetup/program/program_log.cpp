@@ -2,13 +2,14 @@
 
 #include "common/wstr.h"
 #include "engine/system_error.h"
+#include "platform/system.h"
 
 namespace zor {
 
 bool ZorLogFile::Open(const std::wstring& path, std::wstring* problem) {
   long error = kErrSuccess;
   // Others may read the log while the run writes it (a tail in a console).
-  file_ = CurrentHost().OpenFile(path, FileAccess::kWrite, kShareRead, FileCreate::kOpenAlways, &error);
+  file_ = Sys().files().OpenFile(path, FileAccess::kWrite, kShareRead, FileCreate::kOpenAlways, &error);
   if (file_ && file_->Seek(0, SeekFrom::kEnd) < 0) {
     error = file_->LastError();
     file_.reset();

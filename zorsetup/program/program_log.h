@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/file_system.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 
 #include "common/wstr.h"
 #include "engine/replacing_file.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -23,8 +23,8 @@ bool Finished(int exitCode) { return exitCode == kZorDone || exitCode == kZorRes
 }  // namespace
 
 int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction run) {
-  Host& host = CurrentHost();
-  const std::wstring temp = host.TempFolder();
+  FileSystem& files = Sys().files();
+  const std::wstring temp = Sys().paths().TempFolder();
   // The uninstallers earlier uninstalls moved here, now that their
   // processes are gone.
   if (!temp.empty()) SweepTemporaries(temp, kAsidePrefix);
@@ -43,8 +43,8 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   bool moved = false;
   if (!CreateTemporaryFile(temp, kAsidePrefix, &aside, &error)) {
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no file can be made in " + temp);
-  } else if (!host.MoveFile(own, aside, &error)) {
-    host.DeleteFile(aside);
+  } else if (!files.MoveFile(own, aside, &error)) {
+    files.DeleteFile(aside);
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be moved to " + temp + L" (error " +
            ToWString(error) + L")");
   } else {
@@ -59,20 +59,20 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   const int exitCode = run(request, ui);
   if (!Finished(exitCode)) {
     // The installation stays, and with it its uninstaller.
-    if (moved && host.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
+    if (moved && files.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
     if (moved && error != kErrSuccess)
       ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
              aside);
     return exitCode;
   }
   if (moved) {
-    host.DeleteAtRestart(aside);
+    files.DeleteAtRestart(aside);
     return exitCode;
   }
   // It ran in place: its file, the folder it leaves empty and the parent
   // folders the installation made go when Windows restarts, in this order,
   // since Windows removes a folder at restart only once it is empty.
-  if (!host.DeleteAtRestart(own) || !host.DeleteAtRestart(ownFolder)) {
+  if (!files.DeleteAtRestart(own) || !files.DeleteAtRestart(ownFolder)) {
     ui.Log(L"The uninstaller " + own +
            L" cannot be removed: it is running and Windows refused to remove it at the "
            L"next restart");
@@ -81,7 +81,7 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
   ui.Log(L"The uninstaller " + own + L" and its folder are removed when Windows restarts");
   for (const std::wstring& folder : leftForSelf) {
     if (EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) continue;
-    if (host.DeleteAtRestart(folder))
+    if (files.DeleteAtRestart(folder))
       ui.Log(L"The folder " + folder + L" is removed when Windows restarts, after the uninstaller's");
     else
       ui.Log(L"The folder " + folder + L" cannot be scheduled for removal at the next restart");

@@ -91,7 +91,7 @@ class Installation {
   bool Fail(const std::wstring& text);
   void Advance(uint64_t amount);
   int RollBack();
-  std::wstring Shown(const std::wstring& path) { return CurrentHost().ShownPath(path); }
+  std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
   std::wstring LogPath() const { return WithSeparator(plan_.installFolder) + kUninstallLogName; }
 
   const ZorRunRequest& request_;
@@ -337,7 +337,7 @@ bool Installation::RemoveLeftovers() {
       case K::kReplacedLink:
         what = Shown(r.path);
         // Already gone (the user removed it): nothing to take away.
-        if (CurrentHost().FileExists(r.path)) ok = journal_.RemoveFile(r.path, &e);
+        if (Sys().files().FileExists(r.path)) ok = journal_.RemoveFile(r.path, &e);
         break;
       case K::kValue:
         what = L"the registry value " + r.key + L" \"" + r.name + L"\"";

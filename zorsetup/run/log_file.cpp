@@ -2,7 +2,7 @@
 
 #include "common/wstr.h"
 #include "engine/system_error.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -16,7 +16,7 @@ constexpr int64_t kMaxLogBytes = 256 << 20;
 bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring* problem) {
   long e = kErrSuccess;
   std::unique_ptr<File> file =
-      CurrentHost().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &e);
+      Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &e);
   if (!file) return *problem = SystemErrorText(e == kErrSuccess ? kErrFileNotFound : e), false;
   if (file->Size() > kMaxLogBytes) return *problem = L"it is far too long for an uninstall log", false;
   std::string text;

@@ -39,7 +39,7 @@ void EveryItem(CNode* node, const std::function<void(const CZipFileIndexObject&)
 bool EnginePackage::Open(const std::wstring& path, std::wstring* problem) {
   int32_t r = extract_.Open(path);
   if (r == kResultOk) return true;
-  std::wstring shown = CurrentHost().ShownPath(path);
+  std::wstring shown = Sys().paths().ShownPath(path);
   switch (r) {
     case kResultCannotOpen:
       *problem = L"The setup cannot read its own file " + shown + L": " + SystemErrorText(LastSystemError());
@@ -89,7 +89,7 @@ int64_t EnginePackage::EngineLength() {
 }
 
 std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& failure) {
-  std::wstring shown = CurrentHost().ShownPath(target);
+  std::wstring shown = Sys().paths().ShownPath(target);
   switch (failure.fault) {
     case StreamFault::kNone:
       return L"could not write " + shown + L": " + SystemErrorText(failure.error);
@@ -110,8 +110,8 @@ std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& 
 
 bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long* error) {
   long e = kErrSuccess;
-  std::unique_ptr<File> in =
-      CurrentHost().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite, FileCreate::kOpenExisting, &e);
+  std::unique_ptr<File> in = Sys().files().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite,
+                                                    FileCreate::kOpenExisting, &e);
   if (!in) return *error = e == kErrSuccess ? kErrFileNotFound : e, false;
   if (length <= 0 || in->Size() < length) return *error = kErrInvalidFunction, false;
   // The engine is small; held whole so its header can be mended before a

@@ -9,7 +9,7 @@
 #include "engine/extract.h"
 #include "engine/extract_outcome.h"
 #include "engine/zip.h"
-#include "platform/host.h"
+#include "platform/system.h"
 
 class CZipFileIndexObject;
 

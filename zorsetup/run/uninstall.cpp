@@ -36,7 +36,7 @@ class Removal {
   void RemoveFolders();
   void RemoveKeys();
   int RollBack();
-  std::wstring Shown(const std::wstring& path) { return CurrentHost().ShownPath(path); }
+  std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
 
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
@@ -114,7 +114,7 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
         ui_.Log(L"left for the uninstaller itself to remove: " + Shown(r.path));
         return true;
       }
-      if (!CurrentHost().FileExists(r.path)) {
+      if (!Sys().files().FileExists(r.path)) {
         ui_.Log(L"already gone: " + Shown(r.path));
         return true;
       }
@@ -158,10 +158,9 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
 // is rolled back must not lose its files at the next restart.
 bool Removal::ScheduleInUse() {
   for (const std::wstring& path : inUse_) {
-    if (!CurrentHost().DeleteAtRestart(path)) {
-      failure_ = L"" + Shown(path) +
-                 L" is in use and cannot be removed now or at the next restart; close the "
-                 L"program that uses it and run the uninstaller again";
+    if (!Sys().files().DeleteAtRestart(path)) {
+      failure_ = L"" + Shown(path) + L" is in use and cannot be removed now or at the next restart; close the "
+                                      L"program that uses it and run the uninstaller again";
       return false;
     }
     atRestart_.insert(NameKey(path));
@@ -171,18 +170,18 @@ bool Removal::ScheduleInUse() {
 }
 
 void Removal::RemoveFolders() {
-  Host& host = CurrentHost();
+  FileSystem& sysFiles = Sys().files();
   // What stays in a folder for a reason of ours: the running uninstaller
   // and the folders that hold only it, and folders kept for the user.
   std::set<std::wstring> forSelf{NameKey(self_)}, kept;
   for (const std::wstring& folder : folders_) {
-    if (!host.DirectoryExists(folder)) continue;
-    if (host.RemoveFolder(folder)) {
+    if (!sysFiles.DirectoryExists(folder)) continue;
+    if (sysFiles.RemoveFolder(folder)) {
       ui_.Log(L"removed the folder " + Shown(folder));
       continue;
     }
     std::vector<DirEntry> entries;
-    host.ListDirectory(folder, &entries);
+    sysFiles.ListDirectory(folder, &entries);
     std::wstring added;
     bool holdsSelf = false, holdsKept = false;
     for (const DirEntry& entry : entries) {
@@ -207,7 +206,7 @@ void Removal::RemoveFolders() {
       forSelf.insert(key);
       if (request_.leftForUninstaller) request_.leftForUninstaller->push_back(folder);
       ui_.Log(L"left for the uninstaller itself to remove once it has ended: " + Shown(folder));
-    } else if (host.DeleteAtRestart(folder)) {
+    } else if (sysFiles.DeleteAtRestart(folder)) {
       // Only files in use are left in it: it goes after them.
       atRestart_.insert(key);
       ui_.Log(L"removed when Windows restarts, after the files in it: " + Shown(folder));
@@ -219,7 +218,7 @@ void Removal::RemoveFolders() {
 
 void Removal::RemoveKeys() {
   for (const UninstallRecord* r : keys_) {
-    long e = CurrentHost().RegDeleteKey(r->root, r->key);
+    long e = Sys().registry().RegDeleteKey(r->root, r->key);
     if (e == kErrSuccess)
       ui_.Log(L"removed the registry key " + r->key);
     else if (e != kErrFileNotFound)

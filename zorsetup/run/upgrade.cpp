@@ -6,7 +6,7 @@
 #include "common/wstr.h"
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "zorsetup/run/log_file.h"
 
 namespace zor {
@@ -89,10 +89,10 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
   return path;
 }
 
-std::optional<std::wstring> TextValue(Host& host, Host::RegKey key, const wchar_t* name) {
+std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, const wchar_t* name) {
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  if (host.RegQueryValue(key, name, &type, &data) != kErrSuccess) return std::nullopt;
+  if (registry.RegQueryValue(key, name, &type, &data) != kErrSuccess) return std::nullopt;
   if (type != kRegSz && type != kRegExpandSz) return std::nullopt;
   std::wstring text = FromUtf16Le(data.data(), data.size() / 2);
   size_t end = text.find(L'\0');
@@ -117,12 +117,12 @@ int CompareVersions(const std::wstring& a, const std::wstring& b) {
 }
 
 std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan) {
-  Host& host = CurrentHost();
-  Host::RegKey key = 0;
-  if (host.RegOpenKey(plan.uninstall.root, plan.uninstall.key, &key) != kErrSuccess) return std::nullopt;
-  std::optional<std::wstring> version = TextValue(host, key, L"DisplayVersion");
-  std::optional<std::wstring> folder = TextValue(host, key, L"InstallLocation");
-  host.RegCloseKey(key);
+  Registry& registry = Sys().registry();
+  Registry::RegKey key = 0;
+  if (registry.RegOpenKey(plan.uninstall.root, plan.uninstall.key, &key) != kErrSuccess) return std::nullopt;
+  std::optional<std::wstring> version = TextValue(registry, key, L"DisplayVersion");
+  std::optional<std::wstring> folder = TextValue(registry, key, L"InstallLocation");
+  registry.RegCloseKey(key);
   // An entry without its folder is no installation this engine can
   // upgrade or repair: it made every entry it writes with both.
   if (!folder || folder->empty()) return std::nullopt;

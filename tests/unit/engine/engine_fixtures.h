@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zortest {
 

@@ -540,7 +540,7 @@ TEST(ExtractOnePackage, APackageReplacedDuringTheRunIsNeverMixedIn) {
     zor::CMyExtract reader;
     reader.SetPackagePath(first.wstring());
     ASSERT_EQ(reader.Open(first.wstring()), zor::kResultOk);
-    bool moved = zor::CurrentHost().MoveFile(second.wstring(), first.wstring());
+    bool moved = zor::Sys().files().MoveFile(second.wstring(), first.wstring());
     std::wstring dest = (dir / "dest").wstring() + L"\\";
     reader.SetDestination(dest);
     EXPECT_EQ(reader.ExtractGroup(dest, L"Common", nullptr, nullptr), zor::kResultOk) << moved;
@@ -598,7 +598,7 @@ TEST(ExtractOpen, AGigabytePackageCostsTheTrailerAndTheIndexOnly) {
     e.m_nOffset = static_cast<int32_t>(tableStart - static_cast<int64_t>(index.size()));
     ASSERT_TRUE(zor::EncodeFileTable(&e, 1, &table));
     HugePackageHost host(size, index + table + std::string(static_cast<size_t>(tail), '\x7F'));
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Temp");
     zor::CMyExtract reader;
     ASSERT_EQ(reader.Open(L"C:\\huge.exe"), zor::kResultOk);

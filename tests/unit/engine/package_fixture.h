@@ -183,7 +183,7 @@ class PackageBench {
   std::map<std::wstring, std::string> sources;
 
  private:
-  zor::ScopedHost scope_;
+  zor::ScopedSystem scope_;
 };
 
 // The project's archive bytes, as the builder stores them in the index.

@@ -19,7 +19,7 @@ struct Stream {
 // The file-by-file loop, as reference.
 Stream Sequential(const std::wstring& path) {
   Stream s;
-  auto source = zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+  auto source = zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
                                             zor::FileCreate::kOpenExisting);
   EXPECT_TRUE(source);
   zortest::SinkFile out;
@@ -55,7 +55,7 @@ class ParallelCompressor : public ::testing::TestWithParam<PoolSetup> {};
 TEST_P(ParallelCompressor, WritesExactlyTheFileByFileStreamsInOrder) {
   const PoolSetup& c = GetParam();
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   std::vector<std::wstring> paths;
   std::vector<size_t> sizes = {0, 1, 100000, 5, 700000, 40960, 40961, 3000, 81920, 12};
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Setups, ParallelCompressor,
 
 TEST(ParallelCompressorFailures, AFailedWriteStopsTheFileAndLaterFilesStillWork) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   host.AddFile(L"C:\\a", zortest::SampleBytes(500000, 1));
   host.AddFile(L"C:\\b", zortest::SampleBytes(1000, 2));
@@ -133,7 +133,7 @@ TEST(ParallelCompressorFailures, AFailedWriteStopsTheFileAndLaterFilesStillWork)
 
 TEST(ParallelCompressorFailures, StoppingEarlyLeavesNoSpillFiles) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   std::vector<std::wstring> paths;
   for (int i = 0; i < 6; ++i) {

@@ -107,7 +107,7 @@ TEST(Paths, ContainmentIsByComponents) {
 
 TEST(Paths, DirectoryChainsAreCreatedFromTheTop) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   zor::CreateDirectoryChain(L"C:\\a\\b\\c\\");
   EXPECT_TRUE(host.HasDirectory(L"C:\\a"));
   EXPECT_TRUE(host.HasDirectory(L"C:\\a\\b"));
@@ -118,7 +118,7 @@ TEST(Paths, DirectoryChainsAreCreatedFromTheTop) {
 
 TEST(Paths, UniqueFilesNeverReuseANameInUse) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   std::wstring first, second;
   auto a = zor::CreateUniqueFile(L"C:\\Temp\\", L"Zor", &first);

@@ -34,7 +34,7 @@ class ReplacingFileTest : public ::testing::Test {
     EXPECT_EQ(Names(dir.Fs()).size(), 2u) << "the temporary lies beside the target";
   }
 
-  zor::ScopedHost platform{&zor::PlatformHost()};
+  zor::ScopedSystem platform{&zor::PlatformFileSystem()};
   zortest::ScratchDir dir;
   const std::wstring target = dir.Path(L"setup.exe");
 };

@@ -131,7 +131,7 @@ class SignedPackage : public ::testing::Test {
     EXPECT_TRUE(Shell("osslsigncode verify -CAfile " + Quoted(dir.Path(L"cert.pem")) + " -in " + Quoted(path)))
         << "the signature covers the whole package and checks out";
 
-    auto file = zor::CurrentHost().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+    auto file = zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
                                             zor::FileCreate::kOpenExisting);
     ASSERT_TRUE(file);
     zor::TrailerInfo info;
@@ -211,7 +211,7 @@ TEST_F(SignedPackage, UninstallerCopyOfASignedPackageIsAWellFormedProgram) {
   ASSERT_EQ(length, 1024);
 
   const std::wstring copyPath = dir.Path(L"Uninstall.exe");
-  auto out = zor::CurrentHost().OpenFile(copyPath, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
+  auto out = zor::Sys().files().OpenFile(copyPath, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
   ASSERT_TRUE(out);
   long error = 0;
   ASSERT_TRUE(zor::CopyEngine(signedPath, length, *out, &error)) << error;

@@ -108,7 +108,7 @@ TEST(ArchiveString, LongStringsDecodeTheSameAcrossPieces) {
       return out;
     }
   } host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   std::string text;
   while (text.size() < 20000) text += text.size() % 3 ? "\x82\x41\x82\x42 " : "\x83\x43" "ab\x84";
   for (const std::string& eight : {text, std::string(9000, '\x82')}) {

@@ -72,7 +72,7 @@ TEST(ConditionTable, Choice) {
 
 TEST(ConditionTable, ThisMachineUsesOsCodeAndSystemLanguage) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   CInstallConditionTable table;
   Fill(table, {{kXp, 0x0409, L"xp us"}, {kXp, 0x0407, L"xp de"}, {0, 0x0407, L"any de"}});
   host.langId = 0x0407;
@@ -188,7 +188,7 @@ TEST(PreDefineFolderTable, BuiltInRows) {
 
 TEST(PreDefineFolder, ResolvesThroughTheHost) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.specialFolders[37] = L"C:\\WINDOWS\\system32";
   std::unique_ptr<CPreDefineFolderTable> table = GetPreDefineFolderTable();
   EXPECT_EQ(table->FindById(37)->ResolvePath(), L"C:\\WINDOWS\\system32");

@@ -20,7 +20,7 @@ TEST(DefaultBox, TablesComeFromTheDefaultFolderBesideTheProgram) {
   host.AddDirectory(L"C:\\Tools\\Builder\\default");
   host.AddFile(L"C:\\Tools\\Builder\\default\\string.ini", "[CString]\r\n8001=Change the window size\r\n");
   host.AddFile(L"C:\\Tools\\Builder\\default\\bitmap.ini", "[Bitmap]\r\n8001=a.bmp\r\n");
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   CDefaultBox box;
   EXPECT_EQ(box.GetStringFile(), L"C:\\Tools\\Builder\\default\\string.ini");
   EXPECT_EQ(box.GetBitmapFile(), L"C:\\Tools\\Builder\\default\\bitmap.ini");

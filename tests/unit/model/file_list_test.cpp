@@ -84,7 +84,7 @@ TEST(ZipFileIndexObject, CopyKeepsEveryMemberIncludingTheFolder) {
 
 TEST(ZipFileIndexObject, TargetNameAndSource) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.specialFolders[38] = L"C:\\Program Files";
   host.AddFile(L"C:\\build\\a.dll", "x");
 
@@ -108,7 +108,7 @@ TEST(ZipFileIndexObject, TargetNameAndSource) {
 
 TEST(ExtractFileList, FlatListEditing) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\b\\1.txt", "1");
   host.AddFile(L"C:\\b\\2.txt", "2");
   CExtractFileList group;
@@ -137,7 +137,7 @@ TEST(ExtractFileList, FlatListEditing) {
 
 TEST(ExtractFileList, StoresNameReservedAndTreeButNotTheFlatList) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\b\\1.txt", "1");
   CExtractFileList group;
   group.SetName(L"English");

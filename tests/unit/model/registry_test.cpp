@@ -153,7 +153,7 @@ TEST(RegistryValue, ApplyAndRemoveThroughTheHost) {
   };
   for (const Case& c : cases) {
     Host host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     c.before(host);
     std::unique_ptr<CRegistryValue> v(NewValue(kNew));
     c.edit(*v);
@@ -180,7 +180,7 @@ TEST(RegistryTable, NameFirstThenValuesAndRootSetAfterLoading) {
   ASSERT_TRUE(back);
   ASSERT_EQ(back->GetValues().GetCount(), 1u);
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   CRegistryValue* loaded = back->GetValues().GetHead();
   EXPECT_EQ(loaded->ApplyValue(), 0);  // no root yet
   back->SetRootKey(zor::kHkeyCurrentUser);

@@ -44,7 +44,7 @@ TEST(OsCode, VersionTable) {
 
 TEST(OsCode, ExtendedFormFirstThenBasicThenZero) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.versionEx = Version(2, 5, 1);
   host.versionBasic = Version(2, 5, 0);
   EXPECT_EQ(CurrentOsCode(), 0x15002u);
@@ -70,7 +70,7 @@ TEST(AdminSelect, RunThroughTheHost) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.administrator << " " << c.check);
     zor::TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     if (c.administrator) host.devices.insert(L"\\\\.\\PHYSICALDRIVE0");
     CAdminSelect admin;
     admin.SetCheckEnabled(c.check);
@@ -133,7 +133,7 @@ TEST(OSSelect, RunOnEachSystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zor::TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.versionEx = c.ex;
     host.versionBasic = c.basic;
     COSSelect os;
@@ -251,7 +251,7 @@ TEST(AutoSelect, RunPicksForThisMachine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zor::TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.versionEx = c.version;
     host.langId = c.langId;
     CAutoSelect autoSel;

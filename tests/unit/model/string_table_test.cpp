@@ -108,7 +108,7 @@ TEST(StringTable, FindTakesTheFirstMatchAndClearEmpties) {
 
 TEST(StringTable, LoadsTheCStringSectionAfterExistingEntries) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\p\\English.ini", kIni);
   CStringTable t;
   t.GetEntries().AddTail(new CIDString(1, 1, L"kept"));
@@ -126,7 +126,7 @@ TEST(StringTable, LoadsTheCStringSectionAfterExistingEntries) {
 
 TEST(StringTable, LoadsUtf16Files) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   std::string bytes = "\xFF\xFE";
   for (char16_t c : std::u16string(u"[CString]\r\n7=\u00E9t\u00E9\r\n")) {
     bytes.push_back(static_cast<char>(c & 0xFF));
@@ -140,7 +140,7 @@ TEST(StringTable, LoadsUtf16Files) {
 
 TEST(StringTable, UnreadableFilesLeaveTheTableUnchanged) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\locked.ini", kIni);
   host.lockedFiles.insert(zor::TestHost::Normalize(L"C:\\locked.ini"));
   host.AddFile(L"C:\\empty.ini", "");
@@ -157,7 +157,7 @@ TEST(StringTable, UnreadableFilesLeaveTheTableUnchanged) {
 
 TEST(BitmapTable, LoadsPathsBesideTheRunningProgram) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\p\\bitmaps.ini", "[CString]\n1=text\n[Bitmap]\n8001=a.bmp\n8002=\nlong_key_10=x.bmp\nbare\n");
   struct Case {
     const wchar_t* module;
@@ -180,7 +180,7 @@ TEST(BitmapTable, LoadsPathsBesideTheRunningProgram) {
 
 TEST(BitmapTable, ValidatedAddCopiesAnEntryWhosePictureExists) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddFile(L"C:\\pic\\a.bmp", "BM");
   CIDBitmap bmp;
   bmp.SetId(3);

@@ -62,33 +62,35 @@ TEST(ListDirectory, TestHostListsWhatIsDirectlyInsideAFolder) {
 
 // Through the seam, so the same test runs on Linux and under Wine.
 TEST(ListDirectory, PlatformHostListsARealFolder) {
-  zor::Host& host = zor::PlatformHost();
-  std::wstring dir = host.TempFolder() + L"zor-list-" + zor::ToWString(static_cast<long long>(std::random_device()()));
-  ASSERT_TRUE(host.CreateDirectory(dir));
-  ASSERT_TRUE(host.CreateDirectory(dir + L"/Sub"));
+  zor::PathNames& paths = zor::Sys().paths();
+  zor::FileSystem& files = zor::Sys().files();
+  std::wstring dir = paths.TempFolder() + L"zor-list-" + zor::ToWString(static_cast<long long>(std::random_device()()));
+  ASSERT_TRUE(files.CreateDirectory(dir));
+  ASSERT_TRUE(files.CreateDirectory(dir + L"/Sub"));
   {
-    auto file = host.OpenFile(dir + L"/data.bin", zor::FileAccess::kWrite, zor::kShareNone, zor::FileCreate::kCreateNew);
+    auto file =
+        files.OpenFile(dir + L"/data.bin", zor::FileAccess::kWrite, zor::kShareNone, zor::FileCreate::kCreateNew);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Write("12345", 5), 5);
-    auto empty = host.OpenFile(dir + L"/\u00e9t\u00e9", zor::FileAccess::kWrite, zor::kShareNone,
-                               zor::FileCreate::kCreateNew);
+    auto empty =
+        files.OpenFile(dir + L"/\u00e9t\u00e9", zor::FileAccess::kWrite, zor::kShareNone, zor::FileCreate::kCreateNew);
     ASSERT_TRUE(empty);
   }
   std::vector<zor::DirEntry> entries;
-  ASSERT_TRUE(host.ListDirectory(dir, &entries));
+  ASSERT_TRUE(files.ListDirectory(dir, &entries));
   std::vector<std::string> names;
   for (const zor::DirEntry& e : entries)
     names.push_back(zor::ToUtf8(e.name) + (e.isDirectory ? "/" : " " + std::to_string(e.size)));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Sub/", "data.bin 5", "\xC3\xA9t\xC3\xA9 0"}));
-  ASSERT_TRUE(host.ListDirectory(dir + L"/Sub/", &entries));
+  ASSERT_TRUE(files.ListDirectory(dir + L"/Sub/", &entries));
   EXPECT_TRUE(entries.empty());
-  EXPECT_FALSE(host.ListDirectory(dir + L"/data.bin", &entries));
-  EXPECT_FALSE(host.ListDirectory(dir + L"/missing", &entries));
-  EXPECT_FALSE(host.ListDirectory(L"", &entries));
+  EXPECT_FALSE(files.ListDirectory(dir + L"/data.bin", &entries));
+  EXPECT_FALSE(files.ListDirectory(dir + L"/missing", &entries));
+  EXPECT_FALSE(files.ListDirectory(L"", &entries));
 
-  host.DeleteFile(dir + L"/data.bin");
-  host.DeleteFile(dir + L"/\u00e9t\u00e9");
+  files.DeleteFile(dir + L"/data.bin");
+  files.DeleteFile(dir + L"/\u00e9t\u00e9");
   RemoveFolder(dir + L"/Sub");
   RemoveFolder(dir);
 }

@@ -20,38 +20,38 @@ class Win32Setup : public zor_test::TempFolderTest {
   Win32Setup() : TempFolderTest("zor-setup-") {}
 
   void Write(const std::wstring& path, const std::string& bytes) {
-    auto f = host_.OpenFile(path, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
+    auto f = zor::PlatformFileSystem().OpenFile(path, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
     ASSERT_TRUE(f);
     f->Write(bytes.data(), bytes.size());
   }
   std::string Read(const std::wstring& path) {
-    auto f = host_.OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+    auto f = zor::PlatformFileSystem().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead,
+                                                zor::FileCreate::kOpenExisting);
     std::string out;
     char chunk[64];
     int64_t n;
     while (f && (n = f->Read(chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
     return out;
   }
-
-  zor::Host& host_ = zor::PlatformHost();
 };
 
 TEST_F(Win32Setup, CopyReplacesOnlyWhenAllowed) {
   Write(PathOf("a"), "new");
   Write(PathOf("b"), "old");
   long error = 0;
-  EXPECT_FALSE(host_.CopyFileTo(PathOf("a"), PathOf("b"), true, &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().CopyFileTo(PathOf("a"), PathOf("b"), true, &error));
   EXPECT_EQ(error, 80) << "ERROR_FILE_EXISTS";
-  EXPECT_TRUE(host_.CopyFileTo(PathOf("a"), PathOf("b"), false, &error));
+  EXPECT_TRUE(zor::PlatformFileSystem().CopyFileTo(PathOf("a"), PathOf("b"), false, &error));
   EXPECT_EQ(Read(PathOf("b")), "new");
-  EXPECT_FALSE(host_.CopyFileTo(PathOf("missing"), PathOf("c"), false, &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().CopyFileTo(PathOf("missing"), PathOf("c"), false, &error));
   EXPECT_EQ(error, zor::kErrFileNotFound);
 }
 
 TEST_F(Win32Setup, SystemAndWindowsFoldersExist) {
-  std::wstring system = host_.SystemFolder(), windows = host_.WindowsFolder();
-  EXPECT_TRUE(host_.DirectoryExists(system)) << zor::ToUtf8(system);
-  EXPECT_TRUE(host_.DirectoryExists(windows)) << zor::ToUtf8(windows);
+  std::wstring system = zor::PlatformKnownFolders().SystemFolder(),
+               windows = zor::PlatformKnownFolders().WindowsFolder();
+  EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(system)) << zor::ToUtf8(system);
+  EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(windows)) << zor::ToUtf8(windows);
   EXPECT_NE(system.back(), L'\\');
   EXPECT_EQ(zor::AsciiLower(system.substr(0, windows.size())), zor::AsciiLower(windows));
 }
@@ -59,15 +59,15 @@ TEST_F(Win32Setup, SystemAndWindowsFoldersExist) {
 TEST_F(Win32Setup, BitnessAndRedirection) {
   uintptr_t cookie = 7;
 #ifdef _WIN64
-  EXPECT_FALSE(host_.IsWow64());
-  EXPECT_TRUE(host_.Is64BitWindows());
+  EXPECT_FALSE(zor::PlatformSystemFacts().IsWow64());
+  EXPECT_TRUE(zor::PlatformSystemFacts().Is64BitWindows());
   // Nothing to switch in a 64-bit process.
-  EXPECT_FALSE(host_.DisableFsRedirection(&cookie));
+  EXPECT_FALSE(zor::PlatformSystemFacts().DisableFsRedirection(&cookie));
   EXPECT_EQ(cookie, 0u);
 #else
-  EXPECT_EQ(host_.Is64BitWindows(), host_.IsWow64());
-  if (host_.DisableFsRedirection(&cookie)) {
-    EXPECT_TRUE(host_.RevertFsRedirection(cookie));
+  EXPECT_EQ(zor::PlatformSystemFacts().Is64BitWindows(), zor::PlatformSystemFacts().IsWow64());
+  if (zor::PlatformSystemFacts().DisableFsRedirection(&cookie)) {
+    EXPECT_TRUE(zor::PlatformSystemFacts().RevertFsRedirection(cookie));
   }
 #endif
 }
@@ -75,21 +75,21 @@ TEST_F(Win32Setup, BitnessAndRedirection) {
 TEST_F(Win32Setup, FolderWithAnAccessList) {
   const std::wstring sddl = L"D:(A;OICI;GA;;;BG)(A;OICI;GA;;;AN)(A;OICI;GA;;;AU)(A;OICI;GA;;;BA)";
   long error = 0;
-  EXPECT_TRUE(host_.CreateDirectoryWithSddl(PathOf("open"), sddl, &error));
-  EXPECT_TRUE(host_.DirectoryExists(PathOf("open")));
-  EXPECT_FALSE(host_.CreateDirectoryWithSddl(PathOf("open"), sddl, &error));
+  EXPECT_TRUE(zor::PlatformFileSystem().CreateDirectoryWithSddl(PathOf("open"), sddl, &error));
+  EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(PathOf("open")));
+  EXPECT_FALSE(zor::PlatformFileSystem().CreateDirectoryWithSddl(PathOf("open"), sddl, &error));
   EXPECT_EQ(error, zor::kErrAlreadyExists);
-  EXPECT_FALSE(host_.CreateDirectoryWithSddl(PathOf("no\\such"), sddl, &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().CreateDirectoryWithSddl(PathOf("no\\such"), sddl, &error));
   EXPECT_EQ(error, zor::kErrPathNotFound);
 }
 
 TEST_F(Win32Setup, ShellLinkIsSavedWithItsFields) {
   zor::ShellLink link;
-  link.target = host_.SystemFolder() + L"\\notepad.exe";
+  link.target = zor::PlatformKnownFolders().SystemFolder() + L"\\notepad.exe";
   link.linkPath = PathOf("note.lnk");
   link.workingFolder = dir_.wstring();
-  ASSERT_TRUE(host_.CreateShellLink(link));
-  ASSERT_TRUE(host_.FileExists(link.linkPath));
+  ASSERT_TRUE(zor::PlatformShell().CreateShellLink(link));
+  ASSERT_TRUE(zor::PlatformFileSystem().FileExists(link.linkPath));
   // Read it back through the same shell object.
   ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
   IShellLinkW* read = nullptr;
@@ -109,53 +109,55 @@ TEST_F(Win32Setup, ShellLinkIsSavedWithItsFields) {
   ::CoUninitialize();
 
   link.linkPath = PathOf("missing\\note.lnk");
-  EXPECT_FALSE(host_.CreateShellLink(link));
+  EXPECT_FALSE(zor::PlatformShell().CreateShellLink(link));
 }
 
 TEST_F(Win32Setup, NamedEventIsHeldOnce) {
   std::wstring name = L"Local\\zor-setup-test-" + zor::ToWString(_getpid());
-  EXPECT_EQ(host_.CreateNamedEvent(name), zor::kErrSuccess);
-  EXPECT_EQ(host_.CreateNamedEvent(name), zor::kErrAlreadyExists);
+  EXPECT_EQ(zor::PlatformProcess().CreateNamedEvent(name), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformProcess().CreateNamedEvent(name), zor::kErrAlreadyExists);
 }
 
 TEST_F(Win32Setup, ModulesProcsAndResources) {
-  zor::Host::Module kernel = host_.LoadModule(L"Kernel32.dll");
+  zor::Modules::Module kernel = zor::PlatformModules().LoadModule(L"Kernel32.dll");
   ASSERT_NE(kernel, 0u);
-  EXPECT_NE(host_.ModuleProc(kernel, "GetSystemDirectoryW"), nullptr);
-  EXPECT_EQ(host_.ModuleProc(kernel, "NoSuchEntryPoint"), nullptr);
+  EXPECT_NE(zor::PlatformModules().ModuleProc(kernel, "GetSystemDirectoryW"), nullptr);
+  EXPECT_EQ(zor::PlatformModules().ModuleProc(kernel, "NoSuchEntryPoint"), nullptr);
   std::string bytes;
-  EXPECT_FALSE(host_.ReadResource(kernel, L"SFX_DLL", 134, &bytes));
-  host_.UnloadModule(kernel);
-  EXPECT_EQ(host_.LoadModule(PathOf("none.dll")), 0u);
+  EXPECT_FALSE(zor::PlatformModules().ReadResource(kernel, L"SFX_DLL", 134, &bytes));
+  zor::PlatformModules().UnloadModule(kernel);
+  EXPECT_EQ(zor::PlatformModules().LoadModule(PathOf("none.dll")), 0u);
 #ifdef ZOR_LANGUAGE_MODULE_DIR
   // A language module's string table: block 8 holds ids 112 to 127.
-  zor::Host::Module module = host_.LoadModule(zor::FromUtf8(ZOR_LANGUAGE_MODULE_DIR) + L"\\InstallEn.dll");
+  zor::Modules::Module module =
+      zor::PlatformModules().LoadModule(zor::FromUtf8(ZOR_LANGUAGE_MODULE_DIR) + L"\\InstallEn.dll");
   ASSERT_NE(module, 0u);
-  ASSERT_TRUE(host_.ReadResource(module, L"#6", 8, &bytes));
+  ASSERT_TRUE(zor::PlatformModules().ReadResource(module, L"#6", 8, &bytes));
   std::wstring text = zor::FromUtf16Le(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() / 2);
   EXPECT_NE(text.find(L"Tarvex Lumaglimpse.lnk"), std::wstring::npos);
-  host_.UnloadModule(module);
+  zor::PlatformModules().UnloadModule(module);
 #endif
 }
 
 TEST_F(Win32Setup, AnsiConversionHasAByteLimit) {
   std::string out = "kept";
-  EXPECT_TRUE(host_.WideToAnsi(std::wstring(259, L'a'), 260, &out));
+  EXPECT_TRUE(zor::PlatformSystemFacts().WideToAnsi(std::wstring(259, L'a'), 260, &out));
   EXPECT_EQ(out.size(), 259u);
   out = "kept";
-  EXPECT_FALSE(host_.WideToAnsi(std::wstring(260, L'a'), 260, &out));
+  EXPECT_FALSE(zor::PlatformSystemFacts().WideToAnsi(std::wstring(260, L'a'), 260, &out));
   EXPECT_EQ(out, "kept");
-  EXPECT_TRUE(host_.WideToAnsi(L"", 260, &out));
+  EXPECT_TRUE(zor::PlatformSystemFacts().WideToAnsi(L"", 260, &out));
   EXPECT_EQ(out, "");
 }
 
 TEST_F(Win32Setup, StartedProgramRuns) {
   std::wstring marker = PathOf("started.txt");
   std::wstring parameters = L"/c echo started> \"" + marker + L"\"";
-  ASSERT_TRUE(host_.StartProgram(L"open", L"cmd.exe", parameters, std::wstring(), zor::kSwHide));
-  for (int i = 0; i < 100 && !host_.FileExists(marker); ++i) ::Sleep(100);
-  EXPECT_TRUE(host_.FileExists(marker));
-  EXPECT_FALSE(host_.StartProgram(L"open", PathOf("no-such-program.exe"), L"", std::wstring(), zor::kSwHide));
+  ASSERT_TRUE(zor::PlatformShell().StartProgram(L"open", L"cmd.exe", parameters, std::wstring(), zor::kSwHide));
+  for (int i = 0; i < 100 && !zor::PlatformFileSystem().FileExists(marker); ++i) ::Sleep(100);
+  EXPECT_TRUE(zor::PlatformFileSystem().FileExists(marker));
+  EXPECT_FALSE(
+      zor::PlatformShell().StartProgram(L"open", PathOf("no-such-program.exe"), L"", std::wstring(), zor::kSwHide));
 }
 
 }  // namespace

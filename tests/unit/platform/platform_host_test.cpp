@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #ifdef _WIN32
 #include "platform/win32/win32_host.h"
 #endif
@@ -33,8 +33,6 @@ using zor::SeekFrom;
 class PlatformHost : public zor_test::TempFolderTest {
  protected:
   PlatformHost() : TempFolderTest("zor-host-") {}
-
-  zor::Host& host_ = zor::PlatformHost();
 };
 
 std::string ReadAll(zor::File& f) {
@@ -48,7 +46,8 @@ std::string ReadAll(zor::File& f) {
 TEST_F(PlatformHost, FileReadWriteSeek) {
   std::wstring path = PathOf("data.bin");
   long error = -1;
-  auto f = host_.OpenFile(path, FileAccess::kReadWrite, zor::kShareRead, FileCreate::kCreateNew, &error);
+  auto f =
+      zor::PlatformFileSystem().OpenFile(path, FileAccess::kReadWrite, zor::kShareRead, FileCreate::kCreateNew, &error);
   ASSERT_TRUE(f);
   EXPECT_EQ(error, zor::kErrSuccess);
   EXPECT_EQ(f->Write("hello world", 11), 11);
@@ -64,29 +63,31 @@ TEST_F(PlatformHost, FileReadWriteSeek) {
 
   // Creation dispositions on an existing file.
   error = -1;
-  auto keep = host_.OpenFile(path, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenAlways, &error);
+  auto keep =
+      zor::PlatformFileSystem().OpenFile(path, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenAlways, &error);
   ASSERT_TRUE(keep);
   EXPECT_EQ(error, zor::kErrSuccess) << "opening an existing file is success, not 'already exists'";
   EXPECT_EQ(ReadAll(*keep), "hello world");
   keep.reset();
   error = -1;
-  auto trunc = host_.OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways, &error);
+  auto trunc =
+      zor::PlatformFileSystem().OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways, &error);
   ASSERT_TRUE(trunc);
   EXPECT_EQ(error, zor::kErrSuccess);
   EXPECT_EQ(trunc->Size(), 0);
   trunc.reset();
-  EXPECT_FALSE(host_.OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateNew));
+  EXPECT_FALSE(zor::PlatformFileSystem().OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateNew));
 }
 
 TEST_F(PlatformHost, MissingFilesReportNotFound) {
   long error = -1;
-  EXPECT_FALSE(host_.OpenFile(PathOf("missing.bin"), FileAccess::kRead, zor::kShareRead, FileCreate::kOpenExisting,
-                              &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().OpenFile(PathOf("missing.bin"), FileAccess::kRead, zor::kShareRead,
+                                                  FileCreate::kOpenExisting, &error));
   EXPECT_EQ(error, zor::kErrFileNotFound);
-  EXPECT_FALSE(host_.FileExists(PathOf("missing.bin")));
-  EXPECT_FALSE(host_.DirectoryExists(PathOf("missing")));
-  EXPECT_FALSE(host_.DeleteFile(PathOf("missing.bin")));
-  EXPECT_FALSE(host_.MoveFile(PathOf("missing.bin"), PathOf("other.bin")));
+  EXPECT_FALSE(zor::PlatformFileSystem().FileExists(PathOf("missing.bin")));
+  EXPECT_FALSE(zor::PlatformFileSystem().DirectoryExists(PathOf("missing")));
+  EXPECT_FALSE(zor::PlatformFileSystem().DeleteFile(PathOf("missing.bin")));
+  EXPECT_FALSE(zor::PlatformFileSystem().MoveFile(PathOf("missing.bin"), PathOf("other.bin")));
 }
 
 TEST_F(PlatformHost, APathWithANulCharacterNamesNoFile) {
@@ -94,8 +95,8 @@ TEST_F(PlatformHost, APathWithANulCharacterNamesNoFile) {
   std::ofstream(dir_ / "a") << "not this one";
   for (FileCreate create : {FileCreate::kOpenExisting, FileCreate::kCreateAlways}) {
     long error = -1;
-    EXPECT_FALSE(host_.OpenFile(PathOf("a") + std::wstring(L"\0b", 2), FileAccess::kReadWrite, zor::kShareRead, create,
-                                &error));
+    EXPECT_FALSE(zor::PlatformFileSystem().OpenFile(PathOf("a") + std::wstring(L"\0b", 2), FileAccess::kReadWrite,
+                                                    zor::kShareRead, create, &error));
     EXPECT_EQ(error, zor::kErrInvalidName);
   }
   EXPECT_FALSE(fs::exists(dir_ / "b"));
@@ -106,58 +107,61 @@ TEST_F(PlatformHost, APathWithANulCharacterNamesNoFile) {
 TEST_F(PlatformHost, FoldersAndMoves) {
   std::wstring sub = PathOf("sub");
   long error = -1;
-  EXPECT_TRUE(host_.CreateDirectory(sub, &error));
+  EXPECT_TRUE(zor::PlatformFileSystem().CreateDirectory(sub, &error));
   EXPECT_EQ(error, zor::kErrSuccess);
-  EXPECT_FALSE(host_.CreateDirectory(sub, &error)) << "creating an existing folder fails";
+  EXPECT_FALSE(zor::PlatformFileSystem().CreateDirectory(sub, &error)) << "creating an existing folder fails";
   EXPECT_EQ(error, zor::kErrAlreadyExists);
-  EXPECT_FALSE(host_.CreateDirectory(PathOf("none/deeper"), &error)) << "the parent is missing";
+  EXPECT_FALSE(zor::PlatformFileSystem().CreateDirectory(PathOf("none/deeper"), &error)) << "the parent is missing";
   EXPECT_EQ(error, zor::kErrPathNotFound);
-  EXPECT_TRUE(host_.DirectoryExists(sub));
-  EXPECT_FALSE(host_.FileExists(sub));
-  EXPECT_FALSE(host_.OpenFile(sub, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenExisting, &error))
+  EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(sub));
+  EXPECT_FALSE(zor::PlatformFileSystem().FileExists(sub));
+  EXPECT_FALSE(
+      zor::PlatformFileSystem().OpenFile(sub, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenExisting, &error))
       << "a folder does not open as a file";
   EXPECT_EQ(error, zor::kErrAccessDenied);
 
   std::wstring a = PathOf("a.txt"), b = PathOf("b.txt");
   for (auto [path, text] : {std::pair{a, "new"}, std::pair{b, "old contents"}}) {
-    auto f = host_.OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways);
+    auto f = zor::PlatformFileSystem().OpenFile(path, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways);
     ASSERT_TRUE(f);
     f->Write(text, std::char_traits<char>::length(text));
   }
-  EXPECT_TRUE(host_.MoveFile(a, b)) << "moving replaces the target";
-  EXPECT_FALSE(host_.FileExists(a));
-  EXPECT_TRUE(host_.FileExists(b));
-  auto f = host_.OpenFile(b, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenExisting);
+  EXPECT_TRUE(zor::PlatformFileSystem().MoveFile(a, b)) << "moving replaces the target";
+  EXPECT_FALSE(zor::PlatformFileSystem().FileExists(a));
+  EXPECT_TRUE(zor::PlatformFileSystem().FileExists(b));
+  auto f = zor::PlatformFileSystem().OpenFile(b, FileAccess::kRead, zor::kShareRead, FileCreate::kOpenExisting);
   ASSERT_TRUE(f);
   EXPECT_EQ(ReadAll(*f), "new");
   f.reset();
-  EXPECT_TRUE(host_.DeleteFile(b));
-  EXPECT_FALSE(host_.FileExists(b));
-  EXPECT_FALSE(host_.MoveFile(a, b, &error)) << "nothing to move";
+  EXPECT_TRUE(zor::PlatformFileSystem().DeleteFile(b));
+  EXPECT_FALSE(zor::PlatformFileSystem().FileExists(b));
+  EXPECT_FALSE(zor::PlatformFileSystem().MoveFile(a, b, &error)) << "nothing to move";
   EXPECT_EQ(error, zor::kErrFileNotFound);
 }
 
 TEST_F(PlatformHost, FileIdsTellFilesApartWhateverTheSpelling) {
   std::wstring a = PathOf("a.txt");
-  ASSERT_TRUE(host_.OpenFile(a, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
-  ASSERT_TRUE(host_.OpenFile(PathOf("b.txt"), FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
-  ASSERT_TRUE(host_.CreateDirectory(PathOf("sub")));
+  ASSERT_TRUE(zor::PlatformFileSystem().OpenFile(a, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
+  ASSERT_TRUE(zor::PlatformFileSystem().OpenFile(PathOf("b.txt"), FileAccess::kWrite, zor::kShareNone,
+                                                 FileCreate::kCreateAlways));
+  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("sub")));
   zor::FileId id, again, other, folder;
-  ASSERT_TRUE(host_.GetFileId(a, &id));
-  ASSERT_TRUE(host_.GetFileId((dir_ / "sub" / ".." / "." / "a.txt").wstring(), &again));
+  ASSERT_TRUE(zor::PlatformFileSystem().GetFileId(a, &id));
+  ASSERT_TRUE(zor::PlatformFileSystem().GetFileId((dir_ / "sub" / ".." / "." / "a.txt").wstring(), &again));
   EXPECT_EQ(again, id);
-  ASSERT_TRUE(host_.GetFileId(PathOf("b.txt"), &other));
+  ASSERT_TRUE(zor::PlatformFileSystem().GetFileId(PathOf("b.txt"), &other));
   EXPECT_NE(other, id);
-  ASSERT_TRUE(host_.GetFileId(PathOf("sub"), &folder)) << "folders have ids too";
+  ASSERT_TRUE(zor::PlatformFileSystem().GetFileId(PathOf("sub"), &folder)) << "folders have ids too";
   EXPECT_NE(folder, id);
-  EXPECT_FALSE(host_.GetFileId(PathOf("none.txt"), &other));
+  EXPECT_FALSE(zor::PlatformFileSystem().GetFileId(PathOf("none.txt"), &other));
 }
 
 TEST_F(PlatformHost, FolderChainsGoDownWithoutFollowingLinks) {
-  ASSERT_TRUE(host_.CreateDirectory(PathOf("have")));
-  ASSERT_TRUE(host_.CreateDirectory(PathOf("have/inner")));
-  ASSERT_TRUE(host_.OpenFile(PathOf("file.txt"), FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));
-  ASSERT_TRUE(host_.CreateDirectory(PathOf("elsewhere")));
+  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("have")));
+  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("have/inner")));
+  ASSERT_TRUE(zor::PlatformFileSystem().OpenFile(PathOf("file.txt"), FileAccess::kWrite, zor::kShareNone,
+                                                 FileCreate::kCreateAlways));
+  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("elsewhere")));
 #ifndef _WIN32
   // Links a Windows program cannot make here; the Wine test of extraction
   // plants them from outside.
@@ -191,48 +195,49 @@ TEST_F(PlatformHost, FolderChainsGoDownWithoutFollowingLinks) {
     }
     SCOPED_TRACE(zor::ToUtf8(text));
     int failed = 99;
-    zor::Host::FolderChain chain = 0;
-    EXPECT_EQ(host_.OpenFolderChain(dir_.wstring(), names, c.create, &failed, &chain), c.result);
+    zor::HeldFolders::FolderChain chain = 0;
+    EXPECT_EQ(zor::PlatformHeldFolders().OpenFolderChain(dir_.wstring(), names, c.create, &failed, &chain), c.result);
     EXPECT_EQ(failed, c.failed);
     if (c.result == zor::kErrSuccess) {
       EXPECT_TRUE(fs::is_directory(dir_ / zor::ToUtf8(text)));
     }
-    host_.ReleaseFolderChain(chain);
+    zor::PlatformHeldFolders().ReleaseFolderChain(chain);
   }
   // Nothing was made where a link leads.
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "x"));
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "later"));
   int failed = 0;
-  zor::Host::FolderChain chain = 0;
-  EXPECT_EQ(host_.OpenFolderChain(PathOf("none"), {}, true, &failed, &chain), zor::kErrPathNotFound);
+  zor::HeldFolders::FolderChain chain = 0;
+  EXPECT_EQ(zor::PlatformHeldFolders().OpenFolderChain(PathOf("none"), {}, true, &failed, &chain),
+            zor::kErrPathNotFound);
   EXPECT_EQ(failed, -1);
 
-  EXPECT_EQ(host_.KindOf(PathOf("have")), zor::EntryKind::kFolder);
-  EXPECT_EQ(host_.KindOf(PathOf("file.txt")), zor::EntryKind::kFile);
-  EXPECT_EQ(host_.KindOf(PathOf("none")), zor::EntryKind::kNothing);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("have")), zor::EntryKind::kFolder);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("file.txt")), zor::EntryKind::kFile);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("none")), zor::EntryKind::kNothing);
 #ifndef _WIN32
-  EXPECT_EQ(host_.KindOf(PathOf("have/link")), zor::EntryKind::kLink);
-  EXPECT_EQ(host_.KindOf(PathOf("dangling")), zor::EntryKind::kLink);
-  EXPECT_EQ(host_.KindOf(PathOf("pipe")), zor::EntryKind::kPipe);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("have/link")), zor::EntryKind::kLink);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("dangling")), zor::EntryKind::kLink);
+  EXPECT_EQ(zor::PlatformFileSystem().KindOf(PathOf("pipe")), zor::EntryKind::kPipe);
 #endif
 }
 
 TEST_F(PlatformHost, ProgramAndTemporaryFolder) {
-  std::wstring module = host_.ModulePath();
+  std::wstring module = zor::PlatformModules().ModulePath();
   std::wstring name = module.substr(module.find_last_of(L"\\/") + 1);
   EXPECT_EQ(zor::AsciiLower(name).rfind(L"zor_unit_tests", 0), 0u) << zor::ToUtf8(module);
-  EXPECT_TRUE(host_.FileExists(module)) << zor::ToUtf8(module);
-  std::wstring temp = host_.TempFolder();
+  EXPECT_TRUE(zor::PlatformFileSystem().FileExists(module)) << zor::ToUtf8(module);
+  std::wstring temp = zor::PlatformPathNames().TempFolder();
   ASSERT_FALSE(temp.empty());
   EXPECT_TRUE(temp.back() == L'\\' || temp.back() == L'/') << zor::ToUtf8(temp);
-  EXPECT_TRUE(host_.DirectoryExists(temp)) << zor::ToUtf8(temp);
+  EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(temp)) << zor::ToUtf8(temp);
 }
 
 TEST_F(PlatformHost, AnsiTextInTheWesternCodePage) {
   // The test machines run with the Western European ANSI code page.
-  EXPECT_EQ(host_.AnsiToWide("caf\xE9 ok"), L"caf\u00E9 ok");
-  EXPECT_EQ(host_.AnsiToWide(""), L"");
-  EXPECT_EQ(host_.AnsiToWide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+  EXPECT_EQ(zor::PlatformSystemFacts().AnsiToWide("caf\xE9 ok"), L"caf\u00E9 ok");
+  EXPECT_EQ(zor::PlatformSystemFacts().AnsiToWide(""), L"");
+  EXPECT_EQ(zor::PlatformSystemFacts().AnsiToWide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
 }
 
 TEST_F(PlatformHost, AnsiBytes80To9FAreWindows1252AndEveryByteComesBack) {
@@ -244,11 +249,14 @@ TEST_F(PlatformHost, AnsiBytes80To9FAreWindows1252AndEveryByteComesBack) {
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
   };
   for (int b = 0x80; b <= 0x9F; ++b)
-    EXPECT_EQ(host_.AnsiToWide(std::string(1, static_cast<char>(b))), std::wstring(1, kHigh[b - 0x80])) << b;
+    EXPECT_EQ(zor::PlatformSystemFacts().AnsiToWide(std::string(1, static_cast<char>(b))),
+              std::wstring(1, kHigh[b - 0x80]))
+        << b;
   std::string every;
   for (int b = 1; b <= 0xFF; ++b) every.push_back(static_cast<char>(b));
   std::string back;
-  ASSERT_TRUE(host_.WideToAnsi(host_.AnsiToWide(every), every.size() + 1, &back));
+  ASSERT_TRUE(
+      zor::PlatformSystemFacts().WideToAnsi(zor::PlatformSystemFacts().AnsiToWide(every), every.size() + 1, &back));
   EXPECT_EQ(back, every);
 }
 
@@ -256,30 +264,32 @@ TEST_F(PlatformHost, AnsiBytes80To9FAreWindows1252AndEveryByteComesBack) {
 
 TEST_F(PlatformHost, SharingModesAreEnforced) {
   std::wstring path = PathOf("shared.bin");
-  auto writer = host_.OpenFile(path, FileAccess::kWrite, zor::kShareRead, FileCreate::kCreateAlways);
+  auto writer =
+      zor::PlatformFileSystem().OpenFile(path, FileAccess::kWrite, zor::kShareRead, FileCreate::kCreateAlways);
   ASSERT_TRUE(writer);
   long error = -1;
-  auto reader = host_.OpenFile(path, FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
-                               FileCreate::kOpenExisting, &error);
+  auto reader = zor::PlatformFileSystem().OpenFile(path, FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
+                                                   FileCreate::kOpenExisting, &error);
   EXPECT_TRUE(reader) << "reading is shared";
   error = -1;
-  EXPECT_FALSE(host_.OpenFile(path, FileAccess::kWrite, zor::kShareRead | zor::kShareWrite,
-                              FileCreate::kOpenExisting, &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().OpenFile(path, FileAccess::kWrite, zor::kShareRead | zor::kShareWrite,
+                                                  FileCreate::kOpenExisting, &error));
   EXPECT_EQ(error, zor::kErrSharingViolation) << "writing is not shared";
   reader.reset();
   writer.reset();
-  auto exclusive = host_.OpenFile(path, FileAccess::kRead, zor::kShareNone, FileCreate::kOpenExisting);
+  auto exclusive =
+      zor::PlatformFileSystem().OpenFile(path, FileAccess::kRead, zor::kShareNone, FileCreate::kOpenExisting);
   ASSERT_TRUE(exclusive);
   error = -1;
-  EXPECT_FALSE(host_.OpenFile(path, FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
-                              FileCreate::kOpenExisting, &error));
+  EXPECT_FALSE(zor::PlatformFileSystem().OpenFile(path, FileAccess::kRead, zor::kShareRead | zor::kShareWrite,
+                                                  FileCreate::kOpenExisting, &error));
   EXPECT_EQ(error, zor::kErrSharingViolation);
-  EXPECT_FALSE(host_.DeleteFile(path)) << "an open file without delete sharing stays";
+  EXPECT_FALSE(zor::PlatformFileSystem().DeleteFile(path)) << "an open file without delete sharing stays";
 }
 
 TEST_F(PlatformHost, NulDeviceOpens) {
-  EXPECT_TRUE(host_.CanOpenDevice(L"NUL"));
-  EXPECT_FALSE(host_.CanOpenDevice(L"\\\\.\\NoSuchDevice"));
+  EXPECT_TRUE(zor::PlatformFileSystem().CanOpenDevice(L"NUL"));
+  EXPECT_FALSE(zor::PlatformFileSystem().CanOpenDevice(L"\\\\.\\NoSuchDevice"));
 }
 
 class PlatformRegistry : public PlatformHost {
@@ -293,35 +303,35 @@ class PlatformRegistry : public PlatformHost {
 };
 
 TEST_F(PlatformRegistry, ValuesRoundTrip) {
-  zor::Host::RegKey key = 0;
-  ASSERT_EQ(host_.RegCreateKey(zor::kHkeyCurrentUser, key_, &key), zor::kErrSuccess);
+  zor::Registry::RegKey key = 0;
+  ASSERT_EQ(zor::PlatformRegistry().RegCreateKey(zor::kHkeyCurrentUser, key_, &key), zor::kErrSuccess);
   ASSERT_NE(key, 0u);
   const std::vector<uint8_t> text = {'a', 0, 'b', 0, 0, 0};
   const std::vector<uint8_t> dword = {0x78, 0x56, 0x34, 0x12};
-  EXPECT_EQ(host_.RegSetValue(key, L"Text", zor::kRegSz, text.data(), 6), zor::kErrSuccess);
-  EXPECT_EQ(host_.RegSetValue(key, L"Number", zor::kRegDword, dword.data(), 4), zor::kErrSuccess);
-  EXPECT_EQ(host_.RegSetValue(key, L"", zor::kRegBinary, nullptr, 0), zor::kErrSuccess);
-  EXPECT_EQ(host_.RegCloseKey(key), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegSetValue(key, L"Text", zor::kRegSz, text.data(), 6), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegSetValue(key, L"Number", zor::kRegDword, dword.data(), 4), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegSetValue(key, L"", zor::kRegBinary, nullptr, 0), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegCloseKey(key), zor::kErrSuccess);
 
-  ASSERT_EQ(host_.RegOpenKey(zor::kHkeyCurrentUser, key_, &key), zor::kErrSuccess);
+  ASSERT_EQ(zor::PlatformRegistry().RegOpenKey(zor::kHkeyCurrentUser, key_, &key), zor::kErrSuccess);
   uint32_t type = 99;
   std::vector<uint8_t> data;
-  EXPECT_EQ(host_.RegQueryValue(key, L"text", &type, &data), zor::kErrSuccess) << "names ignore case";
+  EXPECT_EQ(zor::PlatformRegistry().RegQueryValue(key, L"text", &type, &data), zor::kErrSuccess) << "names ignore case";
   EXPECT_EQ(type, uint32_t{zor::kRegSz});
   EXPECT_EQ(data, text);
-  EXPECT_EQ(host_.RegQueryValue(key, L"Number", &type, &data), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegQueryValue(key, L"Number", &type, &data), zor::kErrSuccess);
   EXPECT_EQ(type, uint32_t{zor::kRegDword});
   EXPECT_EQ(data, dword);
   data.assign(3, 1);
-  EXPECT_EQ(host_.RegQueryValue(key, L"", &type, &data), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegQueryValue(key, L"", &type, &data), zor::kErrSuccess);
   EXPECT_EQ(type, uint32_t{zor::kRegBinary});
   EXPECT_TRUE(data.empty());
-  EXPECT_EQ(host_.RegQueryValue(key, L"Number", nullptr, nullptr), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegQueryValue(key, L"Number", nullptr, nullptr), zor::kErrSuccess);
 
-  EXPECT_EQ(host_.RegDeleteValue(key, L"Number"), zor::kErrSuccess);
-  EXPECT_EQ(host_.RegQueryValue(key, L"Number", &type, &data), zor::kErrFileNotFound);
-  EXPECT_EQ(host_.RegDeleteValue(key, L"Number"), zor::kErrFileNotFound);
-  EXPECT_EQ(host_.RegCloseKey(key), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegDeleteValue(key, L"Number"), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegQueryValue(key, L"Number", &type, &data), zor::kErrFileNotFound);
+  EXPECT_EQ(zor::PlatformRegistry().RegDeleteValue(key, L"Number"), zor::kErrFileNotFound);
+  EXPECT_EQ(zor::PlatformRegistry().RegCloseKey(key), zor::kErrSuccess);
 }
 
 TEST_F(PlatformRegistry, RootKeysAndMissingKeys) {
@@ -333,41 +343,43 @@ TEST_F(PlatformRegistry, RootKeysAndMissingKeys) {
                                              {zor::kHkeyUsers, HKEY_USERS}};
   for (auto [root, system] : roots) {
     EXPECT_EQ(zor::RootKeyHandle(root), reinterpret_cast<uintptr_t>(system)) << std::hex << root;
-    zor::Host::RegKey key = 0;
-    EXPECT_EQ(host_.RegOpenKey(root, L"", &key), zor::kErrSuccess) << std::hex << root;
-    if (key) host_.RegCloseKey(key);
+    zor::Registry::RegKey key = 0;
+    EXPECT_EQ(zor::PlatformRegistry().RegOpenKey(root, L"", &key), zor::kErrSuccess) << std::hex << root;
+    if (key) zor::PlatformRegistry().RegCloseKey(key);
   }
-  zor::Host::RegKey key = 0;
-  EXPECT_EQ(host_.RegOpenKey(zor::kHkeyLocalMachine, L"Software\\Microsoft", &key), zor::kErrSuccess);
-  if (key) host_.RegCloseKey(key);
+  zor::Registry::RegKey key = 0;
+  EXPECT_EQ(zor::PlatformRegistry().RegOpenKey(zor::kHkeyLocalMachine, L"Software\\Microsoft", &key), zor::kErrSuccess);
+  if (key) zor::PlatformRegistry().RegCloseKey(key);
   key = 123;
-  EXPECT_EQ(host_.RegOpenKey(zor::kHkeyCurrentUser, key_ + L"\\Missing", &key), zor::kErrFileNotFound);
+  EXPECT_EQ(zor::PlatformRegistry().RegOpenKey(zor::kHkeyCurrentUser, key_ + L"\\Missing", &key),
+            zor::kErrFileNotFound);
   EXPECT_EQ(key, 0u);
 }
 
 // An installation that is undone removes the keys it made, deepest first;
 // a key with keys below it is refused, so nothing of anyone else's goes.
 TEST_F(PlatformRegistry, KeysAreRemovedOnlyWhenNothingIsBelowThem) {
-  zor::Host::RegKey key = 0;
-  ASSERT_EQ(host_.RegCreateKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrSuccess);
+  zor::Registry::RegKey key = 0;
+  ASSERT_EQ(zor::PlatformRegistry().RegCreateKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrSuccess);
   const std::vector<uint8_t> text = {'a', 0, 0, 0};
-  EXPECT_EQ(host_.RegSetValue(key, L"Text", zor::kRegSz, text.data(), 4), zor::kErrSuccess);
-  host_.RegCloseKey(key);
-  EXPECT_NE(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
-  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrSuccess) << "values go with it";
-  EXPECT_EQ(host_.RegOpenKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrFileNotFound);
-  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrFileNotFound);
-  EXPECT_EQ(host_.RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegSetValue(key, L"Text", zor::kRegSz, text.data(), 4), zor::kErrSuccess);
+  zor::PlatformRegistry().RegCloseKey(key);
+  EXPECT_NE(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
+  EXPECT_EQ(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrSuccess)
+      << "values go with it";
+  EXPECT_EQ(zor::PlatformRegistry().RegOpenKey(zor::kHkeyCurrentUser, key_ + L"\\Inner", &key), zor::kErrFileNotFound);
+  EXPECT_EQ(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrFileNotFound);
+  EXPECT_EQ(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
 }
 
 #ifdef _WIN64
 // The 64-bit build shares the 32-bit program's keys under HKLM\Software.
 TEST_F(PlatformRegistry, SixtyFourBitBuildUsesTheThirtyTwoBitView) {
-  zor::Host::RegKey key = 0;
-  long r = host_.RegCreateKey(zor::kHkeyLocalMachine, key_, &key);
+  zor::Registry::RegKey key = 0;
+  long r = zor::PlatformRegistry().RegCreateKey(zor::kHkeyLocalMachine, key_, &key);
   if (r == zor::kErrAccessDenied) GTEST_SKIP() << "no write access to HKEY_LOCAL_MACHINE";
   ASSERT_EQ(r, zor::kErrSuccess);
-  host_.RegCloseKey(key);
+  zor::PlatformRegistry().RegCloseKey(key);
   std::wstring redirected = L"Software\\Wow6432Node" + key_.substr(8);
   HKEY h = nullptr;
   EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, redirected.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &h),
@@ -381,24 +393,24 @@ TEST_F(PlatformRegistry, SixtyFourBitBuildUsesTheThirtyTwoBitView) {
 
 TEST_F(PlatformHost, SystemInformation) {
   zor::OsVersion ex, basic;
-  ASSERT_TRUE(host_.GetVersionInfo(true, &ex));
-  ASSERT_TRUE(host_.GetVersionInfo(false, &basic));
+  ASSERT_TRUE(zor::PlatformSystemFacts().GetVersionInfo(true, &ex));
+  ASSERT_TRUE(zor::PlatformSystemFacts().GetVersionInfo(false, &basic));
   EXPECT_EQ(ex.platformId, 2u);
   EXPECT_GE(ex.major, 5u);
   EXPECT_EQ(basic.major, ex.major);
   EXPECT_EQ(basic.minor, ex.minor);
   EXPECT_EQ(basic.build, ex.build);
   EXPECT_GE(ex.productType, 1);
-  EXPECT_NE(host_.SystemDefaultLangId(), 0);
+  EXPECT_NE(zor::PlatformSystemFacts().SystemDefaultLangId(), 0);
 
   // Common application data (35) and the Windows folder (36) exist on every
   // installation; an unknown id gives nothing.
   for (int csidl : {35, 36}) {
-    std::wstring path = host_.SpecialFolderPath(csidl);
-    EXPECT_TRUE(host_.DirectoryExists(path)) << csidl << ": " << zor::ToUtf8(path);
+    std::wstring path = zor::PlatformKnownFolders().SpecialFolderPath(csidl);
+    EXPECT_TRUE(zor::PlatformFileSystem().DirectoryExists(path)) << csidl << ": " << zor::ToUtf8(path);
   }
-  EXPECT_EQ(host_.SpecialFolderPath(0x7F), L"");
-  host_.DebugOutput(L"zor: debugger output from the host test");
+  EXPECT_EQ(zor::PlatformKnownFolders().SpecialFolderPath(0x7F), L"");
+  zor::PlatformUserMessages().DebugOutput(L"zor: debugger output from the host test");
 }
 
 #endif  // _WIN32

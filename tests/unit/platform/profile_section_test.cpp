@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "tests/unit/platform/temp_folder_test.h"
 
 namespace {
@@ -80,7 +80,7 @@ Read ReadSection(const std::wstring& file, const std::wstring& section, size_t c
   // Sentinels on both sides show writes outside the buffer.
   std::vector<wchar_t> guarded(capacity + 2, L'#');
   wchar_t* buf = guarded.data() + 1;
-  size_t n = zor::PlatformHost().ReadProfileSection(file, section, buf, capacity);
+  size_t n = zor::PlatformFileSystem().ReadProfileSection(file, section, buf, capacity);
   EXPECT_EQ(guarded.front(), L'#') << "wrote before the buffer";
   EXPECT_EQ(guarded.back(), L'#') << "wrote past the buffer";
   size_t end = 0;

@@ -123,7 +123,7 @@ TEST(TestHostSetup, ResourcesBelongToTheirModule) {
   EXPECT_EQ(host.LoadModule(L"C:\\Temp\\InstallEn.dll"), 0u);
   host.AddDirectory(L"C:\\Temp");
   host.AddFile(L"C:\\Temp\\InstallEn.dll", "MZ");
-  zor::Host::Module m = host.LoadModule(L"C:\\Temp\\InstallEn.dll");
+  zor::Modules::Module m = host.LoadModule(L"C:\\Temp\\InstallEn.dll");
   ASSERT_NE(m, 0u);
   EXPECT_TRUE(host.ReadResource(m, L"SFX_DLL", 134, &bytes));
   EXPECT_EQ(bytes, "module");
@@ -155,11 +155,11 @@ TEST(TestHostSetup, AModuleWithItsImportsLoadsOnlyWhenTheLoaderWouldFindThem) {
     if (c.importAt && std::wstring(c.importAt) == L"C:\\Other\\dep.dll") {
       ASSERT_NE(host.LoadModule(c.importAt), 0u);
     }
-    zor::Host::Module m = host.LoadModuleWithItsImports(L"c:/lib/MAIN.dll");
+    zor::Modules::Module m = host.LoadModuleWithItsImports(L"c:/lib/MAIN.dll");
     EXPECT_EQ(m != 0, c.loads) << c.what;
     EXPECT_EQ(host.LoadedWithItsImports(L"C:\\Lib\\main.dll"), c.loads) << c.what;
     // The plain load checks nothing.
-    zor::Host::Module plain = host.LoadModule(L"C:\\Lib\\main.dll");
+    zor::Modules::Module plain = host.LoadModule(L"C:\\Lib\\main.dll");
     EXPECT_NE(plain, 0u) << c.what;
     host.UnloadModule(m);
     EXPECT_FALSE(host.LoadedWithItsImports(L"C:\\Lib\\main.dll")) << c.what;
@@ -169,7 +169,7 @@ TEST(TestHostSetup, AModuleWithItsImportsLoadsOnlyWhenTheLoaderWouldFindThem) {
 TEST(TestHostSetup, AHeldFolderIsRemovedOnlyOnceLetGoAndEmpty) {
   TestHost host;
   host.AddDirectory(L"C:\\Temp");
-  zor::Host::FolderHold hold = 0, again = 0;
+  zor::HeldFolders::FolderHold hold = 0, again = 0;
   ASSERT_EQ(host.CreateHeldFolder(L"C:\\Temp\\f", L"D:P", &hold), zor::kErrSuccess);
   EXPECT_NE(hold, 0u);
   EXPECT_EQ(host.CreateHeldFolder(L"c:\\temp\\F", L"D:P", &again), zor::kErrAlreadyExists);
@@ -193,10 +193,10 @@ TEST(TestHostSetup, AHeldFolderIsRemovedOnlyOnceLetGoAndEmpty) {
 
 TEST(TestHostSetup, RegistryFailuresPerKeyAndValueAndWriteLog) {
   TestHost host;
-  zor::Host::RegKey key = 0;
+  zor::Registry::RegKey key = 0;
   ASSERT_EQ(host.RegCreateKey(zor::kHkeyLocalMachine, L"SOFTWARE\\A", &key), zor::kErrSuccess);
   host.failRegOpenKeys.insert(L"software\\a");
-  zor::Host::RegKey other = 0;
+  zor::Registry::RegKey other = 0;
   EXPECT_NE(host.RegOpenKey(zor::kHkeyLocalMachine, L"SOFTWARE\\A", &other), zor::kErrSuccess);
   host.failRegCreateKeys.insert(L"SOFTWARE\\B");
   EXPECT_NE(host.RegCreateKey(zor::kHkeyLocalMachine, L"SOFTWARE\\B", &other), zor::kErrSuccess);

@@ -31,7 +31,7 @@ TEST(TestHost, FilesShareLikeWindows) {
 
 TEST(TestHost, RegistryCreatesLevelsAndInjectsFailures) {
   zor::TestHost host;
-  zor::Host::RegKey key;
+  zor::Registry::RegKey key;
   EXPECT_EQ(host.RegOpenKey(zor::kHkeyLocalMachine, L"SOFTWARE\\A\\B", &key), zor::kErrFileNotFound);
   ASSERT_EQ(host.RegCreateKey(zor::kHkeyLocalMachine, L"SOFTWARE\\A\\B", &key), zor::kErrSuccess);
   EXPECT_TRUE(host.HasRegKey(zor::kHkeyLocalMachine, L"software\\a"));

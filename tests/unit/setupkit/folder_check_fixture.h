@@ -18,7 +18,7 @@ namespace zor_test {
 class FolderCheckTest : public testing::Test {
  protected:
   zor::TestHost host_;
-  zor::ScopedHost scoped_{&host_};
+  zor::ScopedSystem scoped_{&host_};
 };
 
 // What the demo package needs: "Microsoft.VC80.CRT.manifest" in the folder

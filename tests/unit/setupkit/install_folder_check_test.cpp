@@ -142,7 +142,7 @@ TEST_F(InstallFolderCheck, ExistingAndRefusedFoldersAreToleratedOtherErrorsStop)
                {zor::kErrPathNotFound, false}, {zor::kErrInvalidName, false}, {zor::kErrSharingViolation, false}};
   for (const Case& c : cases) {
     zor::TestHost host;
-    zor::ScopedHost scoped(&host);
+    zor::ScopedSystem scoped(&host);
     // The folder is there; the system answers its creation with the error.
     host.AddDirectory(L"C:\\A");
     host.createDirectoryErrors[L"C:\\A\\"] = c.error;
@@ -175,7 +175,7 @@ TEST_F(InstallFolderCheck, LeavingTheLanguagePageMakesAndReturnsTheOneFolder) {
   };
   for (const Case& c : cases) {
     zor::TestHost host;
-    zor::ScopedHost scoped(&host);
+    zor::ScopedSystem scoped(&host);
     host.missingDrives = L"q";
     std::optional<std::wstring> folder = zor::AcceptInstallFolder(c.text, kRoom);
     EXPECT_EQ(folder.value_or(L"(refused)"), c.accepted ? c.accepted : L"(refused)") << c.what;

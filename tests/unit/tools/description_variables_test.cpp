@@ -75,7 +75,7 @@ TEST(DescriptionVariables, AWrittenDescriptionKeepsTextsThatLookLikeVariables) {
 // environment.
 TEST(DescriptionVariables, ComeFromTheCommandLineOnly) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\w");
   host.AddFile(L"C:\\w\\p.json", R"({"product": {"name": "P", "version": "${VERSION}"}})");
   std::ostringstream out, err;

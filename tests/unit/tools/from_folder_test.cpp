@@ -50,7 +50,7 @@ class FromFolder : public ::testing::Test {
   }
 
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ class ZorpackFixture : public ::testing::Test {
   }
 
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
   std::ostringstream out;
   std::ostringstream err;
 };

@@ -83,7 +83,7 @@ class ZorpackOutput : public ::testing::Test {
   }
 
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
   std::ostringstream out;
   std::ostringstream err;
 };

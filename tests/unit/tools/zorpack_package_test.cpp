@@ -471,7 +471,7 @@ TEST_F(ZorpackPackageFiles, VerifyAndExtractReadThePackageThroughOneHandle) {
     for (std::vector<std::string> args : {std::vector<std::string>{"verify", kPackageArg},
                                           std::vector<std::string>{"extract", kPackageArg, "--dest", "C:\\Dest"}}) {
       OpenCountingHost host(kPackage);
-      zor::ScopedHost scope(&host);
+      zor::ScopedSystem scope(&host);
       host.AddFile(kPackage, *bytes);
       host.AddDirectory(L"C:\\Dest");
       EXPECT_EQ(Run(args), bytes == &package ? 0 : 1) << args[0] << err.str();

@@ -78,7 +78,7 @@ class ZorpackRelease : public ::testing::Test {
   const std::wstring kFirst = L"C:\\home\\me\\acme";
   const std::wstring kSecond = L"D:\\ci\\job7\\checkout";
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
   std::ostringstream out;
   std::ostringstream err;
 };

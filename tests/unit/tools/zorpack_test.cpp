@@ -39,7 +39,7 @@ class Zorpack : public ::testing::Test {
   }
 
   zor::TestHost host;
-  zor::ScopedHost scope{&host};
+  zor::ScopedSystem scope{&host};
   std::ostringstream out;
   std::ostringstream err;
 };
@@ -392,7 +392,7 @@ TEST(ZorpackBuild, APipeAsASourceIsRefusedWithoutWaitingForIt) {
   EXPECT_FALSE(zortest::Exists(dir.Path(L"out.exe")));
   // Nor does the host itself hand a pipe out as a file to read.
   long error = 0;
-  EXPECT_FALSE(zor::CurrentHost().OpenFile(dir.Path(L"pipe"), zor::FileAccess::kRead, zor::kShareRead,
+  EXPECT_FALSE(zor::Sys().files().OpenFile(dir.Path(L"pipe"), zor::FileAccess::kRead, zor::kShareRead,
                                            zor::FileCreate::kOpenExisting, &error));
   EXPECT_EQ(error, zor::kErrAccessDenied);
 }

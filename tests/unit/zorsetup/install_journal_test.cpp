@@ -152,7 +152,7 @@ class SeededMachine : public testing::Test {
   }
   TestHost host_;
   std::vector<std::string> before_;
-  ScopedHost scope_{&host_};
+  ScopedSystem scope_{&host_};
 };
 
 TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
@@ -161,7 +161,7 @@ TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
   {
     FailingHost host;
     Seed(host);
-    ScopedHost scope(&host);
+    ScopedSystem scope(&host);
     InstallJournal journal;
     ASSERT_TRUE(Install(journal));
     total = host.calls;
@@ -173,7 +173,7 @@ TEST(InstallJournal, AFailureAtAnySystemCallRollsBackToTheMachineAsItWas) {
     FailingHost host;
     Seed(host);
     const std::vector<std::string> before = Snapshot(host);
-    ScopedHost scope(&host);
+    ScopedSystem scope(&host);
     InstallJournal journal;
     host.failAt = failAt;
     host.calls = 0;

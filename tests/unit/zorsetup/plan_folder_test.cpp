@@ -50,7 +50,7 @@ TEST(PlanFolder, DefaultFolderAndSlashDResolveForTheEngineThatInstalls) {
     SCOPED_TRACE(c.what);
     TestHost host;
     SetWindowsFolders(host, c.windows64);
-    ScopedHost scope(&host);
+    ScopedSystem scope(&host);
     auto project = AcmeSketch();
     project->GetProductInfo()->SetDefaultInstallFolder(c.defaultFolder);
     PlanOptions options;
@@ -141,7 +141,7 @@ TEST(PlanLanguage, SlashLangWinsOverTheSystemLanguage) {
   TestHost host;
   SetWindowsFolders(host, true);
   host.langId = 0x0409;
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   auto project = AcmeSketch();
   PlanOptions options;
   EXPECT_EQ(ComputeInstallPlan(*project, options).plan.language.id, 0x0409);
@@ -169,7 +169,7 @@ TEST(PlanLanguage, GroupNameOfALanguageDropsRegionAndBlanks) {
 TEST(PlanGroups, LanguageGroupsInstallOnlyForTheirLanguage) {
   TestHost host;
   SetWindowsFolders(host, true);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   auto project = AcmeSketch();
   const wchar_t* groups[] = {L"Common", L"German", L"1033", L"English (United States)", L"Deutsch", L"german"};
   int n = 0;
@@ -211,7 +211,7 @@ TEST(PlanGroups, LanguageGroupsInstallOnlyForTheirLanguage) {
 TEST(PlanGroups, WithoutLanguagesEveryGroupInstalls) {
   TestHost host;
   SetWindowsFolders(host, true);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   auto project = AcmeSketch();
   project->GetProjectInfo()->RemoveLanguage(L"German (Standard) ");
   project->GetProjectInfo()->RemoveLanguage(L"English (United States)");

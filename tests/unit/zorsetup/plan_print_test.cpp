@@ -40,7 +40,7 @@ PlanResult SmallPlan() {
 
   TestHost host;
   SetWindowsFolders(host, true);
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   PlanOptions options;
   options.engine64 = false;
   options.language = 0x0809;

@@ -29,7 +29,7 @@ class PlanTest : public ::testing::Test {
   }
 
   TestHost host_;
-  ScopedHost scope_;
+  ScopedSystem scope_;
   std::unique_ptr<CInstallProject> project_ = AcmeSketch();
 };
 

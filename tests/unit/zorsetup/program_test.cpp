@@ -44,7 +44,7 @@ class OneProcessHost : public TestHost {
 class ZorProgramTest : public ::testing::Test {
  protected:
   OneProcessHost host;
-  ScopedHost scoped{&host};
+  ScopedSystem scoped{&host};
 };
 
 TEST_F(ZorProgramTest, LogThatCannotBeWrittenStopsTheRunAndSaysWhich) {

@@ -233,7 +233,7 @@ class RunBench {
   RecordingUi ui;
 
  private:
-  ScopedHost scope_;
+  ScopedSystem scope_;
 };
 
 }  // namespace zor::test

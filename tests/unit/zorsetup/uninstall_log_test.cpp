@@ -141,7 +141,7 @@ TEST(UninstallLog, RecordsOfAnInstallationAreWhatItCreatedAndReplaced) {
   host.AddFile(L"C:\\Windows\\gone.txt", "upgrade drops me");
   host.registry[{kHkeyLocalMachine, L"software"}];
   host.SetRegValue(kHkeyCurrentUser, L"Software", L"Mode", kRegSz, {'a', 0, 0, 0});
-  ScopedHost scope(&host);
+  ScopedSystem scope(&host);
   auto bytes = [](File& f, long*) { return f.Write("x", 1) == 1; };
   InstallJournal journal;
   ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme"));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/system.h"
 #include "platform/testhost/test_host.h"
 #include "lumaglimpse/logic/language_table.h"
 
@@ -49,7 +49,7 @@ TEST(AgreementText, DecodingKeepsTheMarkAndDropsTheLastUnit) {
 
 TEST(AgreementText, LoadsFromTheProgramNeverFromAModule) {
   zor::TestHost host;
-  zor::ScopedHost scoped(&host);
+  zor::ScopedSystem scoped(&host);
   host.AddResource(L"", zor::kAgreementResourceType, 145, Utf16Le({0xFEFF, 'G', 'e', '\n'}));
   host.AddFile(L"C:\\Temp\\InstallGe.dll", "MZ");
   host.AddResource(L"C:\\Temp\\InstallGe.dll", zor::kAgreementResourceType, 176, Utf16Le({0xFEFF, 'T', '\n'}));

@@ -73,7 +73,7 @@ class ResultLogTest : public ::testing::Test {
  protected:
   ResultLogTest() : scope_(&host_) { host_.AddDirectory(L"C:\\Logs"); }
   zor::TestHost host_;
-  zor::ScopedHost scope_;
+  zor::ScopedSystem scope_;
 };
 
 TEST_F(ResultLogTest, RunsAppendTheirBlocks) {

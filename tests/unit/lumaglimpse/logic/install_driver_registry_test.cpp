@@ -52,7 +52,7 @@ TEST_F(InstallDriverTest, TheBuildFollowsTheRunningSystem) {
   };
   for (const DriverCase& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     for (const wchar_t* d : {L"D:\\Apps", L"D:\\Apps\\Lumaglimpse", L"C:\\Windows", L"C:\\Windows\\System32",
                              L"C:\\Windows\\System32\\Drivers", L"C:\\Windows\\SysWOW64",
                              L"C:\\Windows\\SysWOW64\\Drivers"})
@@ -252,7 +252,7 @@ TEST_F(RegistryTest, KeyFailuresEndTheirOperationAndCloseWhatWasOpened) {
   };
   for (const KeyFailure& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     for (const wchar_t* key : {zor::kSoftwareRoot, zor::kUninstallRoot, zor::kServicesRoot})
       host.registry[{zor::kHkeyLocalMachine, TestHost::Normalize(key)}];
     c.arrange(host);

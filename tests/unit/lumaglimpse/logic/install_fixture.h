@@ -105,7 +105,7 @@ class InstallFixture : public ::testing::Test {
   void Unpack(const std::wstring& name, const std::string& bytes) { host_.AddFile(kDir + name, bytes); }
 
   zor::TestHost host_;
-  zor::ScopedHost scope_;
+  zor::ScopedSystem scope_;
   TableStrings strings_;
   zor::CInstallActions actions_;
 };

@@ -36,7 +36,7 @@ class InstalledFilesTest : public zor_test::ProductSequenceTest {
   InstalledFilesTest() : ProductSequenceTest({L"D:\\Apps", L"D:\\Apps\\Lumaglimpse"}, kPackage, true) {}
   std::vector<std::wstring> Record() { return zor::ReadProductList(zor::kInstalledFilesValue); }
   void Register(const std::wstring& dir) {
-    zor::Host::RegKey key = 0;
+    zor::Registry::RegKey key = 0;
     ASSERT_EQ(host().RegCreateKey(zor::kHkeyLocalMachine, zor::kProductKey, &key), zor::kErrSuccess);
     std::vector<uint8_t> text = Utf16(dir);
     host().RegSetValue(key, L"InstallDir", zor::kRegSz, text.data(), static_cast<uint32_t>(text.size()));

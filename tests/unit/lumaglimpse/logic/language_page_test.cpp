@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "platform/testhost/test_host.h"
 #include "lumaglimpse/logic/agreement_text.h"
 #include "lumaglimpse/logic/language_table.h"
@@ -66,7 +66,7 @@ class LanguagePageTest : public ::testing::Test {
   ~LanguagePageTest() override { zor::ResetSetupGlobals(); }
 
   zor::TestHost host_;
-  zor::ScopedHost scoped_;
+  zor::ScopedSystem scoped_;
   std::wstring installDir_ = L"unset";
   CLanguagePage page_;
 };

@@ -59,7 +59,7 @@ TEST(Maintenance, TheRegisteredLanguageBecomesTheIndexOnlyWhenItNamesARow) {
   };
   for (const auto& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     if (c.key) host.SetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, L"InstallDir", zor::kRegSz, Utf16(kDir));
     if (c.lang) host.SetRegValue(zor::kHkeyLocalMachine, zor::kProductKey, L"Lang", c.lang->first, c.lang->second);
     zor::g_nLangIndex = kStartupChoice;
@@ -111,7 +111,7 @@ TEST(Maintenance, NextRepairsOrStartsTheUninstallerAndSaysSoWhenItCannot) {
   };
   for (const auto& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     PrepareMachine(host, {L"D:\\Apps"});
     if (c.machine != kNoFolder) host.AddDirectory(kDir);
     // The installation writes the file with a capital U; the name is looked

@@ -25,7 +25,7 @@ std::string Block(const std::vector<std::wstring>& strings) {
 
 TEST(ModuleStrings, StringsComeFromTheCurrentModule) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   host.AddFile(L"C:\\Temp\\InstallEn.dll", "MZ");
   // Ids 112 to 127 are block 8; 117 is its sixth entry, 126 its fifteenth.
@@ -48,7 +48,7 @@ TEST(ModuleStrings, StringsComeFromTheCurrentModule) {
 
 TEST(ModuleStrings, ABlockCutShortGivesNothing) {
   zor::TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   std::string block = Block({L"abc", L"defgh"});
   const struct {
     size_t keep;
@@ -69,14 +69,14 @@ TEST(ModuleStrings, ABlockCutShortGivesNothing) {
 // The block layout as the resource compiler writes it, read from a built
 // language module through the Windows host.
 TEST(ModuleStrings, BuiltLanguageModule) {
-  zor::Host& host = zor::CurrentHost();
-  zor::Host::Module module = host.LoadModule(zor::FromUtf8(ZOR_LANGUAGE_MODULE_DIR) + L"\\InstallEn.dll");
+  zor::Modules& modules = zor::Sys().modules();
+  zor::Modules::Module module = modules.LoadModule(zor::FromUtf8(ZOR_LANGUAGE_MODULE_DIR) + L"\\InstallEn.dll");
   ASSERT_NE(module, 0u);
   zor::CModuleStrings strings(module);
   EXPECT_EQ(strings.GetString(zor::kIdsDesktopLink), L"\\Tarvex Lumaglimpse.lnk");
   EXPECT_EQ(strings.GetString(zor::kIdsProgramLink), L"\\Tarvex Lumaglimpse\\Tarvex Lumaglimpse.lnk");
   EXPECT_EQ(strings.GetString(zor::kIdsCaption), L"Install Tarvex Lumaglimpse");
-  host.UnloadModule(module);
+  modules.UnloadModule(module);
 }
 #endif
 

@@ -41,7 +41,7 @@ TEST(OsChecks, SupportedVersions) {
   };
   for (const auto& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.versionEx = c.ex;
     host.versionBasic = c.basic;
     EXPECT_EQ(zor::IsSupportedOS(), c.supported) << c.what;
@@ -50,7 +50,7 @@ TEST(OsChecks, SupportedVersions) {
 
 TEST(OsChecks, AdministratorsCanOpenTheFirstDisk) {
   TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   EXPECT_FALSE(zor::HasAdminRights());
   host.devices.insert(L"\\\\.\\PHYSICALDRIVE1");
   EXPECT_FALSE(zor::HasAdminRights());
@@ -60,13 +60,13 @@ TEST(OsChecks, AdministratorsCanOpenTheFirstDisk) {
 
 TEST(OsChecks, OneCopyPerMachine) {
   TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   EXPECT_TRUE(zor::IsFirstInstance());
   EXPECT_TRUE(host.namedEvents.count(L"Global\\LUMAGLIMPSE3_INSTALL"));
   EXPECT_FALSE(zor::IsFirstInstance());
 
   TestHost other;
-  zor::ScopedHost otherScope(&other);
+  zor::ScopedSystem otherScope(&other);
   other.failCreateEvent = true;
   EXPECT_TRUE(zor::IsFirstInstance());
 }

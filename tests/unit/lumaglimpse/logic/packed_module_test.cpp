@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/wstr.h"
-#include "platform/host.h"
+#include "platform/system.h"
 #include "lumaglimpse/logic/payloads.h"
 #include "tests/unit/lumaglimpse/logic/packed_fixture.h"
 
@@ -129,11 +129,11 @@ TEST(PackedModule, AnEntryThatDoesNotExpandOrCheckGivesNothing) {
 // What the build packed into the program, expanded here by the code the
 // program runs, gives back every module the linker made, byte for byte.
 TEST(PackedModule, EveryModuleOfTheProgramExpandsToTheBuiltModule) {
-  zor::Host& host = zor::CurrentHost();
-  zor::Host::Module program = host.LoadModule(zor::FromUtf8(ZOR_SETUP_PROGRAM));
+  zor::Modules& modules = zor::Sys().modules();
+  zor::Modules::Module program = modules.LoadModule(zor::FromUtf8(ZOR_SETUP_PROGRAM));
   ASSERT_NE(program, 0u);
   auto reader = [&](uint32_t id, std::string* out) {
-    return host.ReadResource(program, zor::kLanguageModuleType, id, out);
+    return modules.ReadResource(program, zor::kLanguageModuleType, id, out);
   };
   size_t packed = 0, expanded = 0;
   for (const zor::PayloadFile& f : zor::kLanguageModules) {
@@ -150,7 +150,7 @@ TEST(PackedModule, EveryModuleOfTheProgramExpandsToTheBuiltModule) {
   }
   // The point of packing: all 22 take a small part of what they expand to.
   EXPECT_LT(packed, expanded / 10);
-  host.UnloadModule(program);
+  modules.UnloadModule(program);
 }
 #endif
 

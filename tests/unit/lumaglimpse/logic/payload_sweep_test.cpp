@@ -53,7 +53,7 @@ TEST(PayloadSweep, OnlyFoldersOfOurNameHoldingOnlyOurFilesGo) {
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Temp");
     // Files straight in the temp folder are never ours.
     host.AddFile(kTemp + L"InstallEn.dll", "planted");
@@ -101,7 +101,7 @@ TEST(PayloadSweep, OnlyFoldersOfOurNameHoldingOnlyOurFilesGo) {
 
 TEST(PayloadSweep, EveryFolderOfEarlierRunsGoesAndNothingElse) {
   TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.AddDirectory(L"C:\\Temp");
   for (int n : {1, 2, 5}) {
     const std::wstring languages = kTemp + zor::kLanguageFolderPrefix + std::to_wstring(n);

@@ -33,7 +33,7 @@ class PayloadsTest : public ::testing::Test {
   static std::string Content(const zor::PayloadFile& f) { return "resource " + std::to_string(f.resourceId); }
 
   TestHost host_;
-  zor::ScopedHost scope_;
+  zor::ScopedSystem scope_;
 };
 
 // ---- The language modules' folder
@@ -51,14 +51,14 @@ TEST_F(PayloadsTest, ModulesGoToAHeldFolderOfTheirOwnAndNeverToTheSharedTempFold
     zor::CPayloadFolder folder(zor::kLanguageFolderPrefix);
     // Only what is loaded is written, expanded, each module once; the
     // others stay in the program.
-    zor::Host::Module en = zor::LoadLanguageModule(folder, 0, 1);
+    zor::Modules::Module en = zor::LoadLanguageModule(folder, 0, 1);
     ASSERT_NE(en, 0u);
     EXPECT_EQ(folder.Path(), kLanguages);
     EXPECT_TRUE(host_.IsHeld(kLanguages));
     EXPECT_EQ(host_.directorySddl[TestHost::Normalize(kLanguages)], zor::kPayloadFolderSddl);
-    zor::Host::Module fr = zor::LoadLanguageModule(folder, 0, 2);
+    zor::Modules::Module fr = zor::LoadLanguageModule(folder, 0, 2);
     ASSERT_NE(fr, 0u);
-    zor::Host::Module en2 = zor::LoadLanguageModule(folder, 0, 1);
+    zor::Modules::Module en2 = zor::LoadLanguageModule(folder, 0, 1);
     ASSERT_NE(en2, 0u);
     EXPECT_EQ(host_.FileBytes(folder.PathOf(L"InstallEn.dll")), std::optional<std::string>("resource 134"));
     EXPECT_EQ(host_.FileBytes(folder.PathOf(L"InstallFr.dll")), std::optional<std::string>("resource 143"));
@@ -72,7 +72,7 @@ TEST_F(PayloadsTest, ModulesGoToAHeldFolderOfTheirOwnAndNeverToTheSharedTempFold
     const std::wstring enPath = TestHost::Normalize(folder.PathOf(L"InstallEn.dll"));
     EXPECT_EQ(host_.LoadedModules(),
               (std::vector<std::wstring>{enPath, TestHost::Normalize(folder.PathOf(L"InstallFr.dll")), enPath}));
-    for (zor::Host::Module m : {en, fr, en2}) host_.UnloadModule(m);
+    for (zor::Modules::Module m : {en, fr, en2}) host_.UnloadModule(m);
     folder.Remove();
     renderer.Remove();
   }
@@ -100,7 +100,7 @@ TEST_F(PayloadsTest, AModuleThatDoesNotExpandOrCheckIsNotWritten) {
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Temp");
     for (const zor::PayloadFile& f : zor::kLanguageModules)
       if (f.resourceId != c.id) host.AddResource(L"", zor::kLanguageModuleType, f.resourceId, PackedModule(f));
@@ -166,11 +166,11 @@ TEST_F(PayloadsTest, ANameAlreadyTakenIsNeverWrittenIntoOrRemoved) {
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Temp");
     for (const zor::PayloadFile& f : zor::kRendererLibraries)
       host.AddResource(L"", zor::kRendererLibraryType, f.resourceId, Content(f));
-    zor::Host::FolderHold other = 0;
+    zor::HeldFolders::FolderHold other = 0;
     if (c.held) {
       ASSERT_EQ(host.CreateHeldFolder(kFirst, L"D:", &other), zor::kErrSuccess);
     } else if (c.folder) {
@@ -224,7 +224,7 @@ TEST_F(PayloadsTest, TheFolderGoesWhereItCanAndNowhereWhenNoPlaceTakesIt) {
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Windows");
     host.AddDirectory(L"C:\\Windows\\Temp");
     host.tempFolder = c.temp;
@@ -241,7 +241,7 @@ TEST_F(PayloadsTest, TheFolderGoesWhereItCanAndNowhereWhenNoPlaceTakesIt) {
   // Neither a temp folder nor a Windows folder known: nothing goes to the
   // current folder either.
   TestHost host;
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   host.tempFolder.clear();
   host.windowsFolder.clear();
   zor::CPayloadFolder folder(zor::kRendererFolderPrefix);
@@ -261,7 +261,7 @@ TEST_F(PayloadsTest, WritingFailsWhenALibraryCannotBeWrittenWholeAndRemoveTakesO
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     host.AddDirectory(L"C:\\Temp");
     for (const zor::PayloadFile& f : zor::kRendererLibraries)
       if (!c.resourceMissing || std::wstring(f.fileName) != L"ILU.dll")
@@ -329,7 +329,7 @@ TEST_F(PayloadsTest, OnlyAModuleTheFolderWroteIsLoaded) {
   ASSERT_TRUE(folder.Create());
   host_.writeFaults[folder.PathOf(L"InstallPtg.dll")] = 1;
   host_.AddFile(folder.PathOf(L"InstallGe.dll"), "not ours");
-  zor::Host::Module m = zor::LoadLanguageModule(folder, 0, 19);
+  zor::Modules::Module m = zor::LoadLanguageModule(folder, 0, 19);
   ASSERT_NE(m, 0u);
   EXPECT_EQ(zor::LanguageModulePath(folder, 19), std::wstring(kLanguages) + L"\\InstallPT-BR.dll");
   EXPECT_EQ(host_.LoadedModules(), std::vector<std::wstring>{TestHost::Normalize(folder.PathOf(L"InstallPT-BR.dll"))});

@@ -81,7 +81,7 @@ TEST_F(RendererHolderWin, TheRendererRunsFromItsOwnFolderAndLeavesNothing) {
   fs::create_directories(dir_ / "LumaglimpseRenderer.1");
   std::ofstream(dir_ / "LumaglimpseRenderer.1" / "d3dx9_35.dll", std::ios::binary) << "not a library";
   PayloadHost host(temp);
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   const std::wstring folder = temp + L"LumaglimpseRenderer.2";
   for (const zor::PayloadFile& f : zor::kRendererLibraries)
     ASSERT_EQ(GetModuleHandleW(f.fileName), nullptr) << "already loaded: " << zor::ToUtf8(f.fileName);
@@ -135,45 +135,47 @@ TEST_F(RendererHolderWin, TheRendererRunsFromItsOwnFolderAndLeavesNothing) {
 }
 
 TEST_F(RendererHolderWin, AHeldFolderIsMadeOnceAndGoesOnlyWhenLetGo) {
-  zor::Host& host = zor::PlatformHost();
+  zor::HeldFolders& sysHeld = zor::Sys().heldFolders();
+  zor::FileSystem& files = zor::Sys().files();
   const std::wstring path = (dir_ / "held").wstring();
-  zor::Host::FolderHold hold = 0, second = 0;
-  ASSERT_EQ(host.CreateHeldFolder(path, zor::kPayloadFolderSddl, &hold), zor::kErrSuccess);
+  zor::HeldFolders::FolderHold hold = 0, second = 0;
+  ASSERT_EQ(sysHeld.CreateHeldFolder(path, zor::kPayloadFolderSddl, &hold), zor::kErrSuccess);
   EXPECT_NE(hold, 0u);
   EXPECT_TRUE(fs::is_directory(fs::path(path)));
-  EXPECT_EQ(host.CreateHeldFolder(path, zor::kPayloadFolderSddl, &second), zor::kErrAlreadyExists);
+  EXPECT_EQ(sysHeld.CreateHeldFolder(path, zor::kPayloadFolderSddl, &second), zor::kErrAlreadyExists);
   EXPECT_EQ(second, 0u);
   EXPECT_FALSE(MoveFileW(path.c_str(), (path + L".moved").c_str()));
-  EXPECT_FALSE(host.RemoveFolder(path));
-  host.ReleaseHeldFolder(hold);
-  EXPECT_TRUE(host.RemoveFolder(path));
+  EXPECT_FALSE(files.RemoveFolder(path));
+  sysHeld.ReleaseHeldFolder(hold);
+  EXPECT_TRUE(files.RemoveFolder(path));
   EXPECT_FALSE(fs::exists(fs::path(path)));
   // Nothing is made from an access list the system refuses, nor below a
   // folder that is not there.
-  EXPECT_NE(host.CreateHeldFolder(path, L"not an access list", &hold), zor::kErrSuccess);
+  EXPECT_NE(sysHeld.CreateHeldFolder(path, L"not an access list", &hold), zor::kErrSuccess);
   EXPECT_FALSE(fs::exists(fs::path(path)));
-  EXPECT_EQ(host.CreateHeldFolder((dir_ / "no" / "such").wstring(), zor::kPayloadFolderSddl, &hold),
+  EXPECT_EQ(sysHeld.CreateHeldFolder((dir_ / "no" / "such").wstring(), zor::kPayloadFolderSddl, &hold),
             zor::kErrPathNotFound);
 }
 
 TEST_F(RendererHolderWin, AFolderIsHeldByItsOwnNameOnly) {
-  zor::Host& host = zor::PlatformHost();
+  zor::HeldFolders& held = zor::Sys().heldFolders();
+  zor::FileSystem& files = zor::Sys().files();
   const std::wstring path = (dir_ / "existing").wstring();
   fs::create_directories(fs::path(path));
   std::ofstream(dir_ / "file.txt") << "x";
-  zor::Host::FolderHold hold = 0, second = 0;
-  ASSERT_EQ(host.HoldFolder(path, &hold), zor::kErrSuccess);
+  zor::HeldFolders::FolderHold hold = 0, second = 0;
+  ASSERT_EQ(held.HoldFolder(path, &hold), zor::kErrSuccess);
   EXPECT_NE(hold, 0u);
   EXPECT_FALSE(MoveFileW(path.c_str(), (path + L".moved").c_str()));
   // Held by two at once, as long as neither lets it be deleted.
-  ASSERT_EQ(host.HoldFolder(path, &second), zor::kErrSuccess);
-  host.ReleaseHeldFolder(second);
-  EXPECT_FALSE(host.RemoveFolder(path));
-  host.ReleaseHeldFolder(hold);
-  EXPECT_TRUE(host.RemoveFolder(path));
-  EXPECT_EQ(host.HoldFolder((dir_ / "file.txt").wstring(), &hold), zor::kErrDirectory);
+  ASSERT_EQ(held.HoldFolder(path, &second), zor::kErrSuccess);
+  held.ReleaseHeldFolder(second);
+  EXPECT_FALSE(files.RemoveFolder(path));
+  held.ReleaseHeldFolder(hold);
+  EXPECT_TRUE(files.RemoveFolder(path));
+  EXPECT_EQ(held.HoldFolder((dir_ / "file.txt").wstring(), &hold), zor::kErrDirectory);
   EXPECT_EQ(hold, 0u);
-  EXPECT_NE(host.HoldFolder(path, &hold), zor::kErrSuccess);
+  EXPECT_NE(held.HoldFolder(path, &hold), zor::kErrSuccess);
   EXPECT_EQ(hold, 0u);
 }
 
@@ -189,7 +191,7 @@ TEST_F(RendererHolderWin, EarlierRunsFoldersAreSweptAndForeignOnesKept) {
   std::ofstream(dir_ / "LumaglimpseLanguages.4" / "InstallGe.dll", std::ios::binary) << "module";
   std::ofstream(dir_ / "LumaglimpseLanguages.4" / "readme.txt") << "not ours";
   PayloadHost host(dir_.wstring() + L"\\");
-  zor::ScopedHost scope(&host);
+  zor::ScopedSystem scope(&host);
   EXPECT_EQ(zor::SweepEarlierPayloadFolders(), 2);
   EXPECT_FALSE(fs::exists(dir_ / "LumaglimpseRenderer.1"));
   EXPECT_FALSE(fs::exists(dir_ / "LumaglimpseLanguages.3"));

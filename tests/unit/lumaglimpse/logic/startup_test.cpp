@@ -57,9 +57,9 @@ struct WindowsLog : zor::ISetupWindows {
     languageFolder = app->m_languageFolder.Path();
     // The wizard loads the chosen language's module on its install page,
     // long after start-up, and frees it when it goes.
-    zor::Host::Module german = zor::LoadLanguageModule(app->m_languageFolder, 0, 3);
+    zor::Modules::Module german = zor::LoadLanguageModule(app->m_languageFolder, 0, 3);
     laterModuleLoads = german != 0;
-    zor::CurrentHost().UnloadModule(german);
+    zor::Sys().modules().UnloadModule(german);
   }
   zor::CSetupStartup* app;
   std::vector<std::string> calls;

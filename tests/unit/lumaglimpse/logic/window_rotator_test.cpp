@@ -88,7 +88,7 @@ class RotatorTest : public ::testing::Test {
   RotatorTest() : scope_(&host_) { g_log = RotatorLog(); }
 
   TestHost host_;
-  zor::ScopedHost scope_;
+  zor::ScopedSystem scope_;
 };
 
 TEST_F(RotatorTest, AReadyRotatorIsKeptHostedOnTheDesktopAndEverythingGoesAtTheEnd) {
@@ -147,7 +147,7 @@ TEST_F(RotatorTest, WithoutAUsableRotatorTheHolderHasNone) {
   };
   for (const Case& c : cases) {
     TestHost host;
-    zor::ScopedHost scope(&host);
+    zor::ScopedSystem scope(&host);
     PrepareMachine(host, c.entry, c.missing);
     if (!c.temp) host.tempFolder = L"C:\\NoTemp\\";
     host.AddFile(kSystem + L"d3dx9_35.dll", "Direct3D's own");

@@ -1,8 +1,8 @@
-#include "tools/zorpack/folder_map_host.h"
+#include "tools/zorpack/mapped_folders.h"
 
 namespace zorpack {
 
-std::wstring FolderMapHost::SpecialFolderPath(int csidl) {
+std::wstring MappedFolders::SpecialFolderPath(int csidl) {
   auto it = folders_.find(csidl);
   return it == folders_.end() ? std::wstring() : it->second;
 }

@@ -1,0 +1,18 @@
+// Defaults of modules: a system that loads nothing.
+#include "platform/modules.h"
+
+#include "platform/path_names.h"
+#include "platform/system.h"
+
+namespace zor {
+
+Modules::Module Modules::LoadModule(const std::wstring& /*path*/) { return 0; }
+Modules::Module Modules::LoadModuleWithItsImports(const std::wstring& path) { return LoadModule(path); }
+void Modules::UnloadModule(Module /*module*/) {}
+void* Modules::ModuleProc(Module /*module*/, const std::string& /*name*/) { return nullptr; }
+bool Modules::ReadResource(Module, const std::wstring&, uint32_t, std::string*) { return false; }
+std::optional<uint64_t> Modules::FileVersion(const std::wstring& /*path*/) { return std::nullopt; }
+
+std::wstring ModuleFolder() { return FolderOf(Sys().modules().ModulePath()); }
+
+}  // namespace zor

@@ -1,0 +1,42 @@
+// The running program, the libraries it loads, their entry points and
+// resources, and the version resource of any file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zor {
+
+class Modules {
+ public:
+  virtual ~Modules() = default;
+
+  // Module 0 is the running program.
+  using Module = uintptr_t;
+  // Full path of the running program.
+  virtual std::wstring ModulePath() = 0;
+  // LoadLibraryW; 0 on failure.
+  virtual Module LoadModule(const std::wstring& path);
+  // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH on a full path: the
+  // libraries the module imports are looked for in its own folder before
+  // anywhere else (the program's folder is not searched first). The
+  // default is LoadModule.
+  virtual Module LoadModuleWithItsImports(const std::wstring& path);
+  virtual void UnloadModule(Module module);
+  // GetProcAddress; null when missing.
+  virtual void* ModuleProc(Module module, const std::string& name);
+  // The bytes of resource `id` of type `type` (FindResourceW, LoadResource,
+  // LockResource, SizeofResource). False when any step fails.
+  virtual bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes);
+  // The file version of `path`'s version resource (VS_FIXEDFILEINFO's
+  // dwFileVersionMS in the high half, dwFileVersionLS in the low), which
+  // tells an older copy of a shared library from a newer one; no value for
+  // a file without one, or when the system cannot tell (the default).
+  virtual std::optional<uint64_t> FileVersion(const std::wstring& path);
+};
+
+// The folder of the running program, ending in a separator.
+std::wstring ModuleFolder();
+
+}  // namespace zor

@@ -1,0 +1,10 @@
+#include "platform/registry.h"
+
+#include "platform/system_errors.h"
+
+namespace zor {
+
+long Registry::RegDeleteKey(uint32_t /*root*/, const std::wstring& /*path*/) { return kErrInvalidFunction; }
+bool Registry::SetRegistryView(RegView /*view*/) { return false; }
+
+}  // namespace zor

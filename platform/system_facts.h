@@ -1,0 +1,51 @@
+// What the running system is: its version, language and code page, and
+// whether this process runs under WOW64 with its file-system redirection.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zor {
+
+struct OsVersion {
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  uint32_t build = 0;
+  uint32_t platformId = 2;  // 1: Windows 95 family, 2: NT family
+  uint16_t servicePackMajor = 0;
+  uint16_t servicePackMinor = 0;
+  uint8_t productType = 1;  // 1: workstation
+};
+
+class SystemFacts {
+ public:
+  virtual ~SystemFacts() = default;
+
+  // The version as GetVersionEx reports it; `extended` asks for the
+  // OSVERSIONINFOEX form. False when the call fails.
+  virtual bool GetVersionInfo(bool extended, OsVersion* out) = 0;
+  virtual uint16_t SystemDefaultLangId() = 0;
+  // 8-bit text in the system's ANSI code page.
+  virtual std::wstring AnsiToWide(std::string_view text) = 0;
+  // WideCharToMultiByte to the ANSI code page of `text` plus its
+  // terminating zero into a buffer of `maxBytes`; false (and `out` untouched)
+  // when it does not fit. `out` receives the bytes without the zero. The
+  // default maps to Windows-1252 and writes '?' for other characters.
+  virtual bool WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out);
+
+  // True when this is a 32-bit process on 64-bit Windows (IsWow64Process,
+  // false where the system lacks it).
+  virtual bool IsWow64();
+  // True on 64-bit Windows, whether this process runs under WOW64 or is a
+  // 64-bit process itself.
+  virtual bool Is64BitWindows();
+  // Wow64DisableWow64FsRedirection: false when the system lacks it or there
+  // is nothing to disable. `cookie` receives the value to hand back to
+  // RevertFsRedirection.
+  virtual bool DisableFsRedirection(uintptr_t* cookie);
+  virtual bool RevertFsRedirection(uintptr_t cookie);
+};
+
+}  // namespace zor

@@ -1,0 +1,10 @@
+#include "platform/user_messages.h"
+
+namespace zor {
+
+int UserMessages::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                                  uint32_t /*timeoutMs*/) {
+  return MessageBox(text, caption, flags);
+}
+
+}  // namespace zor
