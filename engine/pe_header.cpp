@@ -36,6 +36,23 @@ bool FindPeSigningFields(const uint8_t* head, size_t size, int64_t peAt, PeSigni
   return true;
 }
 
+int64_t PeSectionsEnd(const uint8_t* head, size_t size) {
+  const int64_t pe = PeHeaderOffset(head, size);
+  if (pe < 0 || pe + 24 > static_cast<int64_t>(size) || std::memcmp(head + pe, "PE\0\0", 4) != 0) return -1;
+  const uint8_t* fileHeader = head + pe + 4;
+  const int sections = fileHeader[2] | fileHeader[3] << 8;
+  const int optionalSize = fileHeader[16] | fileHeader[17] << 8;
+  const int64_t table = pe + 24 + optionalSize;
+  if (table + 40 * static_cast<int64_t>(sections) > static_cast<int64_t>(size)) return -1;
+  int64_t end = table + 40 * static_cast<int64_t>(sections);
+  for (int i = 0; i < sections; ++i) {
+    const uint8_t* section = head + table + 40 * i;
+    const int64_t rawSize = GetU32(section + 16), rawAt = GetU32(section + 20);
+    if (rawSize != 0 && rawAt + rawSize > end) end = rawAt + rawSize;
+  }
+  return end;
+}
+
 uint32_t PeImageChecksum(const std::string& image, int64_t checksumAt) {
   uint64_t sum = 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());

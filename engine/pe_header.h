@@ -33,6 +33,13 @@ constexpr size_t kPeHeadBytes = 4 + 20 + 112 + 8 * 5;
 // header has no certificate-table entry (fewer than five directories).
 bool FindPeSigningFields(const uint8_t* head, size_t size, int64_t peAt, PeSigningFields* fields);
 
+// Where the last section of a program's image ends in its file: everything
+// the program itself holds (its resources among it) lies before this, and a
+// package or signature appended to it lies after. `head` is the file's start
+// (the DOS header through the section table; 4 KiB holds it for every
+// program a linker writes); -1 when that is no program's or not all there.
+int64_t PeSectionsEnd(const uint8_t* head, size_t size);
+
 // The image checksum of `image` as Windows computes it: 16-bit words added
 // with their carries folded in, skipping the checksum field, plus the length.
 uint32_t PeImageChecksum(const std::string& image, int64_t checksumAt);
