@@ -9,7 +9,7 @@
 #   and shortcuts, in that folder;
 # - a package damaged in its third file: exit 4, the machine as it was, and
 #   the log says what was rolled back;
-# - the uninstaller started without /S, answered "No": exit 2, nothing
+# - the uninstaller started without /S, its question left with Cancel: exit 2, nothing
 #   changed, and its file back in the install folder;
 # - a file in use at uninstall: exit 3010, everything else gone, the file
 #   registered for removal at restart;
@@ -70,11 +70,12 @@ check_installed "$moved_plan" "$before" "$installed"
 # --- the uninstaller, answered "No" --------------------------------------------
 wine "$install/Uninstall.exe" /UNINSTALL </dev/null >/dev/null 2>&1 &
 uninstaller=$!
-asked=$(win "$testkit" press Setup 30 7)
+# Its question is the wizard's first page (text 2007); Cancel leaves.
+asked=$(win "$testkit" wait 30 "Sketch Setup" 1201 "contains=remove Sketch" + click 5 "Sketch Setup" 2)
 wait "$uninstaller"
 rc=$?
 settle
-grep -q 'Remove Sketch' <<<"$asked" && pass "the uninstaller asks before removing" || fail "the question was: $asked"
+[[ $asked == *clicked* ]] && pass "the uninstaller asks before removing" || fail "the question: $asked"
 expect_rc 2 "the uninstaller answered No"
 same_snapshot "$installed" "$(full_snapshot)" "an uninstall answered No changes nothing"
 
