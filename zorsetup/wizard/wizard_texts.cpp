@@ -52,7 +52,7 @@ const std::vector<WizardTextEntry>& WizardTextTable() {
       {T::kFolderBody,
        L"Setup installs [ProductName] in the following folder. To install it in another folder, click Browse "
        L"and choose one."},
-      {T::kFolderLabel, L"&Install folder:"},
+      {T::kFolderLabel, L"Install &folder:"},
       {T::kFolderSpaceNeeded, L"Space required: [SpaceNeeded]"},
       {T::kFolderSpaceFree, L"Space available: [SpaceFree]"},
       {T::kFolderSpaceFreeUnknown, L"Space available: unknown"},
