@@ -9,11 +9,24 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
-class TestHost : public Host {
+// One machine held in memory implementing every concept, since its files,
+// folders, registry and facts answer together (a held folder is a folder
+// of its files). A test installs it whole with ScopedSystem, or one concept
+// alone through a pointer to that concept.
+class TestHost : public FileSystem,
+                 public PathNames,
+                 public HeldFolders,
+                 public KnownFolders,
+                 public Registry,
+                 public SystemFacts,
+                 public Modules,
+                 public Process,
+                 public Shell,
+                 public UserMessages {
  public:
   struct Message {
     std::wstring text;
@@ -191,7 +204,7 @@ class TestHost : public Host {
   uint64_t sleptMs = 0;
   std::vector<std::wstring> debugLines;
 
-  // ---- Host
+  // ---- The concepts
   std::unique_ptr<File> OpenFile(const std::wstring& path, FileAccess access, uint32_t share, FileCreate create,
                                  long* error = nullptr) override;
   bool CanOpenDevice(const std::wstring& path) override;
