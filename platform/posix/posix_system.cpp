@@ -103,7 +103,7 @@ std::string NativePath(const std::wstring& path) { return interrupt::NativePathO
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::OpenFile(const std::wstring& path, FileAccess access, uint32_t /*share*/,
-                                          FileCreate create, long* error) {
+                                                FileCreate create, long* error) {
   int flags = access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
   switch (create) {
     case FileCreate::kOpenExisting: break;
@@ -290,7 +290,7 @@ EntryKind PosixFileSystem::KindOf(const std::wstring& path, Links links) {
 }
 
 long PosixHeldFolders::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
-                                int* failed, FolderChain* chain) {
+                                       int* failed, FolderChain* chain) {
   *chain = 0;
   *failed = -1;
   int dir = ::open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -359,7 +359,7 @@ std::wstring PosixPathNames::TempFolder() {
 }
 
 size_t PosixFileSystem::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
-                                     size_t capacity) {
+                                           size_t capacity) {
   std::string bytes;
   if (auto f = OpenFile(file, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting)) {
     char chunk[8192];
@@ -409,47 +409,5 @@ void PosixUserMessages::DebugOutput(const std::wstring& text) {
 }
 
 void PosixKnownFolders::MapSpecialFolder(int csidl, const std::wstring& path) { folders_[csidl] = path; }
-
-// The platform's own backend of each concept: one object each, made on first use.
-FileSystem& PlatformFileSystem() {
-  static PosixFileSystem backend;
-  return backend;
-}
-PathNames& PlatformPathNames() {
-  static PosixPathNames backend;
-  return backend;
-}
-HeldFolders& PlatformHeldFolders() {
-  static PosixHeldFolders backend;
-  return backend;
-}
-KnownFolders& PlatformKnownFolders() {
-  static PosixKnownFolders backend;
-  return backend;
-}
-Registry& PlatformRegistry() {
-  static PosixRegistry backend;
-  return backend;
-}
-SystemFacts& PlatformSystemFacts() {
-  static PosixSystemFacts backend;
-  return backend;
-}
-Modules& PlatformModules() {
-  static PosixModules backend;
-  return backend;
-}
-Process& PlatformProcess() {
-  static PosixProcess backend;
-  return backend;
-}
-Shell& PlatformShell() {
-  static PosixShell backend;
-  return backend;
-}
-UserMessages& PlatformUserMessages() {
-  static PosixUserMessages backend;
-  return backend;
-}
 
 }  // namespace zor

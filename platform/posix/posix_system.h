@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 
 #include "platform/system.h"
 
@@ -56,8 +57,7 @@ class PosixRegistry : public Registry {
  public:
   long RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) override;
   long RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) override;
-  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                   uint32_t size) override;
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) override;
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
@@ -88,5 +88,10 @@ class PosixUserMessages : public UserMessages {
   int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) override;
   void DebugOutput(const std::wstring& text) override;
 };
+
+// The backend of every concept on this platform, one object of each made on
+// first use (platform_backends.cpp).
+using PlatformBackends = std::tuple<PosixFileSystem, PosixPathNames, PosixHeldFolders, PosixKnownFolders, PosixRegistry,
+                                    PosixSystemFacts, PosixModules, PosixProcess, PosixShell, PosixUserMessages>;
 
 }  // namespace zor

@@ -131,7 +131,7 @@ class TestHost : public FileSystem,
   // operation under `systemFolder` lands in `sysWow64Folder`, as the system
   // does for a 32-bit process.
   bool isWow64 = false;
-  bool is64BitWindows = false;  // also reported when `isWow64` is set
+  bool is64BitWindows = false;        // also reported when `isWow64` is set
   bool hasRedirectionControl = true;  // the Wow64...FsRedirection entry points exist
   std::wstring sysWow64Folder = L"C:\\Windows\\SysWOW64";
   bool redirectionDisabled = false;
@@ -226,8 +226,7 @@ class TestHost : public FileSystem,
                             size_t capacity) override;
   long RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) override;
   long RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) override;
-  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                   uint32_t size) override;
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) override;
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
@@ -246,8 +245,7 @@ class TestHost : public FileSystem,
   // Adds to sleptMs and returns at once.
   void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
-  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
-                  long* error = nullptr) override;
+  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
   std::wstring SystemFolder() override;
   std::wstring WindowsFolder() override;

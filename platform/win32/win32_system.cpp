@@ -129,7 +129,7 @@ uintptr_t RootKeyHandle(uint32_t root) {
 }
 
 std::unique_ptr<File> Win32FileSystem::OpenFile(const std::wstring& path, FileAccess access, uint32_t share,
-                                          FileCreate create, long* error) {
+                                                FileCreate create, long* error) {
   // The system would stop at the NUL and reach another file.
   if (path.find(L'\0') != std::wstring::npos) {
     if (error) *error = kErrInvalidName;
@@ -332,7 +332,7 @@ long FolderProblem(HANDLE handle, const std::wstring& path) {
 }  // namespace
 
 long Win32HeldFolders::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
-                                int* failed, FolderChain* chain) {
+                                       int* failed, FolderChain* chain) {
   *chain = 0;
   *failed = -1;
   auto held = std::make_unique<HeldChain>();
@@ -438,7 +438,7 @@ std::wstring Win32PathNames::CurrentFolder() {
 }
 
 size_t Win32FileSystem::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
-                                     size_t capacity) {
+                                           size_t capacity) {
   if (!buffer || capacity == 0) return 0;
   // Wine writes before the buffer and returns (DWORD)-1 for one character;
   // one character can only ever hold the empty list anyway.
@@ -489,7 +489,7 @@ long Win32Registry::RegCreateKey(uint32_t root, const std::wstring& path, RegKey
 }
 
 long Win32Registry::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                            uint32_t size) {
+                                uint32_t size) {
   return ::RegSetValueExW(ToHkey(key), name.c_str(), 0, type, data, size);
 }
 
@@ -588,47 +588,5 @@ int Win32UserMessages::MessageBox(const std::wstring& text, const std::wstring& 
 }
 
 void Win32UserMessages::DebugOutput(const std::wstring& text) { ::OutputDebugStringW(text.c_str()); }
-
-// The platform's own backend of each concept: one object each, made on first use.
-FileSystem& PlatformFileSystem() {
-  static Win32FileSystem backend;
-  return backend;
-}
-PathNames& PlatformPathNames() {
-  static Win32PathNames backend;
-  return backend;
-}
-HeldFolders& PlatformHeldFolders() {
-  static Win32HeldFolders backend;
-  return backend;
-}
-KnownFolders& PlatformKnownFolders() {
-  static Win32KnownFolders backend;
-  return backend;
-}
-Registry& PlatformRegistry() {
-  static Win32Registry backend;
-  return backend;
-}
-SystemFacts& PlatformSystemFacts() {
-  static Win32SystemFacts backend;
-  return backend;
-}
-Modules& PlatformModules() {
-  static Win32Modules backend;
-  return backend;
-}
-Process& PlatformProcess() {
-  static Win32Process backend;
-  return backend;
-}
-Shell& PlatformShell() {
-  static Win32Shell backend;
-  return backend;
-}
-UserMessages& PlatformUserMessages() {
-  static Win32UserMessages backend;
-  return backend;
-}
 
 }  // namespace zor

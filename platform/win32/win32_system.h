@@ -6,6 +6,8 @@
 // would rename the concepts' operations.
 #pragma once
 
+#include <tuple>
+
 #include "platform/system.h"
 
 namespace zor {
@@ -28,8 +30,7 @@ class Win32FileSystem : public FileSystem {
   EntryKind KindOf(const std::wstring& path, Links links = Links::kNotFollowed) override;
   size_t ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
                             size_t capacity) override;
-  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
-                  long* error = nullptr) override;
+  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
   bool RemoveFolder(const std::wstring& path) override;
   bool DeleteAtRestart(const std::wstring& path) override;
@@ -64,13 +65,13 @@ class Win32Registry : public Registry {
  public:
   long RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) override;
   long RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) override;
-  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                   uint32_t size) override;
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) override;
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
   bool SetRegistryView(RegView view) override;
+
  private:
   RegView view_ = RegView::kShared32;
 };
@@ -121,5 +122,10 @@ class Win32UserMessages : public UserMessages {
   int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
                       uint32_t timeoutMs) override;
 };
+
+// The backend of every concept on this platform, one object of each made on
+// first use (platform_backends.cpp).
+using PlatformBackends = std::tuple<Win32FileSystem, Win32PathNames, Win32HeldFolders, Win32KnownFolders, Win32Registry,
+                                    Win32SystemFacts, Win32Modules, Win32Process, Win32Shell, Win32UserMessages>;
 
 }  // namespace zor

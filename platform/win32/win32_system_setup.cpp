@@ -154,7 +154,7 @@ bool Win32Shell::CreateShellLink(const ShellLink& link) {
 }
 
 bool Win32Shell::StartProgram(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
-                             const std::wstring& folder, int show) {
+                              const std::wstring& folder, int show) {
   HINSTANCE result = ::ShellExecuteW(nullptr, verb.c_str(), file.c_str(), parameters.c_str(),
                                      folder.empty() ? nullptr : folder.c_str(), show);
   return reinterpret_cast<INT_PTR>(result) > 32;
@@ -406,7 +406,7 @@ void CALLBACK CloseMessageBox(HWND /*window*/, UINT /*message*/, UINT_PTR /*time
 }  // namespace
 
 int Win32UserMessages::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
-                               uint32_t timeoutMs) {
+                                       uint32_t timeoutMs) {
   UINT_PTR timer = ::SetTimer(nullptr, 0, timeoutMs, &CloseMessageBox);
   int answer = ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
   if (timer) ::KillTimer(nullptr, timer);
