@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/wstr.h"
+#include "engine/pe_header.h"
 #include "engine/result_codes.h"
 
 namespace zor {
@@ -57,20 +58,16 @@ int FindInWindow(const uint8_t* window, const std::string& sig) {
 // across a window border), it is found right in front of that block.
 bool FindBeforeCertificateTable(File& package, int64_t fileSize, const std::string& sig, int64_t* tail) {
   uint8_t dos[64];
-  if (fileSize < 64 || !ReadAt(package, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-  int64_t pe = static_cast<uint32_t>(GetInt(dos + 0x3C));
-  // Signature, file header (20 bytes), then the optional header up to and
-  // including the certificate-table entry of either layout.
-  uint8_t head[4 + 20 + 112 + 8 * 5];
-  if (pe + static_cast<int64_t>(sizeof head) > fileSize || !ReadAt(package, pe, head, sizeof head) ||
-      std::memcmp(head, "PE\0\0", 4) != 0)
+  if (fileSize < 64 || !ReadAt(package, 0, dos, sizeof dos)) return false;
+  const int64_t pe = PeHeaderOffset(dos, sizeof dos);
+  uint8_t head[kPeHeadBytes];
+  PeSigningFields fields;
+  if (pe < 0 || pe + static_cast<int64_t>(sizeof head) > fileSize || !ReadAt(package, pe, head, sizeof head) ||
+      !FindPeSigningFields(head, sizeof head, pe, &fields))
     return false;
-  const uint8_t* opt = head + 24;
-  int magic = opt[0] | opt[1] << 8;
-  int dirs = magic == 0x10B ? 96 : magic == 0x20B ? 112 : -1;
-  if (dirs < 0 || GetInt(opt + dirs - 4) <= 4) return false;  // fewer than five directories
-  int64_t table = static_cast<uint32_t>(GetInt(opt + dirs + 8 * 4));
-  int64_t size = static_cast<uint32_t>(GetInt(opt + dirs + 8 * 4 + 4));
+  const uint8_t* entry = head + (fields.certificateEntryAt - pe);
+  int64_t table = static_cast<uint32_t>(GetInt(entry));
+  int64_t size = static_cast<uint32_t>(GetInt(entry + 4));
   if (size == 0 || table + size != fileSize) return false;
   constexpr int kMaxPadding = 7;
   for (int pad = 0; pad <= kMaxPadding; ++pad) {

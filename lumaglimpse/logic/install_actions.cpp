@@ -53,6 +53,15 @@ void SetDword(Registry& registry, Registry::RegKey key, const wchar_t* name, uin
   registry.RegSetValue(key, name, kRegDword, bytes, 4);
 }
 
+void SetValues(Registry& registry, Registry::RegKey key, const std::vector<RegistryWrite>& values) {
+  for (const RegistryWrite& v : values) {
+    if (v.type == kRegDword)
+      SetDword(registry, key, v.name, v.number);
+    else
+      SetString(registry, key, v.name, v.text);
+  }
+}
+
 // A key opened under HKEY_LOCAL_MACHINE and a subkey created below it; both
 // are closed when the pair goes away, on every path out.
 class KeyPair {
@@ -107,22 +116,26 @@ void CInstallActions::CopyDriverFile(const wchar_t* build) {
     messages.DebugOutput(L"Copy File Failed");
 }
 
+const wchar_t* CInstallActions::DriverBuild(uint32_t major, bool is64BitWindows) {
+  if (major == 5) return kDriverXp;
+  // A 32-bit process asks WOW64; the 64-bit build knows it runs on 64-bit
+  // Windows. Either way the x64 build is the one the kernel can load.
+  if (major == 6) return is64BitWindows ? kDriverX64 : kDriverVista;
+  return nullptr;
+}
+
 int CInstallActions::InstallDriver() {
   SystemFacts& facts = Sys().facts();
   UserMessages& messages = Sys().messages();
   OsVersion version;
   if (!facts.GetVersionInfo(true, &version) && !facts.GetVersionInfo(false, &version)) return 0;
-  if (version.major == 5) {
-    messages.DebugOutput(L"Start Driver");
-    CopyDriverFile(kDriverXp);
-  } else if (version.major == 6) {
-    // A 32-bit process asks WOW64; the 64-bit build knows it runs on 64-bit
-    // Windows. Either way the x64 build is the one the kernel can load.
-    if (facts.Is64BitWindows())
-      CopyDriver64();
-    else
-      CopyDriverFile(kDriverVista);
-  }
+  const wchar_t* build = DriverBuild(version.major, version.major == 6 && facts.Is64BitWindows());
+  if (!build) return 1;
+  if (version.major == 5) messages.DebugOutput(L"Start Driver");
+  if (build == kDriverX64)
+    CopyDriver64();
+  else
+    CopyDriverFile(build);
   return 1;
 }
 
@@ -141,13 +154,35 @@ int CInstallActions::CopyDriver64() {
   return 1;
 }
 
+std::vector<RegistryWrite> CInstallActions::UninstallValues(const std::wstring& displayName,
+                                                            const std::wstring& uninstallCommand) {
+  return {{L"DisplayName", kRegSz, displayName},
+          {L"UninstallString", kRegSz, uninstallCommand},
+          {L"Publisher", kRegSz, kProductPublisher}};
+}
+
+std::vector<RegistryWrite> CInstallActions::ProductValues(const std::wstring& productName,
+                                                          const std::wstring& programPath,
+                                                          const std::wstring& installDir, const std::wstring& version,
+                                                          const std::wstring& company, int32_t langIndex) {
+  return {
+      {L"Name", kRegSz, productName},        {L"Version", kRegSz, version},
+      {L"InstallPath", kRegSz, programPath}, {L"InstallDir", kRegSz, installDir},
+      {L"company", kRegSz, company},         {L"Lang", kRegDword, std::wstring(), static_cast<uint32_t>(langIndex)}};
+}
+
+std::vector<RegistryWrite> CInstallActions::ServiceValues() {
+  return {{L"Start", kRegDword, std::wstring(), kServiceStartSystem},
+          {L"Type", kRegDword, std::wstring(), kServiceKernelDriver},
+          {L"ErrorControl", kRegDword, std::wstring(), kServiceErrorIgnore},
+          {L"Group", kRegSz, kServiceGroup}};
+}
+
 int CInstallActions::RegisterUninstall(const std::wstring& displayName, const std::wstring& uninstallCommand) {
   Registry& registry = Sys().registry();
   KeyPair keys(registry);
   if (!keys.Open(kUninstallRoot, kUninstallEntry)) return 0;
-  SetString(registry, keys.sub(), L"DisplayName", displayName);
-  SetString(registry, keys.sub(), L"UninstallString", uninstallCommand);
-  SetString(registry, keys.sub(), L"Publisher", kProductPublisher);
+  SetValues(registry, keys.sub(), UninstallValues(displayName, uninstallCommand));
   return 1;
 }
 
@@ -160,19 +195,11 @@ int CInstallActions::RegisterProduct(const std::wstring& productName, const std:
     // the service is not registered either.
     KeyPair keys(registry);
     if (!keys.Open(kSoftwareRoot, kProductSubKey)) return 0;
-    SetString(registry, keys.sub(), L"Name", productName);
-    SetString(registry, keys.sub(), L"Version", version);
-    SetString(registry, keys.sub(), L"InstallPath", programPath);
-    SetString(registry, keys.sub(), L"InstallDir", installDir);
-    SetString(registry, keys.sub(), L"company", company);
-    SetDword(registry, keys.sub(), L"Lang", static_cast<uint32_t>(langIndex));
+    SetValues(registry, keys.sub(), ProductValues(productName, programPath, installDir, version, company, langIndex));
   }
   KeyPair keys(registry);
   if (!keys.Open(kServicesRoot, kDriverService)) return 0;
-  SetDword(registry, keys.sub(), L"Start", kServiceStartSystem);
-  SetDword(registry, keys.sub(), L"Type", kServiceKernelDriver);
-  SetDword(registry, keys.sub(), L"ErrorControl", kServiceErrorIgnore);
-  SetString(registry, keys.sub(), L"Group", kServiceGroup);
+  SetValues(registry, keys.sub(), ServiceValues());
   return 1;
 }
 

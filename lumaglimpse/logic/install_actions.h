@@ -34,9 +34,33 @@ extern const wchar_t kDriverService[];      // "vcapfx"
 extern const wchar_t kShortcutFolder[];     // "\Tarvex Lumaglimpse", under the common programs folder
 extern const wchar_t kDriverTarget[];       // "\Drivers\vcapfx.sys", under the system folder
 extern const wchar_t kComComponent[];       // "\Vizorel.dll", under the system folder
+extern const wchar_t kComRegistrar[];       // "RegSvr32.exe", which registers it
 
 // The runtime files copied to the Windows folder, in copy order.
 extern const wchar_t* const kRuntimeFiles[10];
+
+// The settings file: unpacked below the install folder, moved to the
+// machine-wide application data folder.
+extern const wchar_t kSettingsSource[];  // "gui\main.ini", below the install folder
+extern const wchar_t kSettingsFile[];    // "\Lumaglimpse\main.ini", below the common application data
+
+// One registry value the setup writes: text (REG_SZ) or number (REG_DWORD).
+struct RegistryWrite {
+  const wchar_t* name;
+  uint32_t type;  // kRegSz or kRegDword
+  std::wstring text;
+  uint32_t number = 0;
+};
+
+// One shell link the setup makes: `nameId` is the language module's text
+// that names the link below special folder `folder`.
+struct LinkStep {
+  int folder;
+  uint32_t nameId;
+  std::wstring target;
+  std::wstring workingFolder;  // empty: none set
+  bool desktop;                // left out when asked to skip the desktop
+};
 
 class CInstallActions {
  public:
@@ -68,7 +92,22 @@ class CInstallActions {
                       const std::wstring& installDir, const std::wstring& version, const std::wstring& company,
                       int32_t langIndex);
 
+  // The values the three functions above write, in order: what they
+  // write is exactly this, so a description of the setup reads it here.
+  static std::vector<RegistryWrite> UninstallValues(const std::wstring& displayName,
+                                                    const std::wstring& uninstallCommand);
+  static std::vector<RegistryWrite> ProductValues(const std::wstring& productName, const std::wstring& programPath,
+                                                  const std::wstring& installDir, const std::wstring& version,
+                                                  const std::wstring& company, int32_t langIndex);
+  static std::vector<RegistryWrite> ServiceValues();
+  // The driver build for Windows `major` version (64-bit or not) that
+  // InstallDriver puts into the drivers folder; null when none.
+  static const wchar_t* DriverBuild(uint32_t major, bool is64BitWindows);
+
   // ---- Shortcuts, files, settings
+  // The links CreateShortcuts makes for `installDir` (ending in a
+  // backslash), in order, the desktop's included.
+  static std::vector<LinkStep> Links(const std::wstring& installDir);
   // The start-menu folder and links, the desktop link unless `skipDesktop`,
   // the quick-launch link. Returns 1, or 0 without making any link when the
   // install folder is too long for the links' targets (LinkTargetsFit): the
@@ -87,8 +126,9 @@ class CInstallActions {
   std::vector<std::wstring> ShortcutPaths() const;
   static std::wstring ShortcutFolder();  // empty when the programs folder is unknown
   // Runtime files to the Windows folder, the settings file to the machine-
-  // wide folder, the stale per-user copy removed, the COM component
-  // registered. Returns 1.
+  // wide folder, the stale per-user copy removed, the COM component put
+  // into the system folder (shared files, DeploySharedFile) and registered.
+  // Returns 1.
   int DeployFiles();
 
   // The access list of the machine-wide settings folder, as SDDL: every
@@ -105,6 +145,12 @@ class CInstallActions {
   static bool LinkTargetsFit(const std::wstring& installDir);
   // The longest name of a link's target below the install folder.
   static size_t LongestLinkTarget();
+  // The COM component's file name ("Vizorel.dll"): unpacked into the install
+  // folder, put into the system folder as a shared file.
+  static const wchar_t* ComComponentName();
+  // What the COM component's registrar is started with, for the system
+  // folder `systemFolder`.
+  static std::wstring ComRegistrationArguments(const std::wstring& systemFolder);
   // Where file virtualisation kept a per-user copy of the settings file,
   // from the user's application data folder; empty when that is unknown.
   static std::wstring StaleSettingsPath(const std::wstring& appDataFolder);

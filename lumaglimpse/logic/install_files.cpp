@@ -17,12 +17,14 @@ const wchar_t* const kRuntimeFiles[10] = {
     L"Atl71.dll",               L"d3dx9_24.dll", L"MFC71.dll", L"msvcr80.dll", L"Microsoft.VC80.CRT.manifest",
 };
 
+const wchar_t kComRegistrar[] = L"RegSvr32.exe";
+const wchar_t kSettingsSource[] = L"gui\\main.ini";
+const wchar_t kSettingsFile[] = L"\\Lumaglimpse\\main.ini";
+
 namespace {
 
 const wchar_t kOpenFolderSddl[] = L"D:(A;OICI;GA;;;BG)(A;OICI;GA;;;AN)(A;OICI;GA;;;AU)(A;OICI;GA;;;BA)";
-const wchar_t kSettingsSource[] = L"gui\\main.ini";
 const wchar_t kSettingsFolder[] = L"\\Lumaglimpse";
-const wchar_t kSettingsFile[] = L"\\Lumaglimpse\\main.ini";
 const wchar_t kStaleSettings[] = L"\\Local\\VirtualStore\\ProgramData\\Lumaglimpse\\main.ini";
 const wchar_t kRoaming[] = L"\\Roaming";
 
@@ -66,6 +68,12 @@ size_t CInstallActions::LongestLinkTarget() {
   size_t longest = 0;
   for (const LinkRow& row : kLinks) longest = std::max(longest, std::wcslen(TargetFile(row.target)));
   return longest;
+}
+
+const wchar_t* CInstallActions::ComComponentName() { return kComComponent + 1; }
+
+std::wstring CInstallActions::ComRegistrationArguments(const std::wstring& systemFolder) {
+  return L"/s \"" + systemFolder + kComComponent + L"\"";
 }
 
 std::wstring CInstallActions::BuildOpenFolderSecurity() { return kOpenFolderSddl; }
@@ -122,6 +130,14 @@ std::wstring CInstallActions::ShortcutFolder() {
   return programs.empty() ? programs : programs + kShortcutFolder;
 }
 
+std::vector<LinkStep> CInstallActions::Links(const std::wstring& installDir) {
+  std::vector<LinkStep> links;
+  for (const LinkRow& row : kLinks)
+    links.push_back({row.folder, row.stringId, installDir + TargetFile(row.target),
+                     row.workingFolder ? installDir : std::wstring(), row.desktop});
+  return links;
+}
+
 int CInstallActions::CreateShortcuts(bool skipDesktop) {
   UserMessages& messages = Sys().messages();
   KnownFolders& folders = Sys().knownFolders();
@@ -135,14 +151,14 @@ int CInstallActions::CreateShortcuts(bool skipDesktop) {
   // of the current drive; such links are left out.
   std::wstring programs = folders.SpecialFolderPath(kCsidlCommonPrograms);
   if (!programs.empty()) files.CreateDirectory(programs + kShortcutFolder);
-  for (const LinkRow& row : kLinks) {
-    if (row.desktop && skipDesktop) continue;
-    std::wstring folder = folders.SpecialFolderPath(row.folder);
-    std::wstring name = m_pStrings ? m_pStrings->GetString(row.stringId) : std::wstring();
+  for (const LinkStep& link : Links(dir)) {
+    if (link.desktop && skipDesktop) continue;
+    std::wstring folder = folders.SpecialFolderPath(link.folder);
+    std::wstring name = m_pStrings ? m_pStrings->GetString(link.nameId) : std::wstring();
     if (folder.empty() || name.empty()) continue;
-    std::wstring target = dir + TargetFile(row.target);
     std::wstring path = folder + name;
-    CreateLink(true, target.c_str(), path.c_str(), nullptr, nullptr, row.workingFolder ? dir.c_str() : nullptr);
+    CreateLink(true, link.target.c_str(), path.c_str(), nullptr, nullptr,
+               link.workingFolder.empty() ? nullptr : link.workingFolder.c_str());
   }
   return 1;
 }
@@ -185,14 +201,18 @@ int CInstallActions::DeployFiles() {
   }
 
   // The COM component is registered by the system's own tool, which runs on
-  // its own; its outcome is not waited for.
+  // its own; its outcome is not waited for. Another product may keep a
+  // library of its name in the system folder, so it is a shared file like
+  // the runtime files. A package built before it moved into the install
+  // folder unpacked it straight into the system folder, as it still does.
   std::wstring system = folders.SystemFolder();
   if (!system.empty()) {
-    std::wstring component = system + kComComponent;
-    messages.DebugOutput(component);
-    std::wstring parameters = L"/s \"" + component + L"\"";
+    const std::wstring unpacked = dir + ComComponentName();
+    if (sysFiles.FileExists(unpacked)) DeploySharedFile(unpacked, system + kComComponent);
+    messages.DebugOutput(system + kComComponent);
+    std::wstring parameters = ComRegistrationArguments(system);
     messages.DebugOutput(parameters);
-    shell.StartProgram(L"open", L"RegSvr32.exe", parameters, std::wstring(), kSwHide);
+    shell.StartProgram(L"open", kComRegistrar, parameters, std::wstring(), kSwHide);
   }
   return 1;
 }

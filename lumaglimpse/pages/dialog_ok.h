@@ -13,6 +13,7 @@ namespace zor {
 class CDialogOK : public CPage {
  public:
   CDialogOK() : CPage(IDD_FINISH) {}
+  ~CDialogOK() override;
 
   // What the page says about the installation; set before its window is
   // made (OnInitDialog applies it).
@@ -24,6 +25,7 @@ class CDialogOK : public CPage {
  private:
   std::wstring m_strResult;  // empty: the template's success text
   bool m_bFailed = false;    // the installation failed: no picture of success
+  HBITMAP m_failedPicture = nullptr;  // shown instead, owned by the page
 
  protected:
   BOOL OnInitDialog() override;

@@ -19,6 +19,8 @@ void RemovalReport::Deferred(const std::wstring& path) {
   deferred_.push_back(L"Will be removed when Windows restarts: " + path);
 }
 
+void RemovalReport::ScheduledBefore(const std::wstring& path) { deferredPaths_.push_back(path); }
+
 void RemovalReport::Kept(const std::wstring& item, const std::wstring& reason) {
   kept_.push_back(L"Kept " + item + L": " + reason);
 }

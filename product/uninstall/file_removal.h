@@ -18,6 +18,10 @@ class RemovalReport {
   void Failed(const std::wstring& item, const std::wstring& reason);
   void FailedWithError(const std::wstring& item, DWORD error);
   void Deferred(const std::wstring& path);
+  // `path` is already to go at the next restart (another run of ours
+  // scheduled it): it counts as deferred for the folders that hold it, and
+  // is not reported again.
+  void ScheduledBefore(const std::wstring& path);
   void Kept(const std::wstring& item, const std::wstring& reason);
 
   bool HasFailures() const { return !failed_.empty(); }

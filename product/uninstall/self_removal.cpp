@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "common/product_names.h"
+#include "common/registry.h"
 #include "uninstall/install_dir.h"
 
 namespace luma {
@@ -45,6 +47,24 @@ bool MayRemoveAbove(const std::wstring& folder, const std::wstring& installDir) 
   std::optional<std::wstring> normal = NormalizeFolder(folder);
   return normal && !SamePath(*normal, installDir) && IsInside(installDir, *normal) &&
          WhyNotInstallDir(*normal, ProtectedFolders()).empty();
+}
+
+// What the system is to remove or move at the next restart, as plain paths
+// (without the "\??\" and "!" the list writes): the uninstaller scheduled
+// the files it found in use there, and the folders holding them are to go
+// after them. Sources and targets alike: a folder a file moves into at the
+// restart is no more empty than one it leaves.
+std::vector<std::wstring> ScheduledAtRestart() {
+  std::vector<std::wstring> paths;
+  std::optional<std::vector<std::wstring>> pending = ReadRegMultiString(
+      HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", L"PendingFileRenameOperations", 0);
+  if (!pending) return paths;
+  for (std::wstring path : *pending) {
+    if (!path.empty() && path[0] == L'!') path.erase(0, 1);
+    if (path.rfind(L"\\??\\", 0) == 0) path.erase(0, 4);
+    paths.push_back(path);
+  }
+  return paths;
 }
 
 }  // namespace
@@ -145,6 +165,9 @@ int RunSelfRemovalHelper(const std::wstring& parentPid, const std::wstring& inst
 
   const std::wstring uninstaller = *dir + kUninstallerFile;
   RemovalReport report;
+  // A file the uninstaller found in use waits for the restart in the folder:
+  // the folder, and those above it, then go at the restart after it.
+  for (const std::wstring& path : ScheduledAtRestart()) report.ScheduledBefore(path);
   // The system lets go of a program's file a moment after the program ends.
   for (int attempt = 0; attempt < 50 && FileExists(uninstaller); ++attempt) {
     if (DeleteFileW(uninstaller.c_str())) break;

@@ -56,11 +56,21 @@ bool UnregisterWithRegsvr32(const std::wstring& component) {
   return finished && exitCode == 0;
 }
 
+std::optional<DWORD> ReleaseSharedFile(const std::wstring& path);
+
 // The component's own DllUnregisterServer gives a direct answer; loading it
 // here only fails when it does not match our bitness.
 void RemoveComponent(RemovalReport& report) {
   const std::wstring component = SystemFolder() + L"\\" + kComponentFile;
+  // The setup counts the library as a shared file: while another product
+  // counts it, it stays registered and in place (that product's copy, or
+  // ours that it uses now).
+  std::optional<DWORD> othersUses = ReleaseSharedFile(component);
   if (!FileExists(component)) return;
+  if (othersUses && *othersUses > 0) {
+    report.Kept(component, L"other programs still use it");
+    return;
+  }
   bool unregistered = false;
   HMODULE module = LoadLibraryExW(component.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module != nullptr) {
@@ -94,8 +104,6 @@ void RemoveShortcuts(const std::wstring& installDir, RemovalReport& report) {
   const std::wstring appData = ShellFolder(CSIDL_APPDATA);
   if (!appData.empty()) RemoveLinksInto(appData + L"\\" + kQuickLaunchFolder, installDir, report);
 }
-
-std::optional<DWORD> ReleaseSharedFile(const std::wstring& path);
 
 // The setup copies the driver to the native system folder; an older 32-bit
 // setup on a 64-bit system may have put it in the 32-bit one. Both names are

@@ -9,6 +9,8 @@ set -u
 [[ $# -eq 3 && -x $1 && -f $2 && -f $3 ]] || { echo "usage: first_package_doc.sh <zorpack> <engine> <doc>" >&2; exit 2; }
 script=$(awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0; next } inside' "$3")
 [[ -n $script ]] || { echo "FAIL: no sh block in $3" >&2; exit 1; }
+# Its "wine" is the Wine tests' one (tests/wine/bin/wine).
+source "$(dirname "$0")/../wine/env.sh"
 work=$(mktemp -d)
 trap 'WINEPREFIX=$work/wine wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 # The page makes its own Wine prefix with wineboot; a copy of the e2e

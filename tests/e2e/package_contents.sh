@@ -75,13 +75,19 @@ if "$zorpack" --help | grep -q '^ *extract ' && [[ -d $stage ]]; then
   trap 'rm -rf "$work"' EXIT
   unpacked=1
   for group in $want_groups; do
-    "$zorpack" extract "$package" --dest "$work/$group/install" --group "$group" \
-      --folder "37=$work/$group/system" >/dev/null || { fail "zorpack extract of group $group failed"; unpacked=0; }
+    # The system folder only where the list puts a file there.
+    system=()
+    grep -q '^System ' "$list" && system=(--folder "37=$work/$group/system")
+    "$zorpack" extract "$package" --dest "$work/$group/install" --group "$group" "${system[@]}" >/dev/null ||
+      { fail "zorpack extract of group $group failed"; unpacked=0; }
   done
   if ((unpacked)); then
     differ=()
     for f in "$stage"/Common/*; do cmp -s "$f" "$work/Common/install/${f##*/}" || differ+=("Common/${f##*/}"); done
-    for f in "$stage"/System/*; do cmp -s "$f" "$work/Common/system/${f##*/}" || differ+=("System/${f##*/}"); done
+    for f in "$stage"/System/*; do
+      [[ -e $f ]] || continue  # the list names no file of the system folder
+      cmp -s "$f" "$work/Common/system/${f##*/}" || differ+=("System/${f##*/}")
+    done
     for l in "${languages[@]}"; do
       cmp -s "$stage/$l/gui/main.ini" "$work/$l/install/gui/main.ini" || differ+=("$l/gui/main.ini")
     done

@@ -100,7 +100,7 @@ snapshot() {  # the files of the prefix, without the temp folders that Wine and 
 before=$(snapshot)
 
 # --- COM registration with the system's regsvr32 -----------------------------
-cp "$stage/System/Vizorel.dll" "$system/Vizorel.dll"
+cp "$stage/Common/Vizorel.dll" "$system/Vizorel.dll"
 run regsvr32 /s 'C:\windows\system32\Vizorel.dll' >/dev/null
 server=$(wine reg query "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" 2>/dev/null | tr -d '\r')
 registered=$(present_keys)
@@ -117,7 +117,7 @@ registered=$(present_keys)
 # --- an installation as the setup leaves it (Russian language group) ---------
 mkdir -p "$install"
 cp "$stage"/Common/* "$install/"
-[[ $(ls "$install" | wc -l) -eq 9 ]] || fail "the stage's Common group should hold 9 files: $(ls "$install")"
+[[ $(ls "$install" | wc -l) -eq 10 ]] || fail "the stage's Common group should hold 10 files: $(ls "$install")"
 mkdir -p "$common_data/Lumaglimpse"
 cp "$stage/Russia/gui/main.ini" "$common_data/Lumaglimpse/main.ini"  # moved there by the setup
 cp "$install/StreamAid.dll" "$install/Microsoft.VC80.CRT.manifest" "$windows/"

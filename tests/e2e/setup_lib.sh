@@ -405,7 +405,7 @@ check_installed_files() {
   }
   for f in "$stage"/Common/*; do same "$install/$(basename "$f")" "$f" || all_same=0; done
   for f in StreamAid.dll msvcr80.dll Microsoft.VC80.CRT.manifest; do same "$windows/$f" "$stage/Common/$f" || all_same=0; done
-  same "$system/Vizorel.dll" "$stage/System/Vizorel.dll" || all_same=0
+  same "$system/Vizorel.dll" "$stage/Common/Vizorel.dll" || all_same=0
   same "$common_data/Lumaglimpse/main.ini" "$stage/$group/gui/main.ini" || all_same=0
   ((all_same)) && pass "installed files, runtime copies, Vizorel.dll and the $group main.ini have the staged bytes" ||
     fail "some installed files differ from the stage"
@@ -429,7 +429,7 @@ check_installed_registry() {
   skip_values='InstalledFiles|CreatedFolders' expect_values "$product_key" 32 "Name|REG_SZ|Lumaglimpse" "Version|REG_SZ|3.0.0" \
     "InstallPath|REG_SZ|${dir}Lumaglimpse.exe" "InstallDir|REG_SZ|$dir" "company|REG_SZ|Orvantel" \
     "Lang|REG_DWORD|$(printf '0x%x' "$1")" \
-    'SharedFiles|REG_MULTI_SZ|C:\windows\system32\Drivers\vcapfx.sys\0C:\windows\StreamAid.dll\0C:\windows\msvcr80.dll\0C:\windows\Microsoft.VC80.CRT.manifest'
+    'SharedFiles|REG_MULTI_SZ|C:\windows\system32\Drivers\vcapfx.sys\0C:\windows\StreamAid.dll\0C:\windows\msvcr80.dll\0C:\windows\Microsoft.VC80.CRT.manifest\0C:\windows\system32\Vizorel.dll'
   expect_values "$service_key" 64 "Start|REG_DWORD|0x1" "Type|REG_DWORD|0x1" "ErrorControl|REG_DWORD|0x0" \
     "Group|REG_SZ|Extended base"
   # A 32-bit setup writes the keys under SOFTWARE to the 32-bit view only.
@@ -442,6 +442,15 @@ check_installed_registry() {
     grep -q '^ThreadingModel|REG_SZ|Both$' <<<"$server" &&
     pass "Vizorel's class is registered with its server in the system folder" || fail "Vizorel's class registration: $server"
   check "Vizorel's ProgID is registered" reg_key_exists 'HKLM\Software\Classes\Vizorel.FrameSource' 64
+}
+
+# Runs "Uninstall.exe -s" from the install folder, checks that it exits with
+# 0 and waits for the helper it leaves; its report is in $out.
+uninstall_silently() {
+  out=$(win "$install/Uninstall.exe" -s)
+  local rc=$?
+  [[ $rc -eq 0 ]] && pass "Uninstall.exe -s exits with 0" || fail "Uninstall.exe -s exited with $rc: $out"
+  settle
 }
 
 # None of the keys an installation writes exists.

@@ -8,7 +8,10 @@
 # and are counted by nobody. A silent installation keeps them as they are
 # and counts them twice in the system's shared-library reference counts
 # (their owner's use and ours); Uninstall.exe -s then leaves them, counted
-# once. A runtime file nobody had goes at uninstall with its count.
+# once. A runtime file nobody had goes at uninstall with its count. The COM
+# library is a shared file too: another vendor's Vizorel.dll in the system
+# folder survives the installation and the uninstallation, counted for its
+# owner.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/setup_lib.sh"
 e2e_with_display "$@"
@@ -16,6 +19,7 @@ e2e_start shared_files "$@"
 
 shared=(msvcr80.dll StreamAid.dll Microsoft.VC80.CRT.manifest)
 for f in "${shared[@]}"; do echo "another product's $f" >"$windows/$f"; done
+echo "another vendor's Vizorel.dll" >"$system/Vizorel.dll"
 shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
 # The count of C:\windows\<file> in either registry view; empty without one.
 count_of() {
@@ -25,6 +29,8 @@ count_of() {
       return
   done
 }
+# The same for the system folder's C:\windows\system32\<file>.
+system_count_of() { count_of "system32\\\\$1"; }
 
 run_setup "$package" -s
 [[ -f $install/Uninstall.exe ]] || e2e_die "the installation did not happen: $(log_lines)"
@@ -33,6 +39,9 @@ for f in "${shared[@]}"; do
   [[ $(count_of "$f") == 0x2 ]] && pass "$f is counted for its owner and for Lumaglimpse" ||
     fail "$f's count after the installation: '$(count_of "$f")'"
 done
+check "another vendor's Vizorel.dll is kept by the installation" grep -qx "another vendor's Vizorel.dll" "$system/Vizorel.dll"
+[[ $(system_count_of Vizorel.dll) == 0x2 ]] && pass "Vizorel.dll is counted for its owner and for Lumaglimpse" ||
+  fail "Vizorel.dll's count after the installation: '$(system_count_of Vizorel.dll)'"
 
 out=$(win "$install/Uninstall.exe" -s)
 rc=$?
@@ -43,4 +52,7 @@ for f in "${shared[@]}"; do
   [[ $(count_of "$f") == 0x1 ]] && pass "$f is counted once, for its owner" ||
     fail "$f's count after the uninstallation: '$(count_of "$f")'"
 done
+check "another vendor's Vizorel.dll is kept by the uninstallation" grep -qx "another vendor's Vizorel.dll" "$system/Vizorel.dll"
+[[ $(system_count_of Vizorel.dll) == 0x1 ]] && pass "Vizorel.dll is counted once, for its owner" ||
+  fail "Vizorel.dll's count after the uninstallation: '$(system_count_of Vizorel.dll)'"
 e2e_finish

@@ -30,9 +30,14 @@ fi
 testkit=$1
 
 stamp=$template/.zor-e2e-template
-# Bumped whenever what this script does to the prefix changes.
+# Bumped whenever what this script does to the prefix changes. With 32-bit
+# Wine present the prefix is a WoW64 one (a 32-bit system folder, the
+# 32-bit registry view filled), so a template made without it is made anew.
 recipe=5
-version="$(wine --version 2>/dev/null), recipe $recipe"
+source "$here/../wine/env.sh"
+wine32=yes
+zor_wine32_missing >/dev/null && wine32=no
+version="$(wine --version 2>/dev/null), recipe $recipe, 32-bit Wine: $wine32"
 if [[ -f $stamp && $(cat "$stamp") == "$version" ]]; then
   echo "template prefix kept: $template ($version)"
   exit 0

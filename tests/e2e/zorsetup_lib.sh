@@ -18,15 +18,23 @@ zorsetup_start() {
   engine=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   zorpack=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
   local kit=$3
+  # The engine's bitness: the registry view it writes and the plan's
+  # Program Files.
+  engine_bits=64
+  if [[ $(od -An -tx1 -j "$(($(od -An -tu4 -j60 -N4 "$1") + 24))" -N2 "$1" | tr -d ' ') == 0b01 ]]; then
+    engine_bits=32
+  fi
   products=$(mktemp -d)
   e2e_start "$name" "$engine" "$products" "$kit"
   trap 'wineserver -k >/dev/null 2>&1; rm -rf "$products"' EXIT
   here_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  install_win='C:\Program Files\Acme\Sketch'
-  install_rel='Program Files/Acme/Sketch'
+  local program_files='Program Files'
+  [[ $engine_bits == 32 ]] && program_files='Program Files (x86)'
+  install_win="C:\\$program_files\\Acme\\Sketch"
+  install_rel="$program_files/Acme/Sketch"
   install=$drive/$install_rel
   # Folders above the install folder that an installation may make.
-  install_parents_rel=('Program Files/Acme')
+  install_parents_rel=("$program_files/Acme")
   uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Sketch'
   product_key='HKLM\Software\Acme\Sketch'
   user_key='HKCU\Software\Acme\Sketch'
@@ -53,7 +61,8 @@ package() {
 plan_lines() {
   local json
   json=$(mktemp)
-  "$zorpack" plan "$1" --json --64 "${plan_folders[@]}" "${@:2}" >"$json" || e2e_die "zorpack plan $1 failed"
+  "$zorpack" plan "$1" --json "--$engine_bits" "${plan_folders[@]}" "${@:2}" >"$json" ||
+    e2e_die "zorpack plan $1 failed"
   python3 "$here_e2e/zorsetup_state.py" plan "$json"
   rm -f "$json"
 }
@@ -123,7 +132,7 @@ same_snapshot() {
 # The values of a key as reg query shows them ("KEY|name|type|data").
 key_lines() {
   local key=$1
-  reg_values "$key" 64 | sed "s#^#${key//\\/\\\\}|#"
+  reg_values "$key" "$engine_bits" | sed "s#^#${key//\\/\\\\}|#"
 }
 
 # check_installed PLAN BEFORE AFTER: what an installation added is what its
@@ -168,8 +177,9 @@ check_installed() {
   local changed
   changed=$( { added "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"
     removed "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"; } |
-    grep -v -i -e '^r HKEY_LOCAL_MACHINE\\Software\\Acme' -e '^r HKEY_CURRENT_USER\\Software\\Acme' \
-      -e '^r HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Sketch' || true)
+    grep -v -i -E -e '^r HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Acme' -e '^r HKEY_CURRENT_USER\\Software\\Acme' \
+      -e '^r HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Sketch' ||
+      true)
   [[ -z $changed ]] && pass "no other registry value changed" || fail "other registry changes: $changed"
 
   # Shortcuts.

@@ -8,6 +8,8 @@ set -u
 [[ $# -eq 2 && -x $1 && -f $2 ]] || { echo "usage: zorsetup_starter.sh <zorpack> <ZorSetup.exe>" >&2; exit 2; }
 zorpack=$1
 engine=$2
+# Its "wine" is the Wine tests' one (tests/wine/bin/wine).
+source "$(dirname "$0")/../wine/env.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/wine WINEDEBUG=-all
 trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
@@ -39,13 +41,13 @@ for f in ReadMe.txt Language.txt Uninstall.exe; do [[ -f $folder/$f ]] || fail "
 [[ ! -e $folder/Sprache.txt ]] || fail "the German group installed on an English system"
 [[ -f "$menu/My Product.lnk" && -f "$menu/Uninstall My Product.lnk" ]] || fail "the Start-menu shortcuts are missing"
 [[ -f "$c/users/Public/Desktop/My Product.lnk" ]] || fail "the desktop shortcut is missing"
-wine reg query 'HKLM\Software\My Company\My Product' /v Version 2>/dev/null | grep -q 1.0.0 ||
+wine reg query 'HKLM\Software\My Company\My Product' /v Version /reg:64 2>/dev/null | grep -q 1.0.0 ||
   fail "the product's registry value is missing"
 
 wine dist/setup-1.1.0.exe /S
 rc=$?
 [[ $rc -eq 0 ]] || fail "upgrading gave exit code $rc"
-wine reg query 'HKLM\Software\My Company\My Product' /v Version 2>/dev/null | grep -q 1.1.0 ||
+wine reg query 'HKLM\Software\My Company\My Product' /v Version /reg:64 2>/dev/null | grep -q 1.1.0 ||
   fail "the upgrade did not write its version"
 
 wine 'C:\Program Files\My Company\My Product\Uninstall.exe' /UNINSTALL /S

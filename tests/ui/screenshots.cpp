@@ -114,7 +114,8 @@ void Place(HWND child, int x, int y, int w, int h) {
 
 // The wizard as it looks on page index `page` (1 to 5) of an installation;
 // `failed`: the finish page after an installation that did not complete.
-HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts, bool failed = false) {
+HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts, bool failed = false,
+                    HMODULE program = nullptr) {
   static const int kTemplates[] = {0, IDD_WELCOME, IDD_AGREEMENT, IDD_SELECT_LANGUAGE, IDD_INSTALL, IDD_FINISH};
   HWND wizard = Create(module, IDD_WIZARD, nullptr, false);
   if (!wizard) return nullptr;
@@ -152,7 +153,14 @@ HWND ShowWizardPage(HMODULE module, int page, std::vector<HWND>& parts, bool fai
                      failed ? IDC_FINISH_RESTART_LATER : IDC_FINISH_RESTART_NOW);
     if (failed) {
       SetDlgItemTextW(body, IDC_FINISH_RESULT, String(module, IDS_FINISH_NOT_INSTALLED).c_str());
-      ShowWindow(GetDlgItem(body, IDC_FINISH_PICTURE), SW_HIDE);
+      // As the page does: the program's picture of failure in place of the
+      // picture of success.
+      HANDLE picture =
+          program ? LoadImageW(program, MAKEINTRESOURCEW(IDB_FINISH_FAILED), IMAGE_BITMAP, 0, 0, 0) : nullptr;
+      if (picture)
+        SendDlgItemMessageW(body, IDC_FINISH_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+      else
+        ShowWindow(GetDlgItem(body, IDC_FINISH_PICTURE), SW_HIDE);
     }
   }
   parts = {steps, body};
@@ -225,7 +233,7 @@ bool SaveMessage(HMODULE module, const std::wstring& text, UINT flags, const std
 
 }  // namespace
 
-int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir) {
+int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir, HMODULE program) {
   struct Screen {
     const wchar_t* name;
     int page;  // 1 to 5: wizard page; 0: a template of its own; -1: flash
@@ -250,7 +258,7 @@ int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir
     std::vector<HWND> parts;
     HWND top = nullptr;
     if (screen.page > 0) {
-      top = ShowWizardPage(module, screen.page, parts, screen.failed);
+      top = ShowWizardPage(module, screen.page, parts, screen.failed, program);
     } else if (screen.page < 0) {
       top = ShowFlash(module, parts);
     } else if (screen.dialog == IDD_REPAIR_STEP_LIST) {

@@ -12,7 +12,9 @@
 namespace zor::ui_check {
 
 // Writes DIR\CODE-<screen>.bmp for each screen; returns how many were saved.
-int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir);
+// `program` is the setup program (may be null): the finish page after a
+// failure shows its picture from there.
+int SaveScreens(HMODULE module, const std::string& code, const std::wstring& dir, HMODULE program);
 
 }  // namespace zor::ui_check
 

@@ -378,7 +378,8 @@ int Run(int argc, wchar_t** argv) {
     CheckSharedTexts(m, report);
     CheckMnemonics(m, report);
     measured += CheckBrowserInstruction(m, report);
-    if (!shots.empty()) SaveScreens(m.handle, m.code, shots);
+    if (!shots.empty())
+      SaveScreens(m.handle, m.code, shots, modules.front().code == "setup" ? modules.front().handle : nullptr);
   }
   std::printf("%zu templates x %zu modules checked, %d texts measured: %d failure(s)\n", ExpectedDialogs().size(),
               modules.size(), measured, report.failures());

@@ -215,8 +215,9 @@ void CommandLine::AddExtract() {
 }
 
 void CommandLine::AddPlan() {
-  CLI::App* plan = m_plan =
-      m_app.add_subcommand("plan", "Print what the generic engine will install from a package, and where.");
+  CLI::App* plan = m_plan = m_app.add_subcommand(
+      "plan",
+      "Print what the package's engine will install from it, and where (for the Lumaglimpse setup: its fixed steps).");
   PlanCommandOptions& o = m_planOptions;
   plan->add_option("PACKAGE", o.package, "The package")->required();
   plan->add_flag("--json", o.json, "Print the plan as one JSON document");

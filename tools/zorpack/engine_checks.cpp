@@ -1,10 +1,12 @@
 #include "tools/zorpack/engine_checks.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
 
 #include "common/wstr.h"
+#include "engine/pe_header.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/prelang.h"
@@ -26,6 +28,9 @@ constexpr wchar_t kGenericInternalName[] = L"ZorSetup";
 
 // Engines are a few megabytes; anything far larger is no engine of ours.
 constexpr int64_t kMaxEngineBytes = 256 << 20;
+// The DOS header, the PE header and the section table of any program a
+// linker writes fit in this.
+constexpr int64_t kPeHeadRead = 4096;
 
 std::string Quoted(const std::wstring& text) { return "\"" + zor::Printable(text) + "\""; }
 
@@ -165,9 +170,21 @@ EngineKind IdentifyEngine(const std::wstring& path) {
   std::unique_ptr<zor::File> file =
       zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
   const int64_t size = file ? file->Size() : -1;
-  if (size <= 0 || size > kMaxEngineBytes) return EngineKind::kOther;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (file->Read(bytes.data(), bytes.size()) != size) return EngineKind::kOther;
+  if (size <= 0) return EngineKind::kOther;
+  // Only the program's own sections are read: a package behind it may be
+  // gigabytes, and its version resource lies in front of the payload.
+  std::string head(static_cast<size_t>(std::min<int64_t>(size, kPeHeadRead)), '\0');
+  if (file->Read(head.data(), head.size()) != static_cast<int64_t>(head.size())) return EngineKind::kOther;
+  const int64_t end = zor::PeSectionsEnd(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  if (end <= 0 || end > size || end > kMaxEngineBytes) return EngineKind::kOther;
+  std::string bytes = std::move(head);
+  if (end > static_cast<int64_t>(bytes.size())) {
+    const size_t had = bytes.size();
+    bytes.resize(static_cast<size_t>(end));
+    if (file->Read(bytes.data() + had, bytes.size() - had) != static_cast<int64_t>(bytes.size() - had))
+      return EngineKind::kOther;
+  }
+  bytes.resize(static_cast<size_t>(end));
   const std::optional<std::wstring> name = zor::ReadVersionString(bytes, L"InternalName");
   if (name == kLumaglimpseInternalName) return EngineKind::kLumaglimpse;
   if (name == kGenericInternalName) return EngineKind::kGeneric;

@@ -1,15 +1,20 @@
-// zorpack plan: what the generic engine will do with a package, computed
-// on this machine by the engine's own plan code. System folders are those
-// of a default 64-bit Windows, or where --folder maps them, so the plan
-// reads the same wherever the tool runs.
+// zorpack plan: what the package's engine will do with it, computed on this
+// machine by the engine's own code: the generic engine's plan, or the
+// Lumaglimpse setup's fixed steps. System folders are those of a default
+// 64-bit Windows, or where --folder maps them, so the plan reads the same
+// wherever the tool runs.
 #include <map>
 #include <memory>
 
 #include "common/wstr.h"
 #include "engine/extract.h"
+#include "engine/pe_header.h"
+#include "lumaglimpse/logic/fixed_steps.h"
 #include "tools/plan_print.h"
 #include "tools/zorpack/commands.h"
+#include "tools/zorpack/engine_checks.h"
 #include "platform/system.h"
+#include "tools/zorpack/lumaglimpse_plan.h"
 #include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
 #include "zorsetup/plan/system_folders.h"
@@ -87,6 +92,39 @@ bool AddMapping(const std::string& text, std::map<int, std::wstring>* folders, s
   return true;
 }
 
+// Whether the program at `path` is a 64-bit one, by its header.
+bool Is64BitProgram(const std::wstring& path) {
+  std::unique_ptr<zor::File> file =
+      zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+  std::string head(4096, '\0');
+  const int64_t got = file ? file->Read(head.data(), head.size()) : 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
+  const int64_t pe = got > 0 ? zor::PeHeaderOffset(bytes, static_cast<size_t>(got)) : -1;
+  zor::PeSigningFields fields;
+  return pe >= 0 && pe + static_cast<int64_t>(zor::kPeHeadBytes) <= got &&
+         zor::FindPeSigningFields(bytes + pe, zor::kPeHeadBytes, pe, &fields) && fields.pe32Plus;
+}
+
+// The Lumaglimpse setup's steps for the package in `extract`, with the
+// folders its build sees: a 32-bit one is given the 32-bit Program Files.
+int PlanLumaglimpse(const PlanCommandOptions& options, zor::CMyExtract& extract,
+                    const std::map<int, std::wstring>& mapped, std::ostream& out) {
+  const int bits = Is64BitProgram(zor::FromUtf8(options.package)) ? 64 : 32;
+  std::map<int, std::wstring> folders = DefaultFolders();
+  for (const auto& [id, path] : mapped) folders[id] = path;
+  if (bits == 32 && !mapped.count(38)) folders[38] = folders.at(42);
+  MappedFolders knownFolders(folders);
+  zor::ScopedSystem foldersScope(&knownFolders);
+  const zor::FixedSteps steps =
+      zor::LumaglimpseFixedSteps(extract, extract.GetProject()->GetProductInfo()->GetVersion(),
+                                 static_cast<uint16_t>(options.language.value_or(0x0409)));
+  if (options.json)
+    out << LumaglimpsePlanJson(steps, bits).dump(2) << "\n";
+  else
+    out << LumaglimpsePlanText(steps, bits);
+  return kExitOk;
+}
+
 }  // namespace
 
 zor::PlanResult PlanAsOnWindows(const CInstallProject& project, const zor::PlanOptions& options, uint16_t language,
@@ -120,6 +158,8 @@ int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostre
     err << "zorpack: " << options.package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
     return kExitBadInput;
   }
+  if (IdentifyEngine(zor::FromUtf8(options.package)) == EngineKind::kLumaglimpse)
+    return PlanLumaglimpse(options, extract, mapped, out);
   zor::PlanOptions planOptions;
   planOptions.engine64 = options.engine64;
   planOptions.language = options.language;

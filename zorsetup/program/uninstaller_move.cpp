@@ -1,6 +1,7 @@
 #include "zorsetup/program/uninstaller_move.h"
 
 #include <string>
+#include <vector>
 
 #include "common/wstr.h"
 #include "engine/replacing_file.h"
@@ -51,6 +52,10 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
     ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
     request.packagePath = aside;
   }
+  // The folders the installation made that hold nothing but this file,
+  // deepest first: the run cannot remove them while it runs from there.
+  std::vector<std::wstring> leftForSelf;
+  request.leftForUninstaller = &leftForSelf;
   const int exitCode = run(request, ui);
   if (!Finished(exitCode)) {
     // The installation stays, and with it its uninstaller.
@@ -64,8 +69,9 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
     files.DeleteAtRestart(aside);
     return exitCode;
   }
-  // It ran in place: its file, and the folder it leaves empty, go when
-  // Windows restarts.
+  // It ran in place: its file, the folder it leaves empty and the parent
+  // folders the installation made go when Windows restarts, in this order,
+  // since Windows removes a folder at restart only once it is empty.
   if (!files.DeleteAtRestart(own) || !files.DeleteAtRestart(ownFolder)) {
     ui.Log(L"The uninstaller " + own +
            L" cannot be removed: it is running and Windows refused to remove it at the "
@@ -73,6 +79,13 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, ZorRunFunction ru
     return exitCode;
   }
   ui.Log(L"The uninstaller " + own + L" and its folder are removed when Windows restarts");
+  for (const std::wstring& folder : leftForSelf) {
+    if (EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) continue;
+    if (files.DeleteAtRestart(folder))
+      ui.Log(L"The folder " + folder + L" is removed when Windows restarts, after the uninstaller's");
+    else
+      ui.Log(L"The folder " + folder + L" cannot be scheduled for removal at the next restart");
+  }
   return kZorRestartNeeded;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/wstr.h"
 #include "engine/expand_stream.h"
+#include "engine/pe_header.h"
 #include "engine/system_error.h"
 #include "model/install_project.h"
 
@@ -112,15 +114,19 @@ bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long*
                                                     FileCreate::kOpenExisting, &e);
   if (!in) return *error = e == kErrSuccess ? kErrFileNotFound : e, false;
   if (length <= 0 || in->Size() < length) return *error = kErrInvalidFunction, false;
-  std::vector<char> buffer(64 * 1024);
-  for (int64_t left = length; left > 0;) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
-    int64_t got = in->Read(buffer.data(), want);
+  // The engine is small; held whole so its header can be mended before a
+  // byte is written.
+  std::string image(static_cast<size_t>(length), '\0');
+  for (size_t done = 0; done < image.size();) {
+    int64_t got = in->Read(image.data() + done, image.size() - done);
     if (got <= 0) return *error = in->LastError() == kErrSuccess ? kErrIoDevice : in->LastError(), false;
-    if (out.Write(buffer.data(), static_cast<size_t>(got)) != got)
-      return *error = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError(), false;
-    left -= got;
+    done += static_cast<size_t>(got);
   }
+  // A package signed after the build names its signature, past the package,
+  // in the engine's header; the copy ends before it, so it names none.
+  DropCertificateTable(&image);
+  if (out.Write(image.data(), image.size()) != static_cast<int64_t>(image.size()))
+    return *error = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError(), false;
   return true;
 }
 

@@ -48,7 +48,9 @@ class EnginePackage {
 std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& failure);
 
 // Writes the first `length` bytes of `enginePath` (the engine without its
-// package) to `out`: the uninstaller. False with the system's error.
+// package) to `out`: the uninstaller. A certificate-table entry (the
+// package was signed) is cleared in the copy and a checksum recomputed, so
+// the uninstaller is a well-formed program. False with the system's error.
 bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long* error);
 
 }  // namespace zor

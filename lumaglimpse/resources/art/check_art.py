@@ -31,6 +31,7 @@ import make_art  # noqa: E402
 PICTURES = {
     "wizard_header.bmp": (570, 58, 8),
     "finish.bmp": (128, 128, 8),
+    "finish_failed.bmp": (128, 128, 8),
     "step_separator.bmp": (8, 306, 8),
     "flash_background.bmp": (576, 445, 8),
 }
@@ -205,7 +206,7 @@ def luminance(rgb):
 
 def check_picture_content(name, rows):
     width, height = len(rows[0]), len(rows)
-    if name in ("finish.bmp", "step_separator.bmp"):
+    if name in ("finish.bmp", "finish_failed.bmp", "step_separator.bmp"):
         border = rows[0] + rows[-1] + [row[0] for row in rows] + [row[-1] for row in rows]
         check(all(px == (255, 255, 255) for px in border), name + ": must blend into the white page at its border")
     if name == "flash_background.bmp":

@@ -61,6 +61,7 @@ LENS_RIM = rgb("#C9D6EE")
 GREEN_LIGHT, GREEN_DARK = rgb("#43C76E"), rgb("#1F9347")
 BLUE_LIGHT, BLUE_DARK = rgb("#4C8DFF"), rgb("#2456DB")
 GREY_RING = rgb("#A5ADBB")
+SLATE_LIGHT, SLATE_DARK = rgb("#8A94A6"), rgb("#566074")
 
 
 # ---------------------------------------------------------------- shapes
@@ -376,19 +377,43 @@ def wizard_header():
     return c
 
 
-def finish_picture():
+def _finish_lens():
     s = 128
     c = Canvas(s, s, WHITE)
     # Soft contact shadow under the lens.
     c.fill(circle(64, 66, 56), radial_gradient(64, 66, 56, [(0.0, NAVY + (0.18,)), (0.8, NAVY + (0.06,)),
                                                             (1.0, NAVY + (0.0,))]))
     draw_mark(c, 62, 62, 50)
-    # Success badge overlapping the lens at the lower right.
-    bx, by, br = 95, 95, 21
+    return c
+
+
+# The badge overlapping the lens at the lower right, on a white rim.
+_BADGE = (95, 95, 21)
+
+
+def _badge(c, light, dark):
+    bx, by, br = _BADGE
     c.fill(circle(bx, by, br + 3), WHITE)
-    c.fill(circle(bx, by, br), linear_gradient(bx, by - br, bx, by + br,
-                                               [(0.0, GREEN_LIGHT), (1.0, GREEN_DARK)]))
+    c.fill(circle(bx, by, br), linear_gradient(bx, by - br, bx, by + br, [(0.0, light), (1.0, dark)]))
+
+
+def finish_picture():
+    c = _finish_lens()
+    bx, by, _ = _BADGE
+    _badge(c, GREEN_LIGHT, GREEN_DARK)
     c.fill(stroke([(bx - 9, by + 0.5), (bx - 3, by + 6.5), (bx + 9, by - 6)], 4.6), WHITE)
+    return c
+
+
+def finish_failed_picture():
+    # The same lens with a quiet slate badge and an exclamation mark: it
+    # stands where the success picture stood without claiming success, and
+    # leaves the alarm to the text beside it.
+    c = _finish_lens()
+    bx, by, _ = _BADGE
+    _badge(c, SLATE_LIGHT, SLATE_DARK)
+    c.fill(stroke([(bx, by - 10), (bx, by + 2)], 4.6), WHITE)
+    c.fill(circle(bx, by + 9, 2.6), WHITE)
     return c
 
 
@@ -491,6 +516,7 @@ def step_pending(size):
 PICTURES = {
     "wizard_header.bmp": wizard_header,
     "finish.bmp": finish_picture,
+    "finish_failed.bmp": finish_failed_picture,
     "step_separator.bmp": step_separator,
     "flash_background.bmp": flash_background,
 }

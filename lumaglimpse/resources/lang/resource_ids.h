@@ -23,6 +23,7 @@
 // Bitmaps.
 #define IDB_WIZARD_HEADER         130
 #define IDB_FINISH                131
+#define IDB_FINISH_FAILED 132  // in the program only: the finish page's picture after a failure
 #define IDB_STEP_SEPARATOR        150
 #define IDB_FLASH_BACKGROUND      158
 

@@ -10,14 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/build.h"
 #include "engine/extract.h"
 #include "engine/file_table.h"
+#include "engine/pe_header.h"
 #include "tests/unit/engine/engine_fixtures.h"
 #include "tests/unit/engine/package_fixture.h"
+#include "zorsetup/run/package.h"
 
 namespace {
 
@@ -172,6 +175,87 @@ TEST_F(SignedPackage, OpensWhenTheSignatureBlockPutsTheTrailerAcrossASearchWindo
   ASSERT_GE(appended, 7979) << chars;
   ASSERT_LE(appended, 7999) << chars;
   CheckSigned(appended);
+}
+
+// osslsigncode's own reading of a program's checksum, as "current/calculated"
+// (it prints one "PE checksum" line when the two agree).
+std::string ChecksumsSeenBy(const std::wstring& path) {
+  std::string report;
+  FILE* pipe = popen(("osslsigncode verify -in " + Quoted(path) + " 2>&1").c_str(), "r");
+  if (!pipe) return report;
+  char line[512];
+  std::string current, calculated;
+  while (fgets(line, sizeof line, pipe)) {
+    std::string l(line);
+    auto value = [&l] { return l.substr(l.find(':') + 2, 8); };
+    if (l.rfind("PE checksum", 0) == 0) current = calculated = value();
+    if (l.rfind("Current PE checksum", 0) == 0) current = value();
+    if (l.rfind("Calculated PE checksum", 0) == 0) calculated = value();
+  }
+  pclose(pipe);
+  return current + "/" + calculated;
+}
+
+// The generic engine leaves itself, cut at its first stream, as the
+// uninstaller. Cut from a signed package, its header still named the
+// signature block past the package's end and carried the checksum of the
+// signed whole: a malformed program.
+TEST_F(SignedPackage, UninstallerCopyOfASignedPackageIsAWellFormedProgram) {
+  ASSERT_GT(Sign(8), 0);
+  const std::wstring signedPath = dir.Path(L"signed.exe");
+  const std::string signedBytes = ReadAll(signedPath);
+  zor::EnginePackage engine;
+  std::wstring problem;
+  ASSERT_TRUE(engine.Open(signedPath, &problem)) << zor::ToUtf8(problem);
+  const int64_t length = engine.EngineLength();
+  ASSERT_EQ(length, 1024);
+
+  const std::wstring copyPath = dir.Path(L"Uninstall.exe");
+  auto out = zor::Sys().files().OpenFile(copyPath, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
+  ASSERT_TRUE(out);
+  long error = 0;
+  ASSERT_TRUE(zor::CopyEngine(signedPath, length, *out, &error)) << error;
+  out.reset();
+  const std::string copy = ReadAll(copyPath);
+  ASSERT_EQ(copy.size(), 1024u);
+
+  zor::PeSigningFields fields;
+  ASSERT_TRUE(zor::FindPeSigningFields(reinterpret_cast<const uint8_t*>(copy.data()) + 0x40, zor::kPeHeadBytes, 0x40,
+                                       &fields));
+  EXPECT_NE(signedBytes.substr(fields.certificateEntryAt, 8), std::string(8, '\0')) << "the signed one names it";
+  EXPECT_EQ(copy.substr(fields.certificateEntryAt, 8), std::string(8, '\0')) << "the copy names no signature";
+  // The signer set a checksum; the copy's is right for the copy, by the
+  // signing tool's own count.
+  ASSERT_NE(signedBytes.substr(fields.checksumAt, 4), std::string(4, '\0'));
+  const std::string checksums = ChecksumsSeenBy(copyPath);
+  ASSERT_EQ(checksums.size(), 17u) << checksums;
+  EXPECT_EQ(checksums.substr(0, 8), checksums.substr(9)) << checksums;
+  // Every other byte is the engine's as built.
+  std::string expected = MinimalPe(), got = copy;
+  for (std::string* b : {&expected, &got}) {
+    b->replace(static_cast<size_t>(fields.checksumAt), 4, 4, '\0');
+    b->replace(static_cast<size_t>(fields.certificateEntryAt), 8, 8, '\0');
+  }
+  EXPECT_EQ(got, expected);
+}
+
+// A program that carries no checksum (zero: "none", as the linker leaves
+// it) keeps none; one with no certificate-table entry at all is left alone.
+TEST(DropCertificateTable, ClearsTheEntryAndKeepsAZeroChecksumZero) {
+  std::string image = MinimalPe();
+  Put32(image, 0x40 + 24 + 96 + 8 * 4, 4096);
+  Put32(image, 0x40 + 24 + 96 + 8 * 4 + 4, 512);
+  ASSERT_TRUE(zor::DropCertificateTable(&image));
+  std::string expected = MinimalPe();
+  EXPECT_EQ(image, expected);
+
+  std::string fewDirectories = MinimalPe();
+  Put32(fewDirectories, 0x40 + 24 + 92, 4);
+  const std::string before = fewDirectories;
+  EXPECT_FALSE(zor::DropCertificateTable(&fewDirectories));
+  EXPECT_EQ(fewDirectories, before);
+  std::string notAProgram = "MZ" + std::string(3000, 'e');
+  EXPECT_FALSE(zor::DropCertificateTable(&notAProgram));
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ TEST_F(ZorpackEngineChecks, EnginesAreKnownByTheirVersionResource) {
   EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\none.exe"), zorpack::EngineKind::kOther);
 }
 
+TEST_F(ZorpackEngineChecks, APackageIsKnownByTheProgramInFrontOfItsPayload) {
+  const std::string engine = zortest::EngineNamed(u"ZorSetup");
+  host.AddFile(L"C:\\work\\package.exe", engine + std::string(3 << 20, '\x5A'));
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\package.exe"), zorpack::EngineKind::kGeneric);
+  // A program cut inside its sections is nobody's engine, and reading it
+  // stays within the file.
+  host.AddFile(L"C:\\work\\cut.exe", engine.substr(0, engine.size() - 16));
+  EXPECT_EQ(zorpack::IdentifyEngine(L"C:\\work\\cut.exe"), zorpack::EngineKind::kOther);
+}
+
 TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyPaths) {
   const std::string p = "zorpack: C:\\work\\p.json: ";
   struct Case {

@@ -30,9 +30,11 @@ class ZorpackFixture : public ::testing::Test {
 };
 
 // A program whose version resource gives `internalName`, as the engines'
-// do ("ZorSetup", "LumaglimpseSetup").
-inline std::string EngineNamed(const std::u16string& internalName) {
-  const PeBytes bytes = BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", internalName}})}), true).bytes;
+// do ("ZorSetup", "LumaglimpseSetup"); a 64-bit program unless `pe32Plus`
+// is false.
+inline std::string EngineNamed(const std::u16string& internalName, bool pe32Plus = true) {
+  const PeBytes bytes =
+      BuildPe(VersionInfo({StringTable(u"040904b0", {{u"InternalName", internalName}})}), pe32Plus).bytes;
   return std::string(bytes.begin(), bytes.end());
 }
 

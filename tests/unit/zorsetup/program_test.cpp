@@ -209,6 +209,27 @@ TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlaceAndGoesAtRestart
   EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
 }
 
+// The run reports the folders the installation made around the uninstaller,
+// deepest first, as the uninstall does.
+int RunThatLeavesParents(const ZorRunRequest& request, ZorRunUi& ui) {
+  if (request.leftForUninstaller)
+    *request.leftForUninstaller = {L"C:\\Games\\Acme\\Sketch", L"C:\\Games\\Acme", L"C:\\Games"};
+  return FakeRun(request, ui);
+}
+
+TEST_F(UninstallerMoveTest, InPlaceUninstallerSchedulesTheParentFoldersItMadeAfterItsOwn) {
+  const std::wstring self = L"C:\\Games\\Acme\\Sketch\\Uninstall.exe";
+  host.AddDirectory(L"C:\\Games\\Acme\\Sketch");
+  host.AddFile(self, "MZ uninstaller");
+  request.packagePath = request.enginePath = self;
+  auto held = host.OpenFile(self, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &RunThatLeavesParents), kZorRestartNeeded);
+  EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{self, L"C:\\Games\\Acme\\Sketch",
+                                                              L"C:\\Games\\Acme", L"C:\\Games"}))
+      << "each folder after what it holds";
+}
+
 TEST_F(UninstallerMoveTest, OnlyTheUninstallerInItsFolderMoves) {
   // An install, and an uninstall of another folder than the program's own.
   request.switches.uninstall = false;

@@ -160,6 +160,9 @@ TEST_F(ShortcutTest, CreateLinkNeedsATargetAndAPathAndSetsOnlyWhatIsGiven) {
 
 class DeployTest : public InstallFixture {
  protected:
+  // The cases of a shared file: `name` unpacked into the install folder,
+  // deployed to `target`.
+  void CheckSharedDeployment(const std::wstring& name, const std::wstring& target);
   const std::wstring kSettings = std::wstring(kDir) + L"gui\\main.ini";
   const std::wstring kMachineSettings = L"C:\\ProgramData\\Lumaglimpse\\main.ini";
 };
@@ -193,9 +196,18 @@ uint32_t SharedCount(zor::TestHost& h, const std::wstring& path) {
   return v->data[0] | v->data[1] << 8 | v->data[2] << 16 | static_cast<uint32_t>(v->data[3]) << 24;
 }
 
-TEST_F(DeployTest, ARuntimeFileOfAnotherProductIsCountedAndOnlyAnOlderOneReplaced) {
-  const std::wstring target = L"C:\\Windows\\msvcr80.dll";
-  const std::wstring ours = std::wstring(kDir) + L"msvcr80.dll";
+// The runtime files in the Windows folder and the COM library in the system
+// folder alike.
+TEST_F(DeployTest, AFileOfAnotherProductIsCountedAndOnlyAnOlderOneReplaced) {
+  for (const auto& [name, target] : {std::pair<std::wstring, std::wstring>{L"msvcr80.dll", L"C:\\Windows\\msvcr80.dll"},
+                                     {L"Vizorel.dll", L"C:\\Windows\\System32\\Vizorel.dll"}})
+    CheckSharedDeployment(name, target);
+}
+
+void DeployTest::CheckSharedDeployment(const std::wstring& name, const std::wstring& target) {
+  const std::wstring ours = std::wstring(kDir) + name;
+  // Only this one of the shared files is unpacked.
+  for (const wchar_t* other : {L"msvcr80.dll", L"Vizorel.dll"}) host_.DeleteFile(std::wstring(kDir) + other);
   struct Case {
     const char* what;
     std::optional<std::string> there;  // the file found in the Windows folder
@@ -219,7 +231,7 @@ TEST_F(DeployTest, ARuntimeFileOfAnotherProductIsCountedAndOnlyAnOlderOneReplace
     host_.registry.erase({zor::kHkeyLocalMachine, zor::TestHost::Normalize(zor::kProductKey)});
     host_.DeleteFile(target);
     host_.fileVersions.clear();
-    Unpack(L"msvcr80.dll", "ours");
+    Unpack(name, "ours");
     if (c.ourVersion) host_.fileVersions[zor::TestHost::Normalize(ours)] = *c.ourVersion;
     if (c.there) host_.AddFile(target, *c.there);
     if (c.theirVersion) host_.fileVersions[zor::TestHost::Normalize(target)] = *c.theirVersion;
@@ -227,13 +239,14 @@ TEST_F(DeployTest, ARuntimeFileOfAnotherProductIsCountedAndOnlyAnOlderOneReplace
       host_.SetRegValue(zor::kHkeyLocalMachine, zor::kSharedDllsKey, target, zor::kRegDword, Dword(*c.count));
 
     actions_.DeployFiles();
-    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << c.what;
-    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << c.what;
-    EXPECT_EQ(zor::CountedSharedFiles(), std::vector<std::wstring>{target}) << c.what;
+    const std::string what = zor::ToUtf8(name) + ": " + c.what;
+    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << what;
+    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << what;
+    EXPECT_EQ(zor::CountedSharedFiles(), std::vector<std::wstring>{target}) << what;
     // A repair counts nothing twice and keeps what is there.
     actions_.DeployFiles();
-    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << c.what << ", repaired";
-    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << c.what << ", repaired";
+    EXPECT_EQ(SharedCount(host_, target), c.countAfter) << what << ", repaired";
+    EXPECT_EQ(host_.FileBytes(target), std::optional<std::string>(c.after)) << what << ", repaired";
   }
 }
 
