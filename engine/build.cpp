@@ -14,6 +14,7 @@
 #include "engine/stored_paths.h"
 #include "engine/system_error.h"
 #include "model/archive.h"
+#include "model/bitmap_table.h"
 #include "model/byte_stream.h"
 
 namespace zor {
@@ -32,7 +33,8 @@ const std::wstring& SuccessLine() {
 
 void ReplaceAll(std::wstring& text, const std::wstring& what) {
   if (what.empty()) return;
-  for (size_t pos = text.find(what); pos != std::wstring::npos; pos = text.find(what, pos)) text.erase(pos, what.size());
+  for (size_t pos = text.find(what); pos != std::wstring::npos; pos = text.find(what, pos))
+    text.erase(pos, what.size());
 }
 
 // Every file a build packs, in the order BuildFileGroups visits them.
@@ -208,6 +210,17 @@ int32_t CMyBuild::BuildFileGroups(File* output, ProgressCallback callback, void*
       return r;
     }
   }
+  // The pictures of the bitmap tables travel as the files do, after them,
+  // so a setup's pages can show the product's own pictures.
+  for (CBitmapTable* table : m_pProject->GetBitmapTables())
+    for (CIDBitmap* bitmap : table->GetEntries()) {
+      if (!bitmap) continue;
+      int32_t r = BuildItem(output, &bitmap->GetPicture(), callback, userData);
+      if (r != kResultOk) {
+        Log().WriteText(L"Error when build %s", table->GetName());
+        return r;
+      }
+    }
   return kResultOk;
 }
 

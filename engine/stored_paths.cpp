@@ -1,5 +1,6 @@
 #include "engine/stored_paths.h"
 
+#include "model/bitmap_table.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/obtree.h"
@@ -32,6 +33,10 @@ StoredPathRewrite::StoredPathRewrite(CInstallProject* project, const StoredPathM
   m_engine = product->GetEnginePath();
   m_log = info->GetBuildLogPath();
   for (CExtractFileList* group : m_project->GetFileGroups()) CollectSources(group->GetTree().GetRoot(), &m_sources);
+  for (CBitmapTable* table : m_project->GetBitmapTables())
+    for (CIDBitmap* bitmap : table->GetEntries())
+      if (bitmap && !bitmap->GetPicture().GetSourcePath().empty())
+        m_sources.emplace_back(&bitmap->GetPicture(), bitmap->GetPicture().GetSourcePath());
   if (!m_engine.empty()) product->SetEnginePath(map(m_engine));
   if (!m_log.empty()) info->SetBuildLogPath(map(m_log));
   for (auto& [item, source] : m_sources) item->SetSourcePath(map(source));

@@ -39,6 +39,7 @@ bool FileSystem::CreateDirectoryWithSddl(const std::wstring& path, const std::ws
 
 bool FileSystem::RemoveFolder(const std::wstring& /*path*/) { return false; }
 bool FileSystem::DeleteAtRestart(const std::wstring& /*path*/) { return false; }
+std::optional<uint64_t> FileSystem::FreeBytes(const std::wstring& /*path*/) { return std::nullopt; }
 
 bool FileSystem::GetFileId(const std::wstring& /*path*/, FileId* /*id*/) { return false; }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ class FileSystem {
   // False when the system refused (it needs administrator rights); the
   // default schedules nothing.
   virtual bool DeleteAtRestart(const std::wstring& path);
+  // The bytes this user may still write on the drive that holds the
+  // existing folder `path` (GetDiskFreeSpaceExW's first number: quotas
+  // count); nullopt when the system cannot tell, as the default does. A
+  // setup's folder page shows it beside the space the product needs.
+  virtual std::optional<uint64_t> FreeBytes(const std::wstring& path);
   // Replaces `to` if it exists, in one step: whoever opens `to` finds
   // either the old file or the new one. `error` receives the system's error
   // number when nothing was moved.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +164,14 @@ bool PosixFileSystem::CreateDirectory(const std::wstring& path, long* error) {
 bool PosixFileSystem::DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
 bool PosixFileSystem::RemoveFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
+
+std::optional<uint64_t> PosixFileSystem::FreeBytes(const std::wstring& path) {
+  struct statvfs facts;
+  if (::statvfs(NativePath(path).c_str(), &facts) != 0) return std::nullopt;
+  // What an ordinary user may still write: the blocks kept for the
+  // superuser do not count, as a quota does not on Windows.
+  return static_cast<uint64_t>(facts.f_bavail) * facts.f_frsize;
+}
 
 bool PosixFileSystem::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
   bool moved = ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;

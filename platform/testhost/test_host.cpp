@@ -548,6 +548,13 @@ bool TestHost::DeleteAtRestart(const std::wstring& path) {
   return true;
 }
 
+std::optional<uint64_t> TestHost::FreeBytes(const std::wstring& path) {
+  if (!DirectoryExists(path) || path.size() < 2) return std::nullopt;
+  auto drive = freeBytes.find(path.substr(0, 2));
+  if (drive == freeBytes.end()) return std::nullopt;
+  return drive->second;
+}
+
 bool TestHost::RemoveFolder(const std::wstring& requested) {
   const std::wstring path = Physical(requested);
   std::wstring key = Normalize(path);

@@ -169,6 +169,8 @@ class TestHost : public FileSystem,
   // with `failDeleteAtRestart` nothing is scheduled (no administrator).
   std::vector<std::wstring> deletesAtRestart;
   bool failDeleteAtRestart = false;
+  // Free bytes by drive ("C:"); a drive without an entry cannot tell.
+  std::map<std::wstring, uint64_t> freeBytes;
   // Version resources by file (normalized path); a file without an entry
   // has none.
   std::map<std::wstring, uint64_t> fileVersions;
@@ -262,6 +264,7 @@ class TestHost : public FileSystem,
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   bool RemoveFolder(const std::wstring& path) override;
   bool DeleteAtRestart(const std::wstring& path) override;
+  std::optional<uint64_t> FreeBytes(const std::wstring& path) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
   Module LoadModule(const std::wstring& path) override;

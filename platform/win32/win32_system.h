@@ -34,6 +34,7 @@ class Win32FileSystem : public FileSystem {
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
   bool RemoveFolder(const std::wstring& path) override;
   bool DeleteAtRestart(const std::wstring& path) override;
+  std::optional<uint64_t> FreeBytes(const std::wstring& path) override;
 };
 
 class Win32PathNames : public PathNames {

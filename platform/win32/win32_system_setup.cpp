@@ -240,6 +240,12 @@ bool Win32FileSystem::DeleteAtRestart(const std::wstring& path) {
   return ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
+std::optional<uint64_t> Win32FileSystem::FreeBytes(const std::wstring& path) {
+  ULARGE_INTEGER available;
+  if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return static_cast<uint64_t>(available.QuadPart);
+}
+
 namespace {
 
 using GetFinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);

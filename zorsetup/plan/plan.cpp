@@ -68,6 +68,8 @@ void SetPlaceholders(PlanContext& c) {
   c.placeholders.Set(L"[ProductVersion]", plan.productVersion);
   c.placeholders.Set(L"[Company]", plan.company);
   c.placeholders.Set(L"[Language]", ToWString(plan.language.id));
+  c.placeholders.Set(L"[UserName]", c.options.userName);
+  c.placeholders.Set(L"[Organisation]", c.options.organisation);
   for (const std::wstring& keyword : SystemFolderKeywords()) {
     std::wstring path = ResolveSystemFolder(SystemFolderIdOf(keyword), c.options.engine64);
     c.placeholders.Set(keyword, path.empty() ? std::nullopt : std::optional<std::wstring>(path));

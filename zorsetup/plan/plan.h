@@ -24,6 +24,9 @@ struct PlanOptions {
   std::optional<std::wstring> folder;  // /D=: the install folder as given
   std::optional<int> language;         // /LANG=: a language identifier
   bool engine64 = sizeof(void*) == 8;  // the bitness of the engine that installs
+  // [UserName] and [Organisation]: what the wizard's registration page was
+  // given; empty in a silent run, which asks no one.
+  std::wstring userName, organisation;
 };
 
 // Something in the project this machine cannot install as it stands.

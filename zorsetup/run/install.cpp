@@ -182,6 +182,8 @@ bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
   PlanOptions options;
   options.folder = folder;
   options.language = request_.switches.language;
+  options.userName = request_.userName;
+  options.organisation = request_.organisation;
   PlanResult result = ComputeInstallPlan(package_.Project(), options);
   if (!result.ok()) {
     std::wstring text = L"This package cannot be installed on this computer:";
@@ -279,6 +281,7 @@ bool Installation::Files() {
       return Fail(ExpandFailureText(file.target, failure));
     }
     ui_.Log(L"file " + Shown(file.target));
+    ui_.FilePlaced();
     Advance(static_cast<uint64_t>(file.item->GetPackedSize()));
   }
   return true;

@@ -34,13 +34,16 @@ bool Passes(const PlannedStep& step, std::wstring* fallback) {
 
 }  // namespace
 
+std::optional<std::wstring> SelectorRefusal(const PlannedStep& step) {
+  if (!IsSelector(step.kind) || !step.step) return std::nullopt;
+  std::wstring fallback;
+  if (Passes(step, &fallback)) return std::nullopt;
+  return step.message.empty() ? fallback : step.message;
+}
+
 std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan) {
-  for (const PlannedStep& step : plan.steps) {
-    if (!IsSelector(step.kind) || !step.step) continue;
-    std::wstring fallback;
-    if (Passes(step, &fallback)) continue;
-    return FailedSelector{step.where, step.message.empty() ? fallback : step.message};
-  }
+  for (const PlannedStep& step : plan.steps)
+    if (std::optional<std::wstring> refusal = SelectorRefusal(step)) return FailedSelector{step.where, *refusal};
   return std::nullopt;
 }
 
@@ -98,10 +101,16 @@ std::wstring RefusalText(const std::wstring& folder, const FolderRefusal& refusa
 
 }  // namespace
 
-std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan) {
+std::optional<FolderRefusal> InstallFolderRefusal(const InstallPlan& plan) {
   FolderRefusal refusal;
   if (NormalInstallFolder(plan.installFolder, RoomBelow(plan), &refusal)) return std::nullopt;
-  return RefusalText(plan.installFolder, refusal);
+  return refusal;
+}
+
+std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan) {
+  std::optional<FolderRefusal> refusal = InstallFolderRefusal(plan);
+  if (!refusal) return std::nullopt;
+  return RefusalText(plan.installFolder, *refusal);
 }
 
 }  // namespace zor

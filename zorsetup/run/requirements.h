@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "setupkit/install_folder_check.h"
 #include "zorsetup/plan/plan.h"
 
 namespace zor {
@@ -19,9 +20,15 @@ struct FailedSelector {
 };
 std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan);
 
+// What `step` says when it is a selector whose test fails here; nothing for
+// a selector that passes, a language selector, or a step of another kind.
+std::optional<std::wstring> SelectorRefusal(const PlannedStep& step);
+
 // Why the plan's install folder is refused, or nothing: the folder rule
 // every setup applies (a full path, no drive root, names Windows keeps, no
 // folder of the system, room for the deepest file the run writes there).
 std::optional<std::wstring> InstallFolderProblem(const InstallPlan& plan);
+// The same rule's refusal, for a caller that words it itself.
+std::optional<FolderRefusal> InstallFolderRefusal(const InstallPlan& plan);
 
 }  // namespace zor

@@ -51,6 +51,8 @@ class ZorRunUi {
   virtual void Log(const std::wstring& line) = 0;
   virtual void Progress(uint64_t /*done*/, uint64_t /*total*/) {}
   virtual bool Cancelled() { return false; }
+  // A file of the product is in its place (the wizard counts them).
+  virtual void FilePlaced() {}
   virtual void Message(const std::wstring& text) = 0;  // an error or outcome for the user
   virtual bool Ask(const std::wstring& question) = 0;  // yes/no; silent runs answer no
 };
@@ -66,6 +68,11 @@ struct ZorRunRequest {
   // nothing but the running uninstaller (deepest first). The program
   // removes them after its own file, as it ends.
   std::vector<std::wstring>* leftForUninstaller = nullptr;
+  // What the wizard's registration page was given ([UserName],
+  // [Organisation]); a silent run leaves them empty.
+  std::wstring userName = {}, organisation = {};
+  // The wizard asked before it started the run: the removal asks no more.
+  bool confirmed = false;
 };
 
 // Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,

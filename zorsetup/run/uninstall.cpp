@@ -62,7 +62,7 @@ int Removal::Run() {
     return kZorCouldNotStart;
   }
   std::wstring product = log_.product + (log_.version.empty() ? L"" : L" " + log_.version);
-  if (!request_.switches.silent && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
+  if (!request_.switches.silent && !request_.confirmed && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
     ui_.Log(L"not removed: the user said no");
     return kZorCancelledBeforeChange;
   }

@@ -139,6 +139,18 @@ TEST_F(PlatformHost, FoldersAndMoves) {
   EXPECT_EQ(error, zor::kErrFileNotFound);
 }
 
+// The free space a setup's folder page shows is the drive's own, as the
+// C++ library finds it too; a folder that is not there cannot tell.
+TEST_F(PlatformHost, FreeBytesAreTheDrivesAvailableSpace) {
+  std::optional<uint64_t> free = zor::PlatformFileSystem().FreeBytes(PathOf(""));
+  ASSERT_TRUE(free);
+  const uint64_t library = fs::space(fs::path(PathOf(""))).available;
+  // Other programs write meanwhile; a wrong unit or field would be far off.
+  const uint64_t slack = 256u << 20;
+  EXPECT_LT(*free > library ? *free - library : library - *free, slack) << *free << " vs " << library;
+  EXPECT_FALSE(zor::PlatformFileSystem().FreeBytes(PathOf("none")));
+}
+
 TEST_F(PlatformHost, FileIdsTellFilesApartWhateverTheSpelling) {
   std::wstring a = PathOf("a.txt");
   ASSERT_TRUE(zor::PlatformFileSystem().OpenFile(a, FileAccess::kWrite, zor::kShareNone, FileCreate::kCreateAlways));

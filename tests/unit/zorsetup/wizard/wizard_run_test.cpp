@@ -1,0 +1,144 @@
+// The run with the wizard's choices: the engine's own run with the chosen
+// language, folder and registration; a cancel rolls back; maintenance
+// repairs, upgrades or removes; and what the finish page offers.
+#include "tests/unit/zorsetup/wizard/wizard_fixture.h"
+
+namespace zor::test {
+namespace {
+
+class WizardRunTest : public ::testing::Test, public WizardBench {
+ protected:
+  std::optional<std::wstring> NotelyValue(const std::wstring& name) {
+    return Text(kHkeyLocalMachine, L"Software\\Acme\\Notely", name);
+  }
+  std::wstring InNotely(const std::wstring& name) { return std::wstring(kNotelyFolder) + L"\\" + name; }
+};
+
+TEST_F(WizardRunTest, InstallsWithTheChosenLanguageFolderAndRegistration) {
+  BuildNotely();
+  WizardSession session;
+  Open(session);
+  session.ChooseLanguage(1031);
+  session.SetRegistration(L"Ann Smith", L"Acme Ltd");
+  ASSERT_FALSE(session.SetFolder(L"C:\\Apps\\Notely").refusal);
+  RecordingUi run;
+  ASSERT_EQ(session.Run(run), kZorDone) << run.Text();
+  EXPECT_TRUE(host.HasFile(L"C:\\Apps\\Notely\\Notely.exe"));
+  EXPECT_TRUE(host.HasFile(L"C:\\Apps\\Notely\\Lizenz.txt"));
+  EXPECT_FALSE(host.HasFile(L"C:\\Apps\\Notely\\License.txt")) << "the English group is not installed";
+  EXPECT_EQ(NotelyValue(L"User"), L"Ann Smith");
+  EXPECT_EQ(NotelyValue(L"Organisation"), L"Acme Ltd");
+  EXPECT_EQ(NotelyValue(L"Language"), L"1031");
+  EXPECT_EQ(NotelyValue(L"InstallDir"), L"C:\\Apps\\Notely");
+  EXPECT_TRUE(host.HasFile(std::wstring(kPrograms) + L"\\Notely\\Notely.lnk"));
+  EXPECT_EQ(run.lastDone, run.lastTotal);
+  EXPECT_EQ(session.FilesTotal(), 3u);
+  EXPECT_EQ(session.FilesDone(), 3u);
+  EXPECT_EQ(session.StartTarget(), L"C:\\Apps\\Notely\\Notely.exe");
+  EXPECT_TRUE(session.HasReadMe());
+  EXPECT_EQ(session.ReadMeFile(), L"C:\\Apps\\Notely\\LiesMich.txt");
+  EXPECT_FALSE(session.RestartNeeded());
+}
+
+TEST_F(WizardRunTest, ASilentRunLeavesTheRegistrationEmpty) {
+  BuildNotely();
+  ZorSwitches silent = Silent();
+  ASSERT_EQ(RunZorSetup({silent, kNotelyPackage, kNotelyPackage}, ui), kZorDone) << ui.Text();
+  EXPECT_EQ(NotelyValue(L"User"), L"");
+  EXPECT_EQ(NotelyValue(L"Organisation"), L"");
+}
+
+TEST_F(WizardRunTest, CancelDuringTheRunRollsBackToTheSnapshot) {
+  BuildNotely();
+  auto before = Snapshot(host);
+  WizardSession session;
+  Open(session);
+  RecordingUi run;
+  run.cancelAfterFiles = 1;
+  EXPECT_EQ(session.Run(run), kZorCancelledRolledBack) << run.Text();
+  EXPECT_EQ(session.FilesDone(), 1u);
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "") << run.Text();
+  EXPECT_FALSE(session.RestartNeeded());
+}
+
+TEST_F(WizardRunTest, RemoveThroughMaintenanceLeavesTheMachineAsBefore) {
+  BuildNotely();
+  auto before = Snapshot(host);
+  {
+    WizardSession install;
+    Open(install);
+    RecordingUi run;
+    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
+  }
+  WizardSession session;
+  Open(session);
+  ASSERT_TRUE(session.Maintenance());
+  RecordingUi run;
+  run.answer = false;  // the maintenance page asked; the run must not ask again
+  ASSERT_EQ(session.Run(run, MaintenanceAction::kRemove), kZorDone) << run.Text();
+  EXPECT_TRUE(run.questions.empty());
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "") << run.Text() << Joined(log);
+  EXPECT_FALSE(session.StartTarget()) << "nothing to start after a removal";
+  EXPECT_FALSE(session.HasReadMe());
+}
+
+TEST_F(WizardRunTest, RemoveWithAFileInUseNeedsARestart) {
+  BuildNotely();
+  {
+    WizardSession install;
+    Open(install);
+    RecordingUi run;
+    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
+  }
+  std::unique_ptr<File> running =
+      host.OpenFile(InNotely(L"Notely.exe"), FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  ASSERT_TRUE(running);
+  WizardSession session;
+  Open(session);
+  RecordingUi run;
+  ASSERT_EQ(session.Run(run, MaintenanceAction::kRemove), kZorRestartNeeded) << run.Text();
+  EXPECT_TRUE(session.RestartNeeded());
+  EXPECT_EQ(session.Pages().back(), WizardPage::kFinishRestart);
+  EXPECT_FALSE(host.HasFile(InNotely(L"Uninstall.exe")));
+}
+
+TEST_F(WizardRunTest, RepairAndUpgradeAreTheEnginesOwn) {
+  Build(Release{L"1.0"});
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  host.AddFile(In(L"sketch.exe"), "damaged by the user");
+  {
+    WizardSession session;
+    Open(session, {}, kPackage);
+    RecordingUi run;
+    ASSERT_EQ(session.Run(run, MaintenanceAction::kRepair), kZorDone) << run.Text();
+    EXPECT_EQ(host.FileBytes(In(L"sketch.exe")), Content(L"sketch.exe", Release{L"1.0"}));
+  }
+  Build(Release{L"1.1", false}, L"C:\\Downloads\\Sketch11.exe");
+  WizardSession session;
+  Open(session, {}, L"C:\\Downloads\\Sketch11.exe");
+  RecordingUi refused;
+  EXPECT_EQ(session.Run(refused, MaintenanceAction::kRepair), kZorCouldNotStart) << "not offered for a newer package";
+  EXPECT_EQ(session.Run(refused), kZorCouldNotStart) << "an installed product needs an action";
+  EXPECT_EQ(Text(kHkeyLocalMachine, kEntry, L"DisplayVersion"), L"1.0");
+  RecordingUi run;
+  ASSERT_EQ(session.Run(run, MaintenanceAction::kUpgrade), kZorDone) << run.Text();
+  EXPECT_EQ(Text(kHkeyLocalMachine, kEntry, L"DisplayVersion"), L"1.1");
+  EXPECT_FALSE(host.HasFile(In(L"plugins\\brush.dll"))) << "1.1 no longer has it";
+  EXPECT_EQ(session.StartTarget(), In(L"sketch.exe"));
+}
+
+TEST_F(WizardRunTest, NoStartTargetWithoutAShortcutToAProgramOfTheInstallation) {
+  std::unique_ptr<CInstallProject> project = Project(Release());
+  // Only a link to a document and one to a program elsewhere.
+  project->GetShortCutTables().GetHead()->GetTree().SetRoot(
+      Node(ShortcutFolder(L"Shortcuts"), {Node(ShortcutSystemFolder(L"[CommonProgramsMenuFolder]", 23),
+                                               {Node(Link(L"Read me", L"[InstallFolder]\\readme.txt")),
+                                                Node(Link(L"Notepad", L"[WindowsFolder]\\notepad.exe"))})}));
+  Build(*project);
+  WizardSession session;
+  Open(session, {}, kPackage);
+  EXPECT_FALSE(session.StartTarget());
+}
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,204 @@
+// The session's words and pictures: texts by number from the chosen
+// language's string table, the licence and information texts and the
+// pictures from the package.
+#include <algorithm>
+
+#include "common/wstr.h"
+#include "engine/expand_stream.h"
+#include "engine/paths.h"
+#include "model/bitmap_table.h"
+#include "model/install_project.h"
+#include "model/string_table.h"
+#include "zorsetup/plan/language.h"
+#include "zorsetup/plan/placeholders.h"
+#include "zorsetup/plan/plan_parts.h"
+#include "zorsetup/wizard/package_text.h"
+#include "zorsetup/wizard/wizard_state.h"
+
+namespace zor {
+
+namespace {
+
+// Stops taking bytes past `limit`, so a stream that claims more than a
+// wizard text or picture may be is refused before it fills the memory.
+class BoundedMemoryFile : public File {
+ public:
+  explicit BoundedMemoryFile(size_t limit) : limit_(limit) {}
+  int64_t Read(void*, size_t) override { return -1; }
+  int64_t Write(const void* buffer, size_t size) override {
+    if (size > limit_ - bytes.size()) return overflowed = true, -1;
+    bytes.append(static_cast<const char*>(buffer), size);
+    return static_cast<int64_t>(size);
+  }
+  int64_t Seek(int64_t, SeekFrom) override { return -1; }
+  int64_t Size() override { return static_cast<int64_t>(bytes.size()); }
+  bool Flush() override { return true; }
+
+  std::string bytes;
+  bool overflowed = false;
+
+ private:
+  size_t limit_;
+};
+
+constexpr int kPrimaryMask = 0x3FF;
+
+}  // namespace
+
+const CStringTable* WizardSession::State::StringTable() const {
+  const CStringTable* primary = nullptr;
+  for (const CStringTable* table : const_cast<EnginePackage&>(package).Project().GetStringTables()) {
+    if (!table) continue;
+    if (static_cast<int>(table->GetLanguage()) == language) return table;
+    if (!primary && (static_cast<int>(table->GetLanguage()) & kPrimaryMask) == (language & kPrimaryMask))
+      primary = table;
+  }
+  return primary;
+}
+
+std::optional<std::wstring> WizardSession::State::TableText(int id) const {
+  const CStringTable* table = StringTable();
+  if (!table) return std::nullopt;
+  for (const CIDString* entry : table->GetEntries())
+    if (entry && entry->GetId() == id) return entry->GetText();
+  return std::nullopt;
+}
+
+std::wstring WizardSession::Text(WizardText id) const { return Text(id, {}); }
+
+std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) const {
+  const State& s = *s_;
+  Placeholders known;
+  known.Set(L"[ProductName]", s.plan.productName);
+  known.Set(L"[ProductVersion]", s.plan.productVersion);
+  known.Set(L"[Company]", s.plan.company);
+  known.Set(L"[UserName]", s.userName);
+  known.Set(L"[Organisation]", s.organisation);
+  known.Set(L"[InstallFolder]", s.plan.installFolder);
+  known.Set(L"[Language]", ToWString(s.language));
+  known.Set(L"[InstalledVersion]", s.installed ? s.installed->version : std::wstring());
+  // A page's own placeholders mean nothing where the page does not give
+  // them, yet are no fault of the text: they stay empty there.
+  for (const wchar_t* keyword : {L"[Folder]", L"[Detail]", L"[SpaceNeeded]", L"[SpaceFree]", L"[Done]", L"[Total]"})
+    known.Set(keyword, std::wstring());
+  for (const auto& [keyword, value] : args) known.Set(keyword, value);
+  const std::wstring english = BuiltInWizardText(id);
+  std::string problem;
+  if (std::optional<std::wstring> own = s.TableText(static_cast<int>(id))) {
+    if (std::optional<std::wstring> text = known.Expand(*own, &problem)) return *text;
+    s.Log(L"text " + ToWString(static_cast<int>(id)) + L" of language " + ToWString(s.language) +
+          L" is shown in English: " + FromUtf8(problem));
+  }
+  if (std::optional<std::wstring> text = known.Expand(english, &problem)) return *text;
+  return english;
+}
+
+std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject& item, size_t limit,
+                                                      const std::wstring& what) {
+  BoundedMemoryFile out(limit);
+  ExpandFailure failure;
+  if (item.GetOffset() < 0 || item.GetPackedSize() <= 0) {
+    Log(what + L" is not in the package");
+    return std::nullopt;
+  }
+  if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.bytes);
+  Log(out.overflowed ? what + L" is larger than " + ShownSize(limit, L".") + L" and is not shown"
+                     : ExpandFailureText(what, failure));
+  return std::nullopt;
+}
+
+const PlannedFile* WizardSession::State::NamedFile(WizardText id) const {
+  std::optional<std::wstring> named = TableText(static_cast<int>(id));
+  if (!named || named->empty()) return nullptr;
+  Placeholders folder;
+  folder.Set(L"[InstallFolder]", plan.installFolder);
+  std::string problem;
+  std::optional<std::wstring> path = folder.Expand(*named, &problem);
+  if (!path) {
+    Log(L"text " + ToWString(static_cast<int>(id)) + L" names no file of the package: " + FromUtf8(problem));
+    return nullptr;
+  }
+  if (!IsFullPath(*path)) path = WithSeparator(plan.installFolder) + *path;
+  for (const PlannedFile& file : plan.files)
+    if (NameKey(file.target) == NameKey(*path)) return &file;
+  Log(L"text " + ToWString(static_cast<int>(id)) + L" names " + *path + L", which is no file this language installs");
+  return nullptr;
+}
+
+namespace {
+
+std::wstring ReadPackageText(WizardSession::State& s, WizardText id) {
+  const PlannedFile* file = s.NamedFile(id);
+  if (!file || !file->item) return {};
+  std::optional<std::string> bytes = s.Read(*file->item, kMaxPackageTextBytes, file->target);
+  return bytes ? DecodePackageText(*bytes) : std::wstring();
+}
+
+std::wstring PackageText(WizardSession::State& s, WizardText id) {
+  if (!s.open) return {};
+  auto key = std::make_pair(s.language, static_cast<int>(id));
+  auto known = s.packageTexts.find(key);
+  if (known != s.packageTexts.end()) return known->second;
+  std::wstring text = ReadPackageText(s, id);
+  if (text.empty())
+    s.Log(std::wstring(id == WizardText::kLicenseFile ? L"the licence page" : L"the information page") +
+          L" is left out for language " + ToWString(s.language) + L": it has no text");
+  return s.packageTexts[key] = text;
+}
+
+}  // namespace
+
+std::wstring WizardSession::InformationText() const { return PackageText(*s_, WizardText::kInformationFile); }
+std::wstring WizardSession::LicenseText() const { return PackageText(*s_, WizardText::kLicenseFile); }
+
+namespace {
+
+// A bitmap table has a name and no language: it is the language's when
+// its name is the language's group name or id, alone or followed by a
+// blank ("German", "German Bitmap", "1031 pictures").
+bool IsTableFor(const std::wstring& tableName, const WizardLanguage& language) {
+  for (const std::wstring& name : {LanguageGroupName(language.name), ToWString(language.id)}) {
+    if (name.empty() || tableName.size() < name.size()) continue;
+    if (!EqualsNoCase(std::wstring_view(tableName).substr(0, name.size()), name)) continue;
+    if (tableName.size() == name.size() || tableName[name.size()] == L' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WizardSession::Picture(WizardPicture id) const {
+  State& s = *s_;
+  if (!s.open) return {};
+  auto key = std::make_pair(s.language, static_cast<int>(id));
+  auto known = s.pictures.find(key);
+  if (known == s.pictures.end()) known = s.pictures.emplace(key, s.ReadPicture(id)).first;
+  return known->second;
+}
+
+std::vector<uint8_t> WizardSession::State::ReadPicture(WizardPicture id) {
+  State& s = *this;
+  const CTypedPtrList<CBitmapTable>& tables = s.package.Project().GetBitmapTables();
+  const CBitmapTable* chosen = nullptr;
+  for (const WizardLanguage& l : s.languages)
+    if (l.id == s.language)
+      for (const CBitmapTable* t : tables)
+        if (!chosen && t && IsTableFor(t->GetName(), l)) chosen = t;
+  for (const CBitmapTable* t : tables)
+    if (!chosen && t) chosen = t;
+  if (!chosen) return {};
+  for (const CIDBitmap* entry : chosen->GetEntries()) {
+    if (!entry || entry->GetId() != static_cast<int>(id)) continue;
+    const std::wstring what = L"picture " + ToWString(static_cast<int>(id)) + L" of \"" + chosen->GetName() + L"\"";
+    std::optional<std::string> bytes = s.Read(entry->GetPicture(), kMaxPictureBytes, what);
+    if (!bytes) return {};
+    std::vector<uint8_t> picture(bytes->begin(), bytes->end());
+    std::string why;
+    if (IsDrawableBitmap(picture, &why)) return picture;
+    s.Log(what + L" is shown as the built-in one: " + FromUtf8(why));
+    return {};
+  }
+  return {};
+}
+
+}  // namespace zor
