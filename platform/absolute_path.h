@@ -35,7 +35,7 @@ std::wstring AbsolutePath(const std::wstring& path);
 // when it opens them.
 std::wstring AbsoluteOrAsGiven(const std::wstring& path);
 // Where the system puts or finds the file `path` names: its folder as
-// Host::SystemPath resolves it (links and, on POSIX, ".." of a link as the
+// PathNames::SystemPath resolves it (links and, on POSIX, ".." of a link as the
 // kernel takes them), then its last component as written, so a link at
 // `path` itself stays a link (writing replaces the link, not what it
 // names). Outputs, logs and descriptions are placed with it, and identity

@@ -303,7 +303,7 @@ bool TestHost::DirectoryExists(const std::wstring& path) {
 }
 EntryKind TestHost::KindOf(const std::wstring& path, Links links) {
   if (links == Links::kNotFollowed && reparsePoints.count(Normalize(Physical(path)))) return EntryKind::kLink;
-  return Host::KindOf(path, links);
+  return FileSystem::KindOf(path, links);
 }
 bool TestHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
@@ -650,7 +650,7 @@ std::vector<std::wstring> TestHost::LoadedModules() const {
   return out;
 }
 
-Host::Module TestHost::LoadModule(const std::wstring& path) {
+Modules::Module TestHost::LoadModule(const std::wstring& path) {
   std::wstring physical = Physical(path);
   if (!HasFile(physical)) return 0;
   Module handle = nextModule_++;
@@ -658,7 +658,7 @@ Host::Module TestHost::LoadModule(const std::wstring& path) {
   return handle;
 }
 
-Host::Module TestHost::LoadModuleWithItsImports(const std::wstring& path) {
+Modules::Module TestHost::LoadModuleWithItsImports(const std::wstring& path) {
   std::wstring physical = Physical(path);
   for (const auto& imports : moduleImports) {
     if (Normalize(imports.first) != Normalize(physical)) continue;

@@ -9,11 +9,24 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/system.h"
 
 namespace zor {
 
-class TestHost : public Host {
+// One machine held in memory implementing every concept, since its files,
+// folders, registry and facts answer together (a held folder is a folder
+// of its files). A test installs it whole with ScopedSystem, or one concept
+// alone through a pointer to that concept.
+class TestHost : public FileSystem,
+                 public PathNames,
+                 public HeldFolders,
+                 public KnownFolders,
+                 public Registry,
+                 public SystemFacts,
+                 public Modules,
+                 public Process,
+                 public Shell,
+                 public UserMessages {
  public:
   struct Message {
     std::wstring text;
@@ -118,7 +131,7 @@ class TestHost : public Host {
   // operation under `systemFolder` lands in `sysWow64Folder`, as the system
   // does for a 32-bit process.
   bool isWow64 = false;
-  bool is64BitWindows = false;  // also reported when `isWow64` is set
+  bool is64BitWindows = false;        // also reported when `isWow64` is set
   bool hasRedirectionControl = true;  // the Wow64...FsRedirection entry points exist
   std::wstring sysWow64Folder = L"C:\\Windows\\SysWOW64";
   bool redirectionDisabled = false;
@@ -193,7 +206,7 @@ class TestHost : public Host {
   uint64_t sleptMs = 0;
   std::vector<std::wstring> debugLines;
 
-  // ---- Host
+  // ---- The concepts
   std::unique_ptr<File> OpenFile(const std::wstring& path, FileAccess access, uint32_t share, FileCreate create,
                                  long* error = nullptr) override;
   bool CanOpenDevice(const std::wstring& path) override;
@@ -215,8 +228,7 @@ class TestHost : public Host {
                             size_t capacity) override;
   long RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) override;
   long RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) override;
-  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                   uint32_t size) override;
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) override;
   long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) override;
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
@@ -235,8 +247,7 @@ class TestHost : public Host {
   // Adds to sleptMs and returns at once.
   void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
-  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,
-                  long* error = nullptr) override;
+  bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
   std::wstring SystemFolder() override;
   std::wstring WindowsFolder() override;

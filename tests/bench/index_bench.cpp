@@ -12,7 +12,7 @@
 
 #include "engine/extract.h"
 #include "engine/file_table.h"
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
 #include "tests/bench/process.h"
 
 namespace zorbench {
@@ -39,12 +39,12 @@ class WriteCountingFile : public zor::File {
   int64_t* written_;
 };
 
-class WriteCountingHost : public zor::PosixHost {
+class WriteCountingHost : public zor::PosixFileSystem, public zor::PosixPathNames {
  public:
   WriteCountingHost(std::wstring temp, int64_t* written) : temp_(std::move(temp)), written_(written) {}
   std::unique_ptr<zor::File> OpenFile(const std::wstring& path, zor::FileAccess access, uint32_t share,
                                       zor::FileCreate create, long* error) override {
-    std::unique_ptr<zor::File> f = PosixHost::OpenFile(path, access, share, create, error);
+    std::unique_ptr<zor::File> f = PosixFileSystem::OpenFile(path, access, share, create, error);
     if (!f) return f;
     return std::make_unique<WriteCountingFile>(std::move(f), written_);
   }

@@ -46,7 +46,7 @@
 #include "engine/extract.h"
 #include "engine/file_table.h"
 #include "model/install_project.h"
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
 #include "tools/project_json.h"
 #include "tests/bench/corpus.h"
 #include "tests/bench/index_bench.h"
@@ -131,12 +131,12 @@ bool SameBytes(const fs::path& a, const fs::path& b, int64_t length) {
 // file table is identical and the tables differ at most in the index's
 // temporary file name, which each build draws anew.
 bool SamePackage(const fs::path& a, const fs::path& b, std::string* why) {
-  zor::PosixHost host;
+  zor::PosixFileSystem files;
   zor::CFileTableEntry ta[zor::kFileTableSlots], tb[zor::kFileTableSlots];
   int32_t ca = 0, cb = 0;
   zor::TrailerInfo ia, ib;
-  auto fa = host.OpenFile(a.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
-  auto fb = host.OpenFile(b.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+  auto fa = files.OpenFile(a.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+  auto fb = files.OpenFile(b.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
   if (!fa || !fb || zor::ReadFileTable(*fa, ta, &ca, &ia) != zor::kResultOk ||
       zor::ReadFileTable(*fb, tb, &cb, &ib) != zor::kResultOk) {
     *why = "not both packages";

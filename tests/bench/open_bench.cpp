@@ -11,7 +11,7 @@
 
 #include "engine/extract.h"
 #include "engine/file_table.h"
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
 
 namespace zorbench {
 namespace fs = std::filesystem;
@@ -67,12 +67,12 @@ class CountedFile : public zor::File {
 };
 
 // The real file system, with the reads of one file counted.
-class CountingHost : public zor::PosixHost {
+class CountingHost : public zor::PosixFileSystem {
  public:
   CountingHost(std::wstring path, ReadLog* log) : path_(std::move(path)), log_(log) {}
   std::unique_ptr<zor::File> OpenFile(const std::wstring& path, zor::FileAccess access, uint32_t share,
                                       zor::FileCreate create, long* error) override {
-    std::unique_ptr<zor::File> f = PosixHost::OpenFile(path, access, share, create, error);
+    std::unique_ptr<zor::File> f = PosixFileSystem::OpenFile(path, access, share, create, error);
     if (f && path == path_) return std::make_unique<CountedFile>(std::move(f), log_);
     return f;
   }
@@ -103,9 +103,9 @@ OpenMeasure MeasureOpen(const fs::path& source, const fs::path& path, int64_t si
   zor::CFileTableEntry table[zor::kFileTableSlots];
   int32_t count = 0;
   {
-    zor::PosixHost host;
+    zor::PosixFileSystem files;
     std::unique_ptr<zor::File> f =
-        host.OpenFile(source.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
+        files.OpenFile(source.wstring(), zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
     if (!f || zor::ReadFileTable(*f, table, &count) != zor::kResultOk || count < 1)
       throw std::runtime_error("not a package: " + source.string());
   }

@@ -190,6 +190,8 @@ std::optional<std::wstring> WizardSession::Refusal() const {
 
 std::wstring WizardSession::Title() const { return Text(WizardText::kTitle); }
 
+std::wstring WizardSession::ProductKey() const { return s_->plan.uninstall.key; }
+
 void WizardSession::SetRegistration(const std::wstring& userName, const std::wstring& organisation) {
   s_->userName = userName;
   s_->organisation = organisation;

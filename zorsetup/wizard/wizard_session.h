@@ -98,6 +98,9 @@ class WizardSession {
   std::optional<std::wstring> Refusal() const;
 
   std::wstring Title() const;              // the product's
+  // The product's identity on this machine in no language (its uninstall
+  // entry's key), by which two copies of its setup know each other.
+  std::wstring ProductKey() const;
   std::wstring Text(WizardText id) const;  // placeholders resolved
   std::wstring Text(WizardText id, const WizardTextArgs& args) const;
   std::vector<uint8_t> Picture(WizardPicture id) const;  // a BMP file's bytes; empty: use the built-in one

@@ -17,7 +17,7 @@
 
 #include <fstream>
 
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
 #endif
 
 namespace {
@@ -107,7 +107,7 @@ TEST(ListDirectory, PosixHostListsFilesAndFoldersAndLeavesOutTheRest) {
   ASSERT_EQ(::symlink("nowhere", (dir + "/dangling").c_str()), 0);
   ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
 
-  zor::PosixHost host;
+  zor::PosixFileSystem host;
   std::vector<zor::DirEntry> entries;
   ASSERT_TRUE(host.ListDirectory(zor::FromUtf8(dir), &entries));
   std::vector<std::string> names;

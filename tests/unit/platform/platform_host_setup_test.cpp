@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/wstr.h"
-#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_system.h"
 #include "tests/unit/platform/temp_folder_test.h"
 
 namespace {

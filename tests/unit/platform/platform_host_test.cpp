@@ -19,7 +19,7 @@
 #include "common/wstr.h"
 #include "platform/system.h"
 #ifdef _WIN32
-#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_system.h"
 #endif
 #include "tests/unit/platform/temp_folder_test.h"
 

@@ -10,7 +10,7 @@
 #ifndef _WIN32
 #include <unistd.h>
 
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
 #endif
 
 namespace {
@@ -244,21 +244,21 @@ TEST(HostDefaults, PosixCopiesRealFilesAndOffersNoWindowsServices) {
   ASSERT_NE(mkdtemp(dirTemplate), nullptr);
   std::string dir = dirTemplate;
   { std::ofstream(dir + "/src") << "payload"; }
-  zor::PosixHost host;
+  zor::PosixFileSystem files;
   std::wstring wdir(dir.begin(), dir.end());
-  EXPECT_TRUE(host.CopyFileTo(wdir + L"/src", wdir + L"/dst", false));
+  EXPECT_TRUE(files.CopyFileTo(wdir + L"/src", wdir + L"/dst", false));
   std::ifstream in(dir + "/dst");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload");
   long err = 0;
-  EXPECT_FALSE(host.CopyFileTo(wdir + L"/src", wdir + L"/dst", true, &err));
+  EXPECT_FALSE(files.CopyFileTo(wdir + L"/src", wdir + L"/dst", true, &err));
   EXPECT_EQ(err, zor::kErrAlreadyExists);
   // Copying a file onto itself keeps its contents.
-  EXPECT_TRUE(host.CopyFileTo(wdir + L"/src", wdir + L"/./src", false));
+  EXPECT_TRUE(files.CopyFileTo(wdir + L"/src", wdir + L"/./src", false));
   std::ifstream again(dir + "/src");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "payload");
-  EXPECT_TRUE(host.SystemFolder().empty());
-  EXPECT_FALSE(host.CreateShellLink(zor::ShellLink{L"a", L"b", {}, {}, {}, {}, 0}));
-  EXPECT_NE(host.CreateNamedEvent(L"Global\\E"), zor::kErrSuccess);
+  EXPECT_TRUE(zor::PosixKnownFolders().SystemFolder().empty());
+  EXPECT_FALSE(zor::PosixShell().CreateShellLink(zor::ShellLink{L"a", L"b", {}, {}, {}, {}, 0}));
+  EXPECT_NE(zor::PosixProcess().CreateNamedEvent(L"Global\\E"), zor::kErrSuccess);
   ::unlink((dir + "/src").c_str());
   ::unlink((dir + "/dst").c_str());
   ::rmdir(dir.c_str());

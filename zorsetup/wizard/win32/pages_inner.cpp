@@ -15,6 +15,22 @@ namespace zor {
 
 namespace {
 
+// A control's top edge in its page's client coordinates.
+int ControlTop(HWND page, int control) {
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(page, control), &r);
+  ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  return r.top;
+}
+
+void MoveControlTop(HWND page, int control, int top) {
+  HWND child = ::GetDlgItem(page, control);
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(child, nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::wstring WindowText(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return std::wstring();
@@ -245,6 +261,13 @@ void CMaintenancePage::Enter() {
               {IDC_ZW_UPGRADE, choice && choice->canUpgrade, WizardText::kMaintenanceUpgrade},
               {IDC_ZW_DOWNGRADE, choice && choice->canDowngrade, WizardText::kMaintenanceDowngrade},
               {IDC_ZW_REMOVE, choice && choice->canRemove && !refused, WizardText::kMaintenanceRemove}};
+  // The choices offered stand one under the other from the first row's
+  // place, so a package that offers no upgrade leaves no gap for it.
+  if (m_rowTops.empty())
+    for (const auto& row : rows) m_rowTops.push_back(ControlTop(m_hWnd, row.control));
+  size_t slot = 0;
+  for (const auto& row : rows)
+    if (row.offered) MoveControlTop(m_hWnd, row.control, m_rowTops[slot++]);
   bool anyChecked = false;
   for (const auto& row : rows) {
     ShowControl(row.control, row.offered);

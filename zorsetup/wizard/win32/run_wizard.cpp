@@ -24,7 +24,7 @@ int RunZorWizard(const ZorRunRequest& request, ZorRunUi& log) {
       WizardMessageBox(nullptr, session, problem, session.Title(), MB_OK | MB_ICONERROR);
       return kZorCouldNotStart;
     }
-    productKey = session.Title();
+    productKey = session.ProductKey();
     if (!ClaimWizard(productKey)) {
       const bool shown = BringWizardForward(productKey);
       log.Log(shown ? L"another copy's wizard of this product is open: brought it to the front"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zorsetup/wizard/win32/wizard_page.h"
 
@@ -139,6 +140,10 @@ class CMaintenancePage : public CWizardPage {
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+
+ private:
+  // The template's row positions (client y), taken before any row moves.
+  std::vector<int> m_rowTops;
 };
 
 // A heading and a text: a selector's refusal, the uninstaller's question.

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "common/wstr.h"
-#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_system.h"
 #include "lumaglimpse/logic/payload_sweep.h"
 #include "lumaglimpse/logic/payloads.h"
 #include "lumaglimpse/logic/win32/orbit_rotator_adapter.h"
@@ -30,12 +30,12 @@ namespace fs = std::filesystem;
 
 // The real system, with a temp folder of the test's own and the renderer
 // payloads the program would carry taken from the build folder.
-class PayloadHost : public zor::Win32Host {
+class PayloadHost : public zor::Win32PathNames, public zor::Win32Modules {
  public:
   explicit PayloadHost(std::wstring temp) : temp_(std::move(temp)) {}
   std::wstring TempFolder() override { return temp_; }
   bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) override {
-    if (module != 0 || type != zor::kRendererLibraryType) return Win32Host::ReadResource(module, type, id, bytes);
+    if (module != 0 || type != zor::kRendererLibraryType) return Win32Modules::ReadResource(module, type, id, bytes);
     for (const zor::PayloadFile& f : zor::kRendererLibraries) {
       if (f.resourceId != id) continue;
       std::ifstream in(fs::path(zortest::RendererPath(f.fileName)), std::ios::binary);

@@ -43,6 +43,17 @@ TEST_F(WizardTextsTest, TheChosenLanguagesTableElseEnglish) {
   EXPECT_TRUE(log.empty()) << Joined(log);
 }
 
+TEST_F(WizardTextsTest, TheProductKeyIsTheSameInEveryLanguage) {
+  BuildSketchWithGerman({{1000, L"Installation von [ProductName]"}});
+  WizardSession session;
+  Open(session, {}, kPackage);
+  const std::wstring english = session.ProductKey();
+  EXPECT_NE(english.find(L"Acme Sketch"), std::wstring::npos) << ToUtf8(english);
+  session.ChooseLanguage(0x0407);
+  EXPECT_EQ(session.Title(), L"Installation von Sketch");
+  EXPECT_EQ(session.ProductKey(), english) << "a copy started in another language is the same product";
+}
+
 TEST_F(WizardTextsTest, PlaceholdersOfTheRegistrationAndThePage) {
   BuildSketchWithGerman({{1801, L"Für [UserName] ([Organisation]) in [InstallFolder], [[Sprache] [Language]"},
                          {1603, L"Benötigt: [SpaceNeeded]"}});

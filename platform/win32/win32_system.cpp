@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_system.h"
 
 namespace zor {
 namespace {
@@ -101,7 +101,7 @@ DWORD DesiredAccess(FileAccess access) {
 // would hand the system a handle it has never heard of.
 HKEY RootKey(uint32_t root) { return reinterpret_cast<HKEY>(RootKeyHandle(root)); }
 
-HKEY ToHkey(Host::RegKey key) { return reinterpret_cast<HKEY>(key); }
+HKEY ToHkey(Registry::RegKey key) { return reinterpret_cast<HKEY>(key); }
 
 DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
 
@@ -128,8 +128,8 @@ uintptr_t RootKeyHandle(uint32_t root) {
   return static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(root)));
 }
 
-std::unique_ptr<File> Win32Host::OpenFile(const std::wstring& path, FileAccess access, uint32_t share,
-                                          FileCreate create, long* error) {
+std::unique_ptr<File> Win32FileSystem::OpenFile(const std::wstring& path, FileAccess access, uint32_t share,
+                                                FileCreate create, long* error) {
   // The system would stop at the NUL and reach another file.
   if (path.find(L'\0') != std::wstring::npos) {
     if (error) *error = kErrInvalidName;
@@ -149,7 +149,7 @@ std::unique_ptr<File> Win32Host::OpenFile(const std::wstring& path, FileAccess a
   return std::make_unique<Win32File>(h);
 }
 
-bool Win32Host::CanOpenDevice(const std::wstring& path) {
+bool Win32FileSystem::CanOpenDevice(const std::wstring& path) {
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -157,21 +157,21 @@ bool Win32Host::CanOpenDevice(const std::wstring& path) {
   return true;
 }
 
-bool Win32Host::CreateDirectory(const std::wstring& path, long* error) {
+bool Win32FileSystem::CreateDirectory(const std::wstring& path, long* error) {
   bool made = ::CreateDirectoryW(path.c_str(), nullptr) != 0;
   if (error) *error = made ? kErrSuccess : static_cast<long>(::GetLastError());
   return made;
 }
 
-bool Win32Host::DeleteFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
+bool Win32FileSystem::DeleteFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
 
-bool Win32Host::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
+bool Win32FileSystem::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
   bool moved = ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   if (error) *error = moved ? kErrSuccess : static_cast<long>(::GetLastError());
   return moved;
 }
 
-bool Win32Host::GetFileId(const std::wstring& path, FileId* id) {
+bool Win32FileSystem::GetFileId(const std::wstring& path, FileId* id) {
   // No access asked for: the id is readable even where the contents are
   // not; backup semantics open folders too.
   HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -224,7 +224,7 @@ std::wstring FinalPathOf(HANDLE h) {
 
 }  // namespace
 
-std::wstring Win32Host::SystemPath(const std::wstring& path) {
+std::wstring Win32PathNames::SystemPath(const std::wstring& path) {
   // Windows takes ".." by text before any link is looked at.
   DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
@@ -251,9 +251,9 @@ std::wstring Win32Host::SystemPath(const std::wstring& path) {
   }
 }
 
-uint32_t Win32Host::CurrentProcessId() { return ::GetCurrentProcessId(); }
+uint32_t Win32Process::CurrentProcessId() { return ::GetCurrentProcessId(); }
 
-bool Win32Host::ProcessRunning(uint32_t id) {
+bool Win32Process::ProcessRunning(uint32_t id) {
   HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, id);
   // No such process is an invalid parameter; any other refusal (access
   // denied) is a process that exists.
@@ -263,17 +263,17 @@ bool Win32Host::ProcessRunning(uint32_t id) {
   return running;
 }
 
-bool Win32Host::FileExists(const std::wstring& path) {
+bool Win32FileSystem::FileExists(const std::wstring& path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32Host::DirectoryExists(const std::wstring& path) {
+bool Win32FileSystem::DirectoryExists(const std::wstring& path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-EntryKind Win32Host::KindOf(const std::wstring& path, Links links) {
+EntryKind Win32FileSystem::KindOf(const std::wstring& path, Links links) {
   DWORD a = Attributes(path);
   if (links == Links::kNotFollowed && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT))
     return EntryKind::kLink;
@@ -331,8 +331,8 @@ long FolderProblem(HANDLE handle, const std::wstring& path) {
 
 }  // namespace
 
-long Win32Host::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
-                                int* failed, FolderChain* chain) {
+long Win32HeldFolders::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                                       int* failed, FolderChain* chain) {
   *chain = 0;
   *failed = -1;
   auto held = std::make_unique<HeldChain>();
@@ -379,9 +379,9 @@ long Win32Host::OpenFolderChain(const std::wstring& base, const std::vector<std:
   return kErrSuccess;
 }
 
-void Win32Host::ReleaseFolderChain(FolderChain chain) { delete reinterpret_cast<HeldChain*>(chain); }
+void Win32HeldFolders::ReleaseFolderChain(FolderChain chain) { delete reinterpret_cast<HeldChain*>(chain); }
 
-bool Win32Host::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
+bool Win32FileSystem::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   if (path.empty()) return false;
   std::wstring pattern = path;
@@ -420,25 +420,25 @@ bool Win32Host::ListDirectory(const std::wstring& path, std::vector<DirEntry>* o
   return true;
 }
 
-std::wstring Win32Host::ModulePath() {
+std::wstring Win32Modules::ModulePath() {
   // GetModuleFileNameW returns the buffer size (truncated) when it is too
   // small, which GrowingBuffer takes as "grow".
   return GrowingBuffer([](wchar_t* buf, DWORD size) { return ::GetModuleFileNameW(nullptr, buf, size); });
 }
 
-std::wstring Win32Host::TempFolder() {
+std::wstring Win32PathNames::TempFolder() {
   // GetTempPathW returns the size needed, including the zero, when the buffer
   // is too small; the result already ends in a backslash.
   return GrowingBuffer([](wchar_t* buf, DWORD size) { return ::GetTempPathW(size, buf); });
 }
 
-std::wstring Win32Host::CurrentFolder() {
+std::wstring Win32PathNames::CurrentFolder() {
   // Like GetTempPathW: the size needed, zero included, when it does not fit.
   return GrowingBuffer([](wchar_t* buf, DWORD size) { return ::GetCurrentDirectoryW(size, buf); });
 }
 
-size_t Win32Host::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
-                                     size_t capacity) {
+size_t Win32FileSystem::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
+                                           size_t capacity) {
   if (!buffer || capacity == 0) return 0;
   // Wine writes before the buffer and returns (DWORD)-1 for one character;
   // one character can only ever hold the empty list anyway.
@@ -467,20 +467,20 @@ REGSAM ViewFlag(RegView view) {
 }
 }  // namespace
 
-bool Win32Host::SetRegistryView(RegView view) {
+bool Win32Registry::SetRegistryView(RegView view) {
   view_ = view;
   return true;
 }
 
 // MAXIMUM_ALLOWED is the access RegOpenKeyW and RegCreateKeyW ask for.
-long Win32Host::RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) {
+long Win32Registry::RegOpenKey(uint32_t root, const std::wstring& path, RegKey* key) {
   HKEY h = nullptr;
   LONG r = ::RegOpenKeyExW(RootKey(root), path.c_str(), 0, MAXIMUM_ALLOWED | ViewFlag(view_), &h);
   *key = r == ERROR_SUCCESS ? reinterpret_cast<RegKey>(h) : 0;
   return r;
 }
 
-long Win32Host::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) {
+long Win32Registry::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key) {
   HKEY h = nullptr;
   LONG r = ::RegCreateKeyExW(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                              MAXIMUM_ALLOWED | ViewFlag(view_), nullptr, &h, nullptr);
@@ -488,12 +488,12 @@ long Win32Host::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* ke
   return r;
 }
 
-long Win32Host::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                            uint32_t size) {
+long Win32Registry::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
+                                uint32_t size) {
   return ::RegSetValueExW(ToHkey(key), name.c_str(), 0, type, data, size);
 }
 
-long Win32Host::RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) {
+long Win32Registry::RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) {
   DWORD t = 0;
   if (!data) {
     LONG r = ::RegQueryValueExW(ToHkey(key), name.c_str(), nullptr, &t, nullptr, nullptr);
@@ -520,13 +520,13 @@ long Win32Host::RegQueryValue(RegKey key, const std::wstring& name, uint32_t* ty
   return ERROR_MORE_DATA;
 }
 
-long Win32Host::RegDeleteValue(RegKey key, const std::wstring& name) {
+long Win32Registry::RegDeleteValue(RegKey key, const std::wstring& name) {
   return ::RegDeleteValueW(ToHkey(key), name.c_str());
 }
 
-long Win32Host::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key)); }
+long Win32Registry::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key)); }
 
-long Win32Host::RegDeleteKey(uint32_t root, const std::wstring& path) {
+long Win32Registry::RegDeleteKey(uint32_t root, const std::wstring& path) {
   const REGSAM flag = ViewFlag(view_);
   if (flag == 0) return ::RegDeleteKeyW(RootKey(root), path.c_str());
   // RegDeleteKeyExW (XP x64 and later) only where a view is asked for: the
@@ -538,7 +538,7 @@ long Win32Host::RegDeleteKey(uint32_t root, const std::wstring& path) {
   return deleteKeyEx(RootKey(root), path.c_str(), flag, 0);
 }
 
-bool Win32Host::GetVersionInfo(bool extended, OsVersion* out) {
+bool Win32SystemFacts::GetVersionInfo(bool extended, OsVersion* out) {
   *out = OsVersion{};
   if (extended) {
     OSVERSIONINFOEXW vi = {};
@@ -563,16 +563,16 @@ bool Win32Host::GetVersionInfo(bool extended, OsVersion* out) {
   return true;
 }
 
-uint16_t Win32Host::SystemDefaultLangId() { return ::GetSystemDefaultLangID(); }
+uint16_t Win32SystemFacts::SystemDefaultLangId() { return ::GetSystemDefaultLangID(); }
 
-std::wstring Win32Host::SpecialFolderPath(int csidl) {
+std::wstring Win32KnownFolders::SpecialFolderPath(int csidl) {
   wchar_t buf[MAX_PATH] = {};
   if (!::SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE)) return std::wstring();
   buf[MAX_PATH - 1] = 0;
   return buf;
 }
 
-std::wstring Win32Host::AnsiToWide(std::string_view text) {
+std::wstring Win32SystemFacts::AnsiToWide(std::string_view text) {
   if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
   int len = static_cast<int>(text.size());
   int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), len, nullptr, 0);
@@ -583,15 +583,10 @@ std::wstring Win32Host::AnsiToWide(std::string_view text) {
   return out;
 }
 
-int Win32Host::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
+int Win32UserMessages::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
   return ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
 }
 
-void Win32Host::DebugOutput(const std::wstring& text) { ::OutputDebugStringW(text.c_str()); }
-
-Host& PlatformHost() {
-  static Win32Host host;
-  return host;
-}
+void Win32UserMessages::DebugOutput(const std::wstring& text) { ::OutputDebugStringW(text.c_str()); }
 
 }  // namespace zor

@@ -1,4 +1,4 @@
-// The Linux host: real files and folders for the package tool and tests.
+// The Linux backends: real files and folders for the package tool and tests.
 // Windows-only services answer as a machine without them would (no registry,
 // no special folders unless mapped, no message boxes).
 #include <dirent.h>
@@ -15,9 +15,9 @@
 
 #include "common/windows_1252.h"
 #include "common/wstr.h"
-#include "platform/host.h"
 #include "platform/interrupt_slots.h"
-#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
+#include "platform/profile_section.h"
 
 namespace zor {
 namespace {
@@ -98,12 +98,13 @@ class PosixFile : public File {
   long error_ = kErrSuccess;
 };
 
+// Backslashes become slashes; the text is passed to the system as UTF-8.
+std::string NativePath(const std::wstring& path) { return interrupt::NativePathOf(path); }
+
 }  // namespace
 
-std::string PosixHost::NativePath(const std::wstring& path) const { return interrupt::NativePathOf(path); }
-
-std::unique_ptr<File> PosixHost::OpenFile(const std::wstring& path, FileAccess access, uint32_t /*share*/,
-                                          FileCreate create, long* error) {
+std::unique_ptr<File> PosixFileSystem::OpenFile(const std::wstring& path, FileAccess access, uint32_t /*share*/,
+                                                FileCreate create, long* error) {
   int flags = access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
   switch (create) {
     case FileCreate::kOpenExisting: break;
@@ -143,14 +144,14 @@ std::unique_ptr<File> PosixHost::OpenFile(const std::wstring& path, FileAccess a
   return std::make_unique<PosixFile>(fd);
 }
 
-bool PosixHost::CanOpenDevice(const std::wstring& path) {
+bool PosixFileSystem::CanOpenDevice(const std::wstring& path) {
   int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
-bool PosixHost::CreateDirectory(const std::wstring& path, long* error) {
+bool PosixFileSystem::CreateDirectory(const std::wstring& path, long* error) {
   bool made = ::mkdir(NativePath(path).c_str(), 0755) == 0;
   if (error) {
     // A missing parent is a missing path, as the system reports for folders.
@@ -160,11 +161,11 @@ bool PosixHost::CreateDirectory(const std::wstring& path, long* error) {
   return made;
 }
 
-bool PosixHost::DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+bool PosixFileSystem::DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
-bool PosixHost::RemoveFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
+bool PosixFileSystem::RemoveFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
 
-std::optional<uint64_t> PosixHost::FreeBytes(const std::wstring& path) {
+std::optional<uint64_t> PosixFileSystem::FreeBytes(const std::wstring& path) {
   struct statvfs facts;
   if (::statvfs(NativePath(path).c_str(), &facts) != 0) return std::nullopt;
   // What an ordinary user may still write: the blocks kept for the
@@ -172,13 +173,13 @@ std::optional<uint64_t> PosixHost::FreeBytes(const std::wstring& path) {
   return static_cast<uint64_t>(facts.f_bavail) * facts.f_frsize;
 }
 
-bool PosixHost::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
+bool PosixFileSystem::MoveFile(const std::wstring& from, const std::wstring& to, long* error) {
   bool moved = ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
   if (error) *error = moved ? kErrSuccess : ErrnoToError(errno);
   return moved;
 }
 
-bool PosixHost::GetFileId(const std::wstring& path, FileId* id) {
+bool PosixFileSystem::GetFileId(const std::wstring& path, FileId* id) {
   struct stat st;
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;
   id->volume = static_cast<uint64_t>(st.st_dev);
@@ -186,7 +187,7 @@ bool PosixHost::GetFileId(const std::wstring& path, FileId* id) {
   return true;
 }
 
-std::wstring PosixHost::SystemPath(const std::wstring& path) {
+std::wstring PosixPathNames::SystemPath(const std::wstring& path) {
   std::string native = NativePath(path);
   if (native.empty() || native.find('\0') != std::string::npos) return path;
   if (native[0] != '/') {
@@ -213,25 +214,25 @@ std::wstring PosixHost::SystemPath(const std::wstring& path) {
   }
 }
 
-uint32_t PosixHost::CurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+uint32_t PosixProcess::CurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
 
-bool PosixHost::ProcessRunning(uint32_t id) {
+bool PosixProcess::ProcessRunning(uint32_t id) {
   if (id == 0 || id > 0x7FFFFFFFu) return false;
   // Signal 0 only asks: EPERM is a process of another user, still running.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
-bool PosixHost::FileExists(const std::wstring& path) {
+bool PosixFileSystem::FileExists(const std::wstring& path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool PosixHost::DirectoryExists(const std::wstring& path) {
+bool PosixFileSystem::DirectoryExists(const std::wstring& path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixHost::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
+bool PosixFileSystem::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   std::string native = NativePath(path);
   DIR* dir = ::opendir(native.c_str());
@@ -289,7 +290,7 @@ long NotAFolder(int dir, const std::string& name, int openError) {
 
 }  // namespace
 
-EntryKind PosixHost::KindOf(const std::wstring& path, Links links) {
+EntryKind PosixFileSystem::KindOf(const std::wstring& path, Links links) {
   struct stat st;
   const std::string native = NativePath(path);
   const int found = links == Links::kFollowed ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st);
@@ -297,8 +298,8 @@ EntryKind PosixHost::KindOf(const std::wstring& path, Links links) {
   return KindOfMode(st.st_mode);
 }
 
-long PosixHost::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
-                                int* failed, FolderChain* chain) {
+long PosixHeldFolders::OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create,
+                                       int* failed, FolderChain* chain) {
   *chain = 0;
   *failed = -1;
   int dir = ::open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -335,21 +336,21 @@ long PosixHost::OpenFolderChain(const std::wstring& base, const std::vector<std:
   return kErrSuccess;
 }
 
-std::wstring PosixHost::ShownPath(const std::wstring& path) {
+std::wstring PosixPathNames::ShownPath(const std::wstring& path) {
   std::wstring shown = path;
   for (wchar_t& c : shown)
     if (c == L'\\') c = L'/';
   return shown;
 }
 
-std::wstring PosixHost::ModulePath() {
+std::wstring PosixModules::ModulePath() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   if (n <= 0) return std::wstring();
   return FromUtf8(std::string(buf, static_cast<size_t>(n)));
 }
 
-std::wstring PosixHost::CurrentFolder() {
+std::wstring PosixPathNames::CurrentFolder() {
   std::string dir(4096, '\0');
   while (!::getcwd(&dir[0], dir.size())) {
     if (errno != ERANGE || dir.size() > (size_t{1} << 20)) return std::wstring();
@@ -359,15 +360,15 @@ std::wstring PosixHost::CurrentFolder() {
   return FromUtf8(dir);
 }
 
-std::wstring PosixHost::TempFolder() {
+std::wstring PosixPathNames::TempFolder() {
   const char* t = std::getenv("TMPDIR");
   std::string dir = (t && *t) ? t : "/tmp";
   if (dir.back() != '/') dir += '/';
   return FromUtf8(dir);
 }
 
-size_t PosixHost::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
-                                     size_t capacity) {
+size_t PosixFileSystem::ReadProfileSection(const std::wstring& file, const std::wstring& section, wchar_t* buffer,
+                                           size_t capacity) {
   std::string bytes;
   if (auto f = OpenFile(file, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting)) {
     char chunk[8192];
@@ -377,50 +378,45 @@ size_t PosixHost::ReadProfileSection(const std::wstring& file, const std::wstrin
   return FormatProfileSection(bytes, section, buffer, capacity);
 }
 
-long PosixHost::RegOpenKey(uint32_t, const std::wstring&, RegKey* key) {
+long PosixRegistry::RegOpenKey(uint32_t, const std::wstring&, RegKey* key) {
   *key = 0;
   return kErrFileNotFound;
 }
-long PosixHost::RegCreateKey(uint32_t, const std::wstring&, RegKey* key) {
+long PosixRegistry::RegCreateKey(uint32_t, const std::wstring&, RegKey* key) {
   *key = 0;
   return kErrAccessDenied;
 }
-long PosixHost::RegSetValue(RegKey, const std::wstring&, uint32_t, const uint8_t*, uint32_t) {
+long PosixRegistry::RegSetValue(RegKey, const std::wstring&, uint32_t, const uint8_t*, uint32_t) {
   return kErrInvalidHandle;
 }
-long PosixHost::RegQueryValue(RegKey, const std::wstring&, uint32_t*, std::vector<uint8_t>*) {
+long PosixRegistry::RegQueryValue(RegKey, const std::wstring&, uint32_t*, std::vector<uint8_t>*) {
   return kErrInvalidHandle;
 }
-long PosixHost::RegDeleteValue(RegKey, const std::wstring&) { return kErrInvalidHandle; }
-long PosixHost::RegCloseKey(RegKey) { return kErrInvalidHandle; }
+long PosixRegistry::RegDeleteValue(RegKey, const std::wstring&) { return kErrInvalidHandle; }
+long PosixRegistry::RegCloseKey(RegKey) { return kErrInvalidHandle; }
 
-bool PosixHost::GetVersionInfo(bool, OsVersion*) { return false; }
-uint16_t PosixHost::SystemDefaultLangId() { return 0x0409; }
+bool PosixSystemFacts::GetVersionInfo(bool, OsVersion*) { return false; }
+uint16_t PosixSystemFacts::SystemDefaultLangId() { return 0x0409; }
 
-std::wstring PosixHost::SpecialFolderPath(int csidl) {
+std::wstring PosixKnownFolders::SpecialFolderPath(int csidl) {
   auto it = folders_.find(csidl);
   return it == folders_.end() ? std::wstring() : it->second;
 }
 
-std::wstring PosixHost::AnsiToWide(std::string_view text) {
+std::wstring PosixSystemFacts::AnsiToWide(std::string_view text) {
   // The code page of the default language's system (0x0409, above).
   return Windows1252ToWide(text);
 }
 
-int PosixHost::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
+int PosixUserMessages::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
   std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
   return (flags & 0xF) == kMbYesNo ? kIdNo : (flags & 0xF) == kMbOkCancel ? kIdCancel : kIdOk;
 }
 
-void PosixHost::DebugOutput(const std::wstring& text) {
+void PosixUserMessages::DebugOutput(const std::wstring& text) {
   if (std::getenv("ZOR_DEBUG_OUTPUT")) std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
 }
 
-void PosixHost::MapSpecialFolder(int csidl, const std::wstring& path) { folders_[csidl] = path; }
-
-Host& PlatformHost() {
-  static PosixHost host;
-  return host;
-}
+void PosixKnownFolders::MapSpecialFolder(int csidl, const std::wstring& path) { folders_[csidl] = path; }
 
 }  // namespace zor

@@ -13,7 +13,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_system.h"
 
 namespace zor {
 namespace {
@@ -47,19 +47,19 @@ std::wstring FolderFrom(Fill fill) {
   return buf;
 }
 
-HMODULE ModuleHandle(Host::Module module) {
+HMODULE ModuleHandle(Modules::Module module) {
   return module ? reinterpret_cast<HMODULE>(module) : ::GetModuleHandleW(nullptr);
 }
 
 }  // namespace
 
-bool Win32Host::CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error) {
+bool Win32FileSystem::CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error) {
   BOOL ok = ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE);
   if (error) *error = ok ? kErrSuccess : static_cast<long>(::GetLastError());
   return ok != 0;
 }
 
-bool Win32Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error) {
+bool Win32FileSystem::CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   // Should the text be refused, the folder is still made, with the access
   // list it inherits: the file that goes into it matters more than who may
@@ -76,15 +76,15 @@ bool Win32Host::CreateDirectoryWithSddl(const std::wstring& path, const std::wst
   return ok != 0;
 }
 
-std::wstring Win32Host::SystemFolder() {
+std::wstring Win32KnownFolders::SystemFolder() {
   return FolderFrom([](wchar_t* buf, UINT size) { return ::GetSystemDirectoryW(buf, size); });
 }
 
-std::wstring Win32Host::WindowsFolder() {
+std::wstring Win32KnownFolders::WindowsFolder() {
   return FolderFrom([](wchar_t* buf, UINT size) { return ::GetWindowsDirectoryW(buf, size); });
 }
 
-bool Win32Host::IsWow64() {
+bool Win32SystemFacts::IsWow64() {
 #ifdef _WIN64
   return false;
 #else
@@ -94,7 +94,7 @@ bool Win32Host::IsWow64() {
 #endif
 }
 
-bool Win32Host::Is64BitWindows() {
+bool Win32SystemFacts::Is64BitWindows() {
 #ifdef _WIN64
   return true;
 #else
@@ -103,7 +103,7 @@ bool Win32Host::Is64BitWindows() {
 }
 
 // A 64-bit process is never redirected: there is nothing to switch off.
-bool Win32Host::DisableFsRedirection(uintptr_t* cookie) {
+bool Win32SystemFacts::DisableFsRedirection(uintptr_t* cookie) {
   if (cookie) *cookie = 0;
 #ifdef _WIN64
   return false;
@@ -116,7 +116,7 @@ bool Win32Host::DisableFsRedirection(uintptr_t* cookie) {
 #endif
 }
 
-bool Win32Host::RevertFsRedirection(uintptr_t cookie) {
+bool Win32SystemFacts::RevertFsRedirection(uintptr_t cookie) {
 #ifdef _WIN64
   (void)cookie;
   return false;
@@ -126,7 +126,7 @@ bool Win32Host::RevertFsRedirection(uintptr_t cookie) {
 #endif
 }
 
-bool Win32Host::CreateShellLink(const ShellLink& link) {
+bool Win32Shell::CreateShellLink(const ShellLink& link) {
   HRESULT init = ::CoInitialize(nullptr);
   bool saved = false;
   IShellLinkW* shellLink = nullptr;
@@ -153,14 +153,14 @@ bool Win32Host::CreateShellLink(const ShellLink& link) {
   return saved;
 }
 
-bool Win32Host::StartProgram(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
-                             const std::wstring& folder, int show) {
+bool Win32Shell::StartProgram(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
+                              const std::wstring& folder, int show) {
   HINSTANCE result = ::ShellExecuteW(nullptr, verb.c_str(), file.c_str(), parameters.c_str(),
                                      folder.empty() ? nullptr : folder.c_str(), show);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-long Win32Host::CreateNamedEvent(const std::wstring& name) {
+long Win32Process::CreateNamedEvent(const std::wstring& name) {
   HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, name.c_str());
   if (!event) {
     DWORD e = ::GetLastError();
@@ -174,7 +174,7 @@ long Win32Host::CreateNamedEvent(const std::wstring& name) {
   return kErrSuccess;
 }
 
-long Win32Host::CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) {
+long Win32HeldFolders::CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) {
   *hold = 0;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   // Unlike CreateDirectoryWithSddl, a refused text makes nothing: a held
@@ -205,11 +205,11 @@ long Win32Host::CreateHeldFolder(const std::wstring& path, const std::wstring& s
   return kErrSuccess;
 }
 
-void Win32Host::ReleaseHeldFolder(FolderHold hold) {
+void Win32HeldFolders::ReleaseHeldFolder(FolderHold hold) {
   if (hold) ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
-long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
+long Win32HeldFolders::HoldFolder(const std::wstring& path, FolderHold* hold) {
   *hold = 0;
   // The name itself, never what a link or junction of that name points to;
   // without delete sharing, so it cannot be renamed away and replaced while
@@ -234,13 +234,13 @@ long Win32Host::HoldFolder(const std::wstring& path, FolderHold* hold) {
   return kErrSuccess;
 }
 
-bool Win32Host::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
+bool Win32FileSystem::RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
 
-bool Win32Host::DeleteAtRestart(const std::wstring& path) {
+bool Win32FileSystem::DeleteAtRestart(const std::wstring& path) {
   return ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
-std::optional<uint64_t> Win32Host::FreeBytes(const std::wstring& path) {
+std::optional<uint64_t> Win32FileSystem::FreeBytes(const std::wstring& path) {
   ULARGE_INTEGER available;
   if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return std::nullopt;
   return static_cast<uint64_t>(available.QuadPart);
@@ -285,7 +285,7 @@ bool IsPlainFileOf(HANDLE handle, const std::wstring& folderFinal, const std::ws
 
 }  // namespace
 
-std::optional<uint64_t> Win32Host::FileVersion(const std::wstring& path) {
+std::optional<uint64_t> Win32Modules::FileVersion(const std::wstring& path) {
   DWORD ignored = 0;
   DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;
@@ -299,7 +299,7 @@ std::optional<uint64_t> Win32Host::FileVersion(const std::wstring& path) {
   return (static_cast<uint64_t>(info->dwFileVersionMS) << 32) | info->dwFileVersionLS;
 }
 
-long Win32Host::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
+long Win32HeldFolders::DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
   std::wstring folderFinal;
   {
     HANDLE dir = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -343,23 +343,23 @@ long Win32Host::DeletePlainFiles(const std::wstring& folder, const std::vector<s
   return result;
 }
 
-Host::Module Win32Host::LoadModule(const std::wstring& path) {
+Modules::Module Win32Modules::LoadModule(const std::wstring& path) {
   return reinterpret_cast<Module>(::LoadLibraryW(path.c_str()));
 }
 
-Host::Module Win32Host::LoadModuleWithItsImports(const std::wstring& path) {
+Modules::Module Win32Modules::LoadModuleWithItsImports(const std::wstring& path) {
   return reinterpret_cast<Module>(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
-void Win32Host::UnloadModule(Module module) {
+void Win32Modules::UnloadModule(Module module) {
   if (module) ::FreeLibrary(reinterpret_cast<HMODULE>(module));
 }
 
-void* Win32Host::ModuleProc(Module module, const std::string& name) {
+void* Win32Modules::ModuleProc(Module module, const std::string& name) {
   return reinterpret_cast<void*>(::GetProcAddress(ModuleHandle(module), name.c_str()));
 }
 
-bool Win32Host::ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) {
+bool Win32Modules::ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) {
   if (type.empty() || id > 0xFFFF) return false;
   HMODULE h = ModuleHandle(module);
   HRSRC resource = ::FindResourceW(h, MAKEINTRESOURCEW(id), type.c_str());
@@ -373,7 +373,7 @@ bool Win32Host::ReadResource(Module module, const std::wstring& type, uint32_t i
   return true;
 }
 
-bool Win32Host::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) {
+bool Win32SystemFacts::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) {
   if (maxBytes == 0 || text.size() > static_cast<size_t>(INT_MAX)) return false;
   if (text.empty()) {
     out->clear();
@@ -411,16 +411,16 @@ void CALLBACK CloseMessageBox(HWND /*window*/, UINT /*message*/, UINT_PTR /*time
 
 }  // namespace
 
-int Win32Host::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
-                               uint32_t timeoutMs) {
+int Win32UserMessages::TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
+                                       uint32_t timeoutMs) {
   UINT_PTR timer = ::SetTimer(nullptr, 0, timeoutMs, &CloseMessageBox);
   int answer = ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), flags);
   if (timer) ::KillTimer(nullptr, timer);
   return answer;
 }
 
-void Win32Host::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
+void Win32Process::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-void Win32Host::ExitProcess(uint32_t code) { ::ExitProcess(code); }
+void Win32Process::ExitProcess(uint32_t code) { ::ExitProcess(code); }
 
 }  // namespace zor
