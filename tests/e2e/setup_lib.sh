@@ -118,6 +118,25 @@ win() {
   return "$rc"
 }
 
+# The test kit (lumaglimpse_testkit.exe, $testkit) and its window commands.
+kit() { win "$testkit" "$@"; }
+
+# expect WHAT KIT-COMMANDS...: passes when every chained kit command
+# succeeds; otherwise fails with the kit's account of what it saw, then
+# runs the test's own expect_failed, if it has one (a wizard test ends there
+# when its window has gone: every later step would only wait).
+expect() {
+  local what=$1 out
+  shift
+  if out=$(kit "$@"); then
+    pass "$what"
+    return 0
+  fi
+  fail "$what: $out"
+  if declare -F expect_failed >/dev/null; then expect_failed; fi
+  return 1
+}
+
 # C:\x\y -> <prefix>/drive_c/x/y (every folder the tests look at lies on C:).
 unix_path() {
   local rest=${1#[Cc]:\\}

@@ -69,22 +69,9 @@ check_module_links() {
     "$(link_name IDS_LINK_DESKTOP)" "$(link_name IDS_LINK_QUICK_LAUNCH)"
 }
 
-kit() { win "$testkit" "$@"; }
-
-# expect WHAT KIT-COMMANDS...: passes when every chained kit command
-# succeeds; otherwise fails with the kit's account of what it saw. When the
-# wizard has gone, the test ends there: every later step would only wait.
-expect() {
-  local what=$1 out
-  shift
-  if out=$(kit "$@"); then
-    pass "$what"
-    return 0
-  fi
-  fail "$what: $out"
-  wizard_alive
-  return 1
-}
+# A failed expectation (setup_lib.sh's expect) ends the test when the
+# wizard has gone: every later step would only wait.
+expect_failed() { wizard_alive; }
 
 # Ends the test when the wizard is not on the screen (any more).
 wizard_alive() {

@@ -78,21 +78,6 @@ sys.stdout.write(text)
 PY
 }
 
-kit() { win "$testkit" "$@"; }
-
-# expect WHAT KIT-COMMANDS...: passes when every chained kit command
-# succeeds, else fails with what the kit saw.
-expect() {
-  local what=$1 out
-  shift
-  if out=$(kit "$@"); then
-    pass "$what"
-    return 0
-  fi
-  fail "$what: $out"
-  return 1
-}
-
 # shot NAME: the wizard's window, once painted, as $shots/NAME.png (the
 # kit photographs the screen; ImageMagick crops it to the window).
 shot() {
