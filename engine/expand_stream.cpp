@@ -86,6 +86,10 @@ int64_t MemoryReadFile::Seek(int64_t offset, SeekFrom from) {
 }
 
 int64_t MemoryWriteFile::Write(const void* buffer, size_t size) {
+  if (size > limit_ - bytes_.size()) {
+    overflowed_ = true;
+    return -1;
+  }
   bytes_.append(static_cast<const char*>(buffer), size);
   return static_cast<int64_t>(size);
 }

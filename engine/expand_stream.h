@@ -2,6 +2,7 @@
 // files that let a caller expand into (or out of) a block of memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,7 +45,6 @@ class MemoryReadFile : public File {
   size_t pos_ = 0;
 };
 
-// Appends what is written to a string it owns; cannot be read.
 // Counts what is written to it and keeps nothing: a stream expanded into it
 // is checked whole at no cost in memory or disk.
 class CountingFile : public File {
@@ -62,11 +62,17 @@ class CountingFile : public File {
   int64_t size_ = 0;
 };
 
+// Appends what is written to a string it owns; cannot be read. A write
+// that would take it past `limit` bytes fails and marks it Overflowed(), so
+// a stream that claims more than its reader may hold is refused before it
+// fills the memory.
 class MemoryWriteFile : public File {
  public:
   // Reserves `expected` bytes, so a stream of the size it should have is
   // appended without the block being moved.
-  explicit MemoryWriteFile(size_t expected) { bytes_.reserve(expected); }
+  explicit MemoryWriteFile(size_t expected, size_t limit = static_cast<size_t>(-1)) : limit_(limit) {
+    bytes_.reserve(std::min(expected, limit));
+  }
   int64_t Read(void*, size_t) override { return -1; }
   int64_t Write(const void* buffer, size_t size) override;
   int64_t Seek(int64_t, SeekFrom) override { return -1; }
@@ -74,9 +80,12 @@ class MemoryWriteFile : public File {
   bool Flush() override { return true; }
   const std::string& Bytes() const { return bytes_; }
   std::string& Bytes() { return bytes_; }
+  bool Overflowed() const { return overflowed_; }
 
  private:
   std::string bytes_;
+  size_t limit_;
+  bool overflowed_ = false;
 };
 
 }  // namespace zor

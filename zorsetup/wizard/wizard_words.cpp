@@ -19,28 +19,6 @@ namespace zor {
 
 namespace {
 
-// Stops taking bytes past `limit`, so a stream that claims more than a
-// wizard text or picture may be is refused before it fills the memory.
-class BoundedMemoryFile : public File {
- public:
-  explicit BoundedMemoryFile(size_t limit) : limit_(limit) {}
-  int64_t Read(void*, size_t) override { return -1; }
-  int64_t Write(const void* buffer, size_t size) override {
-    if (size > limit_ - bytes.size()) return overflowed = true, -1;
-    bytes.append(static_cast<const char*>(buffer), size);
-    return static_cast<int64_t>(size);
-  }
-  int64_t Seek(int64_t, SeekFrom) override { return -1; }
-  int64_t Size() override { return static_cast<int64_t>(bytes.size()); }
-  bool Flush() override { return true; }
-
-  std::string bytes;
-  bool overflowed = false;
-
- private:
-  size_t limit_;
-};
-
 constexpr int kPrimaryMask = 0x3FF;
 
 }  // namespace
@@ -95,14 +73,14 @@ std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) cons
 
 std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject& item, size_t limit,
                                                       const std::wstring& what) {
-  BoundedMemoryFile out(limit);
+  MemoryWriteFile out(0, limit);
   ExpandFailure failure;
   if (item.GetOffset() < 0 || item.GetPackedSize() <= 0) {
     Log(what + L" is not in the package");
     return std::nullopt;
   }
-  if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.bytes);
-  Log(out.overflowed ? what + L" is larger than " + ShownSize(limit, L".") + L" and is not shown"
+  if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.Bytes());
+  Log(out.Overflowed() ? what + L" is larger than " + ShownSize(limit, L".") + L" and is not shown"
                      : ExpandFailureText(what, failure));
   return std::nullopt;
 }
