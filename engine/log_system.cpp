@@ -1,7 +1,6 @@
 #include "engine/log_system.h"
 
 #include "common/wstr.h"
-#include "engine/log_window.h"
 #include "engine/system_error.h"
 #include "platform/system.h"
 
@@ -129,7 +128,8 @@ std::wstring FormatText(const std::wstring& format, const std::wstring& text) {
 
 void CMyLogSystem::SendToWindow(const std::wstring& line) {
   if (line.empty() || !m_hWindow) return;
-  SendLogText(m_hWindow, ToUtf16(line + L"\r\n"));
+  const std::u16string text = ToUtf16(line + L"\r\n");
+  Sys().messages().SendText(m_hWindow, kLogWindowMessage, text.c_str(), static_cast<uint32_t>(text.size() * 2));
 }
 
 void CMyLogSystem::Write(const std::wstring& line) {

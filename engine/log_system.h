@@ -4,6 +4,10 @@
 // after every line) and, when a window is attached, sent to that window.
 // Logging never fails its caller: a file that cannot be opened or an absent
 // window simply drops the line.
+//
+// A window receives each line, CR LF included, as message 1033 (the first
+// user message + 9) sent synchronously, with a pointer to the UTF-16 text in
+// the first parameter and its length in bytes in the second.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,8 @@
 #include "engine/result_codes.h"
 
 namespace zor {
+
+constexpr uint32_t kLogWindowMessage = 0x0400 + 9;
 
 class CAbstractLogSystem {
  public:

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// WindowHandle, which the engine's callers pass for its log window.
+#include "platform/window_handle.h"
+
 namespace zor {
 
 enum EngineResult : int32_t {
@@ -32,9 +35,5 @@ enum ProgressCode : int32_t {
 // on the code and on the operation (see CMyExtract and CMyBuild); it is valid
 // only during the call.
 typedef void (*ProgressCallback)(int32_t code, void* data, void* userData);
-
-// A window as the operating system knows it (an HWND on Windows), carried as
-// a number so portable code never sees the Windows headers.
-using WindowHandle = uintptr_t;
 
 }  // namespace zor

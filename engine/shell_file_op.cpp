@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/swappable.h"
+#include "platform/system.h"
 
 namespace zor {
-namespace {
-Swappable<ShellFileOpHandler>& Handler() {
-  static Swappable<ShellFileOpHandler> handler;
-  return handler;
-}
-}  // namespace
-
-ShellFileOpHandler SetShellFileOpHandler(ShellFileOpHandler handler) { return Handler().Swap(std::move(handler)); }
 
 CShellFileOp::CShellFileOp(WindowHandle owner, uint32_t operation, const std::wstring& from, const std::wstring& to,
                            uint16_t flags, const std::wstring& progressTitle) {
@@ -62,14 +54,13 @@ void CShellFileOp::SetProgressTitle(const std::wstring& title) {
   Sync();
 }
 
-void CShellFileOp::SetProgressTitle(uint32_t id) { SetProgressTitle(PlatformResourceString(id)); }
+void CShellFileOp::SetProgressTitle(uint32_t id) { SetProgressTitle(Sys().modules().ResourceString(0, id)); }
 
 int CShellFileOp::Run(uint32_t operation) {
   m_record.anyOperationsAborted = 0;
   m_record.operation = operation;
   Sync();
-  ShellFileOpHandler handler = Handler().Get();
-  return handler ? handler(m_record) : PlatformShellFileOp(m_record);
+  return Sys().shell().FileOperation(m_record);
 }
 
 std::wstring CShellFileOp::Contents(const List& list) {

@@ -3,40 +3,17 @@
 //
 // A list is a sequence of zero-terminated paths ended by one more zero, as
 // the shell requires; the object keeps both lists properly ended after every
-// addition. The operation itself runs through the platform: the shell's
-// file operation on Windows; elsewhere there is no shell and it fails,
-// unless a program (or a test) installs a handler.
+// addition. The operation itself is the system shell's (Sys().shell()),
+// which on a system without one fails.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/result_codes.h"
+#include "platform/shell.h"
 
 namespace zor {
-
-// The shell's operation codes.
-enum ShellFileOpCode : uint32_t { kShellMove = 1, kShellCopy = 2, kShellDelete = 3, kShellRename = 4 };
-
-// The shell's file-operation record as the object fills it.
-struct ShellFileOpRecord {
-  WindowHandle owner = 0;
-  uint32_t operation = 0;
-  const wchar_t* from = nullptr;  // null while the list is empty
-  const wchar_t* to = nullptr;
-  uint16_t flags = 0;
-  int32_t anyOperationsAborted = 0;
-  void* nameMappings = nullptr;
-  const wchar_t* progressTitle = nullptr;
-};
-
-// Runs `record` and returns the shell's result (0 for success); may set
-// `anyOperationsAborted`.
-using ShellFileOpHandler = std::function<int(ShellFileOpRecord& record)>;
-// Installs `handler` (empty: the platform's shell) and returns the previous.
-ShellFileOpHandler SetShellFileOpHandler(ShellFileOpHandler handler);
 
 class CShellFileOp {
  public:
@@ -98,9 +75,5 @@ class CShellFileOp {
   std::wstring m_strTitle;
   int m_nResult = 0;
 };
-
-// Implemented per platform.
-int PlatformShellFileOp(ShellFileOpRecord& record);
-std::wstring PlatformResourceString(uint32_t id);
 
 }  // namespace zor

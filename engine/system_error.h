@@ -17,8 +17,4 @@ void SetLastSystemError(long code);
 // ending with its own line end. Never empty.
 std::wstring SystemErrorText(long code);
 
-// Implemented per platform (engine/win32, engine/posix): empty when the
-// system has no text for the code.
-std::wstring PlatformErrorText(long code);
-
 }  // namespace zor

@@ -11,6 +11,7 @@ Modules::Module Modules::LoadModuleWithItsImports(const std::wstring& path) { re
 void Modules::UnloadModule(Module /*module*/) {}
 void* Modules::ModuleProc(Module /*module*/, const std::string& /*name*/) { return nullptr; }
 bool Modules::ReadResource(Module, const std::wstring&, uint32_t, std::string*) { return false; }
+std::wstring Modules::ResourceString(Module /*module*/, uint32_t /*id*/) { return std::wstring(); }
 std::optional<uint64_t> Modules::FileVersion(const std::wstring& /*path*/) { return std::nullopt; }
 
 std::wstring ModuleFolder() { return FolderOf(Sys().modules().ModulePath()); }

@@ -29,6 +29,9 @@ class Modules {
   // The bytes of resource `id` of type `type` (FindResourceW, LoadResource,
   // LockResource, SizeofResource). False when any step fails.
   virtual bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes);
+  // String `id` of the module's string table (LoadStringW); empty when it
+  // has none.
+  virtual std::wstring ResourceString(Module module, uint32_t id);
   // The file version of `path`'s version resource (VS_FIXEDFILEINFO's
   // dwFileVersionMS in the high half, dwFileVersionLS in the low), which
   // tells an older copy of a shared library from a newer one; no value for

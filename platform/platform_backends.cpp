@@ -47,5 +47,6 @@ Modules& PlatformModules() { return Made<Modules>(); }
 Process& PlatformProcess() { return Made<Process>(); }
 Shell& PlatformShell() { return Made<Shell>(); }
 UserMessages& PlatformUserMessages() { return Made<UserMessages>(); }
+FolderBrowser& PlatformFolderBrowser() { return Made<FolderBrowser>(); }
 
 }  // namespace zor

@@ -1,5 +1,6 @@
 // This process and the others: ids, whether one still runs, the named event
-// that tells a second copy of a program, waiting and ending.
+// that tells a second copy of a program, waiting and ending; and ending the
+// Windows session to restart it (RestartWindows below runs the steps).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,34 @@ class Process {
   virtual void Sleep(uint32_t milliseconds);
   // ExitProcess.
   [[noreturn]] virtual void ExitProcess(uint32_t code);
+
+  // The steps of a restart, each the Win32 call of its name. The default
+  // system has no token, so nothing restarts.
+  // OpenProcessToken of this process for adjusting privileges and querying;
+  // the token is held until CloseToken.
+  virtual bool OpenToken();
+  // LookupPrivilegeValue on the local system; false when unknown.
+  virtual bool LookupPrivilege(const std::wstring& name);
+  // AdjustTokenPrivileges with the looked-up privilege enabled (one
+  // privilege); returns the last error after the call, which is non-zero
+  // when the privilege was not granted even though the call succeeded.
+  virtual long EnablePrivilege();
+  virtual void CloseToken();
+  // ExitWindowsEx.
+  virtual bool ExitSystem(uint32_t flags, uint32_t reason);
 };
+
+// The ExitWindowsEx flags used.
+enum ExitWindowsFlags : uint32_t { kEwxReboot = 0x2, kEwxForceIfHung = 0x10 };
+
+extern const wchar_t kShutdownPrivilege[];  // "SeShutdownPrivilege"
+
+enum class RestartResult { kNoToken, kNoPrivilege, kRefused, kRestarting };
+
+// Enables the shutdown privilege of this process's token (every user's token
+// has it, off until asked for), then asks the system to end the session
+// with `flags` and `reason`. Without the privilege nothing is asked. The
+// token is closed whatever happens once opened.
+RestartResult RestartWindows(uint32_t flags, uint32_t reason);
 
 }  // namespace zor

@@ -9,4 +9,6 @@ bool Shell::StartProgram(const std::wstring&, const std::wstring&, const std::ws
   return false;
 }
 
+int Shell::FileOperation(ShellFileOpRecord& /*record*/) { return 50; }
+
 }  // namespace zor

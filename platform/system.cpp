@@ -35,6 +35,7 @@ template Modules* InstallConcept(Modules*);
 template Process* InstallConcept(Process*);
 template Shell* InstallConcept(Shell*);
 template UserMessages* InstallConcept(UserMessages*);
+template FolderBrowser* InstallConcept(FolderBrowser*);
 
 FileSystem& System::files() const { return Current(PlatformFileSystem()); }
 PathNames& System::paths() const { return Current(PlatformPathNames()); }
@@ -46,6 +47,7 @@ Modules& System::modules() const { return Current(PlatformModules()); }
 Process& System::process() const { return Current(PlatformProcess()); }
 Shell& System::shell() const { return Current(PlatformShell()); }
 UserMessages& System::messages() const { return Current(PlatformUserMessages()); }
+FolderBrowser& System::folderBrowser() const { return Current(PlatformFolderBrowser()); }
 
 const System& Sys() {
   static const System system;

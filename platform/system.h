@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/folder_browser.h"
 #include "platform/held_folders.h"
 #include "platform/known_folders.h"
 #include "platform/modules.h"
@@ -37,6 +38,7 @@ class System {
   Process& process() const;
   Shell& shell() const;
   UserMessages& messages() const;
+  FolderBrowser& folderBrowser() const;
 };
 
 // The concepts in effect for this process.
@@ -64,11 +66,13 @@ class ScopedSystem {
     Take<Process>(impl);
     Take<Shell>(impl);
     Take<UserMessages>(impl);
+    Take<FolderBrowser>(impl);
     static_assert(std::is_base_of_v<FileSystem, Impl> || std::is_base_of_v<PathNames, Impl> ||
                       std::is_base_of_v<HeldFolders, Impl> || std::is_base_of_v<KnownFolders, Impl> ||
                       std::is_base_of_v<Registry, Impl> || std::is_base_of_v<SystemFacts, Impl> ||
                       std::is_base_of_v<Modules, Impl> || std::is_base_of_v<Process, Impl> ||
-                      std::is_base_of_v<Shell, Impl> || std::is_base_of_v<UserMessages, Impl>,
+                      std::is_base_of_v<Shell, Impl> || std::is_base_of_v<UserMessages, Impl> ||
+                      std::is_base_of_v<FolderBrowser, Impl>,
                   "ScopedSystem installs implementations of the system's concepts");
   }
   ~ScopedSystem() {
@@ -99,5 +103,6 @@ Modules& PlatformModules();
 Process& PlatformProcess();
 Shell& PlatformShell();
 UserMessages& PlatformUserMessages();
+FolderBrowser& PlatformFolderBrowser();
 
 }  // namespace zor

@@ -1,5 +1,6 @@
-// What the running system is: its version, language and code page, and
-// whether this process runs under WOW64 with its file-system redirection.
+// What the running system is: its version, language and code page, whether
+// this process runs under WOW64 with its file-system redirection, and what
+// it calls an error.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,11 @@ class SystemFacts {
   // RevertFsRedirection.
   virtual bool DisableFsRedirection(uintptr_t* cookie);
   virtual bool RevertFsRedirection(uintptr_t cookie);
+
+  // The system's message text for error `code` in the default language,
+  // usually ending with its own line end; empty when it has none (the
+  // default).
+  virtual std::wstring ErrorText(long code);
 };
 
 }  // namespace zor

@@ -7,4 +7,6 @@ int UserMessages::TimedMessageBox(const std::wstring& text, const std::wstring& 
   return MessageBox(text, caption, flags);
 }
 
+void UserMessages::SendText(WindowHandle, uint32_t, const char16_t*, uint32_t) {}
+
 }  // namespace zor

@@ -1,9 +1,11 @@
 // What the program says to a person or a debugger: message boxes, timed ones
-// for runs nobody may watch, and debugger output.
+// for runs nobody may watch, debugger output, and lines for a log window.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/window_handle.h"
 
 namespace zor {
 
@@ -31,6 +33,11 @@ class UserMessages {
   virtual int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
                               uint32_t timeoutMs);
   virtual void DebugOutput(const std::wstring& text) = 0;
+  // Sends `message` to `window` synchronously with `text` (`bytes` / 2
+  // UTF-16 units, valid only during the call) in the first parameter and
+  // `bytes` in the second: how a program that shows the log receives its
+  // lines. The default has no windows and sends nothing.
+  virtual void SendText(WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes);
 };
 
 }  // namespace zor

@@ -10,7 +10,6 @@
 #include "lumaglimpse/logic/payloads.h"
 #include "lumaglimpse/logic/restart.h"
 #include "lumaglimpse/logic/setup_globals.h"
-#include "lumaglimpse/logic/win32/win32_shutdown.h"
 #include "lumaglimpse/logic/wizard_flow.h"
 #include "platform/absolute_path.h"
 #include "ui/framework/agreement_print.h"
@@ -283,12 +282,10 @@ void CDialogWizard::OnNext() {
   switch (DecideNext(m_nPage, text, String(kIdsFinish), restartLater)) {
     case NextAction::kNextPage: NextPage(); break;
     case NextAction::kClose: EndDialog(IDCANCEL); break;
-    case NextAction::kRestart: {
+    case NextAction::kRestart:
       // A refused restart leaves the finish page; Finish can be pressed again.
-      CWin32ShutdownApi api;
-      RestartComputer(api);
+      RestartComputer();
       break;
-    }
   }
 }
 

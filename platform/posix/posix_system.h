@@ -84,6 +84,8 @@ class PosixProcess : public Process {
 
 class PosixShell final : public Shell {};
 
+class PosixFolderBrowser final : public FolderBrowser {};
+
 class PosixUserMessages : public UserMessages {
  public:
   int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) override;
@@ -93,6 +95,7 @@ class PosixUserMessages : public UserMessages {
 // The backend of every concept on this platform, one object of each made on
 // first use (platform_backends.cpp).
 using PlatformBackends = std::tuple<PosixFileSystem, PosixPathNames, PosixHeldFolders, PosixKnownFolders, PosixRegistry,
-                                    PosixSystemFacts, PosixModules, PosixProcess, PosixShell, PosixUserMessages>;
+                                    PosixSystemFacts, PosixModules, PosixProcess, PosixShell, PosixUserMessages,
+                                    PosixFolderBrowser>;
 
 }  // namespace zor

@@ -448,6 +448,7 @@ std::wstring TestHost::SpecialFolderPath(int csidl) {
 }
 
 std::wstring TestHost::AnsiToWide(std::string_view text) { return Windows1252ToWide(text); }
+std::wstring TestHost::ErrorText(long code) { return PlatformSystemFacts().ErrorText(code); }
 
 int TestHost::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
   messages.push_back({text, caption, flags});

@@ -240,6 +240,9 @@ class TestHost : public FileSystem,
   std::wstring SpecialFolderPath(int csidl) override;
   // Windows-1252, whatever langId says.
   std::wstring AnsiToWide(std::string_view text) override;
+  // The real system's words, so a line a test expects reads as the program
+  // would write it on the system the test runs on.
+  std::wstring ErrorText(long code) override;
   int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) override;
   // Recorded with its timeout; answers like MessageBox.
   int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,

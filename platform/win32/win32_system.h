@@ -87,6 +87,7 @@ class Win32SystemFacts : public SystemFacts {
   bool DisableFsRedirection(uintptr_t* cookie) override;
   bool RevertFsRedirection(uintptr_t cookie) override;
   bool WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) override;
+  std::wstring ErrorText(long code) override;
 };
 
 class Win32Modules : public Modules {
@@ -98,6 +99,7 @@ class Win32Modules : public Modules {
   void UnloadModule(Module module) override;
   void* ModuleProc(Module module, const std::string& name) override;
   bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) override;
+  std::wstring ResourceString(Module module, uint32_t id) override;
 };
 
 class Win32Process : public Process {
@@ -107,6 +109,18 @@ class Win32Process : public Process {
   long CreateNamedEvent(const std::wstring& name) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
+  bool OpenToken() override;
+  bool LookupPrivilege(const std::wstring& name) override;
+  long EnablePrivilege() override;
+  void CloseToken() override;
+  bool ExitSystem(uint32_t flags, uint32_t reason) override;
+
+ private:
+  // The token between OpenToken and CloseToken, and the privilege looked up
+  // (a LUID's halves), as the restart's steps hand them on.
+  void* token_ = nullptr;
+  uint32_t privilegeLow_ = 0;
+  int32_t privilegeHigh_ = 0;
 };
 
 class Win32Shell : public Shell {
@@ -114,6 +128,7 @@ class Win32Shell : public Shell {
   bool CreateShellLink(const ShellLink& link) override;
   bool StartProgram(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                     const std::wstring& folder, int show) override;
+  int FileOperation(ShellFileOpRecord& record) override;
 };
 
 class Win32UserMessages : public UserMessages {
@@ -122,11 +137,26 @@ class Win32UserMessages : public UserMessages {
   void DebugOutput(const std::wstring& text) override;
   int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
                       uint32_t timeoutMs) override;
+  void SendText(WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes) override;
+};
+
+class Win32FolderBrowser : public FolderBrowser {
+ public:
+  bool GetAllocator() override;
+  void ReleaseAllocator() override;
+  bool ParseDisplayName(const std::wstring& path, Item* item) override;
+  void FreeItem(Item item) override;
+  Choice Browse(const Request& request, Events& events) override;
+  bool PathFromItem(Item item, std::wstring* path) override;
+
+ private:
+  void* malloc_ = nullptr;  // the shell's IMalloc while held
 };
 
 // The backend of every concept on this platform, one object of each made on
 // first use (platform_backends.cpp).
 using PlatformBackends = std::tuple<Win32FileSystem, Win32PathNames, Win32HeldFolders, Win32KnownFolders, Win32Registry,
-                                    Win32SystemFacts, Win32Modules, Win32Process, Win32Shell, Win32UserMessages>;
+                                    Win32SystemFacts, Win32Modules, Win32Process, Win32Shell, Win32UserMessages,
+                                    Win32FolderBrowser>;
 
 }  // namespace zor

@@ -160,6 +160,61 @@ bool Win32Shell::StartProgram(const std::wstring& verb, const std::wstring& file
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+int Win32Shell::FileOperation(ShellFileOpRecord& record) {
+  // The shell wants the lists as they are: zero-separated and ended by an
+  // extra zero; wchar_t is UTF-16 here, so no conversion is needed.
+  SHFILEOPSTRUCTW op{};
+  op.hwnd = reinterpret_cast<HWND>(record.owner);
+  op.wFunc = record.operation;
+  op.pFrom = record.from ? record.from : L"\0";
+  op.pTo = record.to;
+  op.fFlags = record.flags;
+  op.hNameMappings = record.nameMappings;
+  op.lpszProgressTitle = record.progressTitle;
+  int r = ::SHFileOperationW(&op);
+  record.anyOperationsAborted = op.fAnyOperationsAborted;
+  record.nameMappings = op.hNameMappings;
+  return r;
+}
+
+bool Win32Process::OpenToken() {
+  CloseToken();
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+  token_ = token;
+  return true;
+}
+
+bool Win32Process::LookupPrivilege(const std::wstring& name) {
+  LUID luid{};
+  if (!::LookupPrivilegeValueW(nullptr, name.c_str(), &luid)) return false;
+  privilegeLow_ = luid.LowPart;
+  privilegeHigh_ = luid.HighPart;
+  return true;
+}
+
+long Win32Process::EnablePrivilege() {
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Luid.LowPart = privilegeLow_;
+  privileges.Privileges[0].Luid.HighPart = privilegeHigh_;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  ::SetLastError(ERROR_SUCCESS);
+  if (!::AdjustTokenPrivileges(static_cast<HANDLE>(token_), FALSE, &privileges, 0, nullptr, nullptr)) {
+    DWORD error = ::GetLastError();
+    return error ? static_cast<long>(error) : static_cast<long>(ERROR_ACCESS_DENIED);
+  }
+  // Success with ERROR_NOT_ALL_ASSIGNED: the token does not hold it.
+  return static_cast<long>(::GetLastError());
+}
+
+void Win32Process::CloseToken() {
+  if (token_) ::CloseHandle(static_cast<HANDLE>(token_));
+  token_ = nullptr;
+}
+
+bool Win32Process::ExitSystem(uint32_t flags, uint32_t reason) { return ::ExitWindowsEx(flags, reason) != 0; }
+
 long Win32Process::CreateNamedEvent(const std::wstring& name) {
   HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, name.c_str());
   if (!event) {
@@ -371,6 +426,28 @@ bool Win32Modules::ReadResource(Module module, const std::wstring& type, uint32_
   if (!data && size != 0) return false;
   bytes->assign(static_cast<const char*>(data), size);
   return true;
+}
+
+std::wstring Win32Modules::ResourceString(Module module, uint32_t id) {
+  const wchar_t* text = nullptr;
+  // With a zero length the call hands out a pointer into the resource itself.
+  int n = ::LoadStringW(ModuleHandle(module), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return n > 0 && text ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+std::wstring Win32SystemFacts::ErrorText(long code) {
+  wchar_t* text = nullptr;
+  DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                             reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring out = n && text ? std::wstring(text, n) : std::wstring();
+  if (text) ::LocalFree(text);
+  return out;
+}
+
+void Win32UserMessages::SendText(WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes) {
+  if (!window) return;
+  ::SendMessageW(reinterpret_cast<HWND>(window), message, reinterpret_cast<WPARAM>(text), static_cast<LPARAM>(bytes));
 }
 
 bool Win32SystemFacts::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) {

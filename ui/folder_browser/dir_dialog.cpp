@@ -1,5 +1,7 @@
 #include "ui/folder_browser/dir_dialog.h"
 
+#include "platform/system.h"
+
 namespace zor {
 
 namespace {
@@ -23,10 +25,10 @@ std::wstring TrimInitialSelection(std::wstring path) {
 int CDirDialog::DoBrowse(WindowHandle parent) {
   if (!m_strSelDir.empty()) m_strSelDir = TrimInitialSelection(m_strSelDir);
 
-  IFolderBrowser& browser = Browser();
+  FolderBrowser& browser = Sys().folderBrowser();
   if (!browser.GetAllocator()) return 0;
 
-  IFolderBrowser::Request request;
+  FolderBrowser::Request request;
   if (!m_strInitRoot.empty() && !browser.ParseDisplayName(m_strInitRoot, &request.root)) {
     browser.ReleaseAllocator();
     return 0;
@@ -37,7 +39,7 @@ int CDirDialog::DoBrowse(WindowHandle parent) {
   request.flags = kBrowseReturnOnlyFsDirs | kBrowseReturnFsAncestors;
   if (m_bStatus == 1) request.flags |= kBrowseStatusText;
 
-  IFolderBrowser::Choice choice = browser.Browse(request, *this);
+  FolderBrowser::Choice choice = browser.Browse(request, *this);
   int result = 0;
   if (choice.item) {
     m_iImageIndex = choice.imageIndex;
@@ -57,7 +59,7 @@ int CDirDialog::DoBrowse(WindowHandle parent) {
 
 int CDirDialog::SelChanged(const std::wstring&, std::wstring*) { return 1; }
 
-int CDirDialog::OnBrowserInitialized(IFolderBrowserWindow& window) {
+int CDirDialog::OnBrowserInitialized(FolderBrowserWindow& window) {
   // Where the user's eyes are, not at the corner of the screen.
   if (m_hOwner) window.CenterOnOwner();
   if (!m_strSelDir.empty()) window.SetSelection(m_strSelDir);
@@ -65,9 +67,9 @@ int CDirDialog::OnBrowserInitialized(IFolderBrowserWindow& window) {
   return 0;
 }
 
-int CDirDialog::OnBrowserSelChanged(IFolderBrowserWindow& window, IFolderBrowser::Item item) {
+int CDirDialog::OnBrowserSelChanged(FolderBrowserWindow& window, FolderBrowser::Item item) {
   std::wstring path;
-  if (!item || !Browser().PathFromItem(item, &path)) path.clear();
+  if (!item || !Sys().folderBrowser().PathFromItem(item, &path)) path.clear();
   std::wstring status;
   int ok = SelChanged(path, &status);
   if (m_bStatus == 1) window.SetStatusText(status);

@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "engine/file_table.h"
-#include "engine/log_window.h"
 #include "engine/system_error.h"
 #include "model/archive.h"
 #include "model/byte_stream.h"
+#include "tests/unit/engine/engine_fixtures.h"
 #include "tests/unit/engine/package_fixture.h"
 
 namespace {
@@ -419,17 +419,18 @@ TEST(Build, FileTableEntriesRecordFolderAndName) {
 
 TEST(Build, WindowGetsTheLogLinesEvenWithoutALogFile) {
   PackageBench bench;
-  std::vector<std::u16string> lines;
-  zor::LogWindowSink previous = zor::SetLogWindowSink(
-      [&](zor::WindowHandle, uint32_t, const char16_t* t, uint32_t bytes) { lines.emplace_back(t, bytes / 2); });
   CInstallProject project;
   bench.FillProject(project);
   project.GetProjectInfo()->SetBuildLogPath(L"");
   zor::CMyBuild builder;
   builder.SetProject(&project);
   EXPECT_EQ(builder.SetLogWindow(42), 0);
-  EXPECT_EQ(builder.Build(kPackage, nullptr, nullptr), zor::kResultOk);
-  zor::SetLogWindowSink(previous);
+  std::vector<std::u16string> lines;
+  {
+    zortest::WindowCapture capture;
+    EXPECT_EQ(builder.Build(kPackage, nullptr, nullptr), zor::kResultOk);
+    for (const zortest::WindowCapture::Sent& sent : capture.sent) lines.push_back(sent.text);
+  }
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[1], u"Build engine address in C:\\Engine\\setup.exe\r\n");
   EXPECT_FALSE(bench.host.HasFile(L"C:\\Out\\build.log"));

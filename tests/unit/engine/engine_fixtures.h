@@ -89,6 +89,28 @@ class SinkFile : public zor::File {
   int64_t failAfter = -1;  // writes that would pass this many bytes fail
 };
 
+// Captures what the log sends to windows, for the life of the object (the
+// other user messages answer OK and go nowhere).
+class WindowCapture : public zor::UserMessages {
+ public:
+  struct Sent {
+    zor::WindowHandle window;
+    uint32_t message;
+    std::u16string text;
+    uint32_t bytes;
+  };
+  WindowCapture() : installed_(this) {}
+  int MessageBox(const std::wstring&, const std::wstring&, uint32_t) override { return zor::kIdOk; }
+  void DebugOutput(const std::wstring&) override {}
+  void SendText(zor::WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes) override {
+    sent.push_back({window, message, std::u16string(text, bytes / 2), bytes});
+  }
+  std::vector<Sent> sent;
+
+ private:
+  zor::ScopedSystem installed_;
+};
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end of the test. Paths end in a separator.
 class ScratchDir {

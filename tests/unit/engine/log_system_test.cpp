@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log_window.h"
 #include "engine/system_error.h"
 #include "common/wstr.h"
 #include "tests/unit/engine/engine_fixtures.h"
@@ -18,27 +17,7 @@ std::string Utf16(const std::string& ascii) {
   return s;
 }
 
-struct Sent {
-  zor::WindowHandle window;
-  uint32_t message;
-  std::u16string text;
-  uint32_t bytes;
-};
-
-// Captures what would be sent to windows for the life of the object.
-class WindowCapture {
- public:
-  WindowCapture() {
-    previous_ = zor::SetLogWindowSink([this](zor::WindowHandle w, uint32_t m, const char16_t* t, uint32_t b) {
-      sent.push_back({w, m, std::u16string(t, b / 2), b});
-    });
-  }
-  ~WindowCapture() { zor::SetLogWindowSink(previous_); }
-  std::vector<Sent> sent;
-
- private:
-  zor::LogWindowSink previous_;
-};
+using zortest::WindowCapture;
 
 TEST(LogSystem, LinesAreAppendedAsUtf16WithCrLf) {
   zortest::ScratchDir dir;

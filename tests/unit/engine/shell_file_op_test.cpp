@@ -7,27 +7,25 @@
 namespace {
 
 // Records what reaches the shell for the life of the object.
-class ShellCapture {
+class ShellCapture : public zor::Shell {
  public:
-  explicit ShellCapture(int result = 0, bool abort = false) {
-    previous_ = zor::SetShellFileOpHandler([this, result, abort](zor::ShellFileOpRecord& r) {
-      Seen s;
-      s.record = r;
-      auto list = [](const wchar_t* p) {
-        std::wstring out;
-        if (!p) return out;
-        while (*p || *(p + 1)) out.push_back(*p++);
-        return out + std::wstring(2, L'\0');
-      };
-      s.from = list(r.from);
-      s.to = list(r.to);
-      s.title = r.progressTitle ? r.progressTitle : L"";
-      seen.push_back(s);
-      if (abort) r.anyOperationsAborted = 1;
-      return result;
-    });
+  explicit ShellCapture(int result = 0, bool abort = false) : result_(result), abort_(abort), installed_(this) {}
+  int FileOperation(zor::ShellFileOpRecord& r) override {
+    Seen s;
+    s.record = r;
+    auto list = [](const wchar_t* p) {
+      std::wstring out;
+      if (!p) return out;
+      while (*p || *(p + 1)) out.push_back(*p++);
+      return out + std::wstring(2, L'\0');
+    };
+    s.from = list(r.from);
+    s.to = list(r.to);
+    s.title = r.progressTitle ? r.progressTitle : L"";
+    seen.push_back(s);
+    if (abort_) r.anyOperationsAborted = 1;
+    return result_;
   }
-  ~ShellCapture() { zor::SetShellFileOpHandler(previous_); }
   struct Seen {
     zor::ShellFileOpRecord record;
     std::wstring from, to, title;
@@ -35,7 +33,9 @@ class ShellCapture {
   std::vector<Seen> seen;
 
  private:
-  zor::ShellFileOpHandler previous_;
+  int result_;
+  bool abort_;
+  zor::ScopedSystem installed_;
 };
 
 TEST(ShellFileOp, ListsAreZeroSeparatedAndEndWithTwoZeros) {

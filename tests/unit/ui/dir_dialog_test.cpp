@@ -1,5 +1,7 @@
 #include "ui/folder_browser/dir_dialog.h"
 
+#include "platform/system.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,11 +13,11 @@
 namespace {
 
 using zor::CDirDialog;
-using zor::IFolderBrowser;
-using zor::IFolderBrowserWindow;
+using zor::FolderBrowserWindow;
+using IFolderBrowser = zor::FolderBrowser;
 
 // The browser window's side: what the dialog's callback told it.
-struct FakeWindow : IFolderBrowserWindow {
+struct FakeWindow : FolderBrowserWindow {
   std::vector<std::wstring> selections;
   std::vector<std::wstring> captions;
   std::vector<std::wstring> statusTexts;
@@ -30,7 +32,7 @@ struct FakeWindow : IFolderBrowserWindow {
 
 // A shell with a few folders: items are numbers, some have a path, some are
 // virtual. The "user" is a script run while the browser is shown.
-struct FakeBrowser : IFolderBrowser {
+struct FakeBrowser : zor::FolderBrowser {
   bool hasAllocator = true;
   std::map<std::wstring, Item> parsable;  // root texts that parse
   std::map<Item, std::wstring> paths;     // items with a file-system path
@@ -60,7 +62,8 @@ struct FakeBrowser : IFolderBrowser {
     EXPECT_EQ(live.count(item), 1u) << "freed an item not handed out: " << item;
     live.erase(item);
   }
-  Choice Browse(const Request& r, CDirDialog& dialog) override {
+  Choice Browse(const Request& r, Events& events) override {
+    CDirDialog& dialog = dynamic_cast<CDirDialog&>(events);
     request = r;
     dialog.OnBrowserInitialized(window);
     Choice choice;
@@ -85,13 +88,13 @@ class DirDialogTest : public ::testing::Test {
  protected:
   DirDialogTest() {
     browser.paths = {{1, L"C:\\Apps"}, {2, L"D:\\"}};
-    dialog.SetBrowser(&browser);
   }
   void TearDown() override {
     EXPECT_EQ(browser.allocatorsHeld, 0) << "allocator not released";
     EXPECT_TRUE(browser.live.empty()) << "item identifiers not freed";
   }
   FakeBrowser browser;
+  zor::ScopedSystem system{&browser};
   CDirDialog dialog;
 };
 
@@ -136,7 +139,7 @@ TEST_F(DirDialogTest, NothingChosenLeavesThePath) {
     FakeBrowser b;
     b.paths = browser.paths;
     CDirDialog d;
-    d.SetBrowser(&b);
+    zor::ScopedSystem system(&b);
     d.m_strPath = L"E:\\Before";
     c.arrange(b, d);
     EXPECT_EQ(d.DoBrowse(0), 0);
@@ -171,7 +174,7 @@ TEST_F(DirDialogTest, InitialSelectionIsTrimmedBeforeTheBrowserSelectsIt) {
     SCOPED_TRACE(testing::Message() << std::string(c.given, c.given + wcslen(c.given)).c_str());
     FakeBrowser b;
     CDirDialog d;
-    d.SetBrowser(&b);
+    zor::ScopedSystem system(&b);
     d.m_strSelDir = c.given;
     d.DoBrowse(0);
     ASSERT_EQ(b.window.selections.size(), 1u);
@@ -187,7 +190,7 @@ TEST_F(DirDialogTest, InitialisationSetsOnlyWhatIsGiven) {
 
   FakeBrowser b;
   CDirDialog d;
-  d.SetBrowser(&b);
+  zor::ScopedSystem system(&b);
   d.m_strWindowTitle = L"Destination";
   d.DoBrowse(0);
   EXPECT_EQ(b.window.captions, std::vector<std::wstring>{L"Destination"});
@@ -211,7 +214,7 @@ TEST_F(DirDialogTest, SelectionChangesAskSelChangedAndDriveTheOkButton) {
     FakeBrowser b;
     b.paths = browser.paths;
     DriveDOnly d;
-    d.SetBrowser(&b);
+    zor::ScopedSystem system(&b);
     d.m_bStatus = status;
     b.user = [](FakeWindow& w, CDirDialog& dlg) {
       dlg.OnBrowserSelChanged(w, 1);  // C:\Apps

@@ -16,21 +16,20 @@ namespace {
 
 using zor::CDirDialog;
 using zor::CLanguagePage;
-using zor::IFolderBrowser;
 
 constexpr uint16_t Lang(uint16_t primary, uint16_t sub) { return static_cast<uint16_t>(sub << 10 | primary); }
 
 // A browser whose user picks one folder (or cancels).
-struct PickingBrowser : IFolderBrowser {
+struct PickingBrowser : zor::FolderBrowser {
   std::optional<std::wstring> pick;
   bool GetAllocator() override { return true; }
   void ReleaseAllocator() override {}
   bool ParseDisplayName(const std::wstring&, Item*) override { return false; }
   void FreeItem(Item) override {}
-  Choice Browse(const Request& r, CDirDialog& dialog) override {
+  Choice Browse(const Request& r, Events& events) override {
     owner = r.owner;
     title = r.title;
-    dialog.OnBrowserInitialized(window);
+    events.OnBrowserInitialized(window);
     selected = window.selected;
     centred = window.centred;
     Choice c;
@@ -46,7 +45,7 @@ struct PickingBrowser : IFolderBrowser {
   std::wstring selected;
   int centred = 0;
 
-  struct Window : zor::IFolderBrowserWindow {
+  struct Window : zor::FolderBrowserWindow {
     std::wstring selected;
     int centred = 0;
     void SetSelection(const std::wstring& path) override { selected = path; }
@@ -164,7 +163,7 @@ TEST_F(LanguagePageTest, BrowseRule) {
     PickingBrowser browser;
     browser.pick = c.chosen;
     CDirDialog dialog;
-    dialog.SetBrowser(&browser);
+    zor::ScopedSystem system(&browser);
     std::optional<std::wstring> field = page_.Browse(dialog, 0x77, L"Pick");
     ASSERT_TRUE(field.has_value());
     EXPECT_EQ(*field, c.folder);
@@ -177,7 +176,7 @@ TEST_F(LanguagePageTest, BrowseIsOwnedInstructedAndOpensOnTheFieldsFolder) {
   installDir_ = L"C:\\Program Files\\Tarvex\\Lumaglimpse\\";
   PickingBrowser browser;
   CDirDialog dialog;
-  dialog.SetBrowser(&browser);
+  zor::ScopedSystem system(&browser);
   page_.Browse(dialog, 0x77, L"Select the folder");
   EXPECT_EQ(browser.owner, 0x77u);
   EXPECT_EQ(browser.title, L"Select the folder");
@@ -208,7 +207,7 @@ TEST_F(LanguagePageTest, OkOnTheFolderTheBrowserOpenedOnKeepsTheField) {
     PickingBrowser browser;
     browser.pick = c.chosen;
     CDirDialog dialog;
-    dialog.SetBrowser(&browser);
+    zor::ScopedSystem system(&browser);
     std::optional<std::wstring> field = page_.Browse(dialog, 0x77, L"Pick");
     EXPECT_EQ(field.has_value(), std::wstring(c.after) != c.field) << zor::ToUtf8(c.chosen);
     EXPECT_EQ(installDir_, c.after) << zor::ToUtf8(c.chosen);
@@ -219,7 +218,7 @@ TEST_F(LanguagePageTest, CancelledBrowseChangesNothing) {
   installDir_ = L"E:\\Typed";
   PickingBrowser browser;  // picks nothing
   CDirDialog dialog;
-  dialog.SetBrowser(&browser);
+  zor::ScopedSystem system(&browser);
   EXPECT_FALSE(page_.Browse(dialog, 0x77, L"Pick").has_value());
   EXPECT_EQ(installDir_, L"E:\\Typed");
 }
@@ -230,7 +229,7 @@ TEST_F(LanguagePageTest, LongBrowseResultIsKeptWhole) {
   PickingBrowser browser;
   browser.pick = deep;
   CDirDialog dialog;
-  dialog.SetBrowser(&browser);
+  zor::ScopedSystem system(&browser);
   EXPECT_EQ(page_.Browse(dialog, 0x77, L"Pick").value(), deep + L"\\Lumaglimpse\\");
   EXPECT_EQ(installDir_, deep + L"\\Lumaglimpse\\");
 }

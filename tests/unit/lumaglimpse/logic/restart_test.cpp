@@ -1,5 +1,7 @@
 #include "lumaglimpse/logic/restart.h"
 
+#include "platform/system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,7 @@ namespace {
 
 using zor::RestartResult;
 
-class FakeShutdown : public zor::IShutdownApi {
+class FakeShutdown : public zor::Process {
  public:
   bool openOk = true;
   bool lookupOk = true;
@@ -50,7 +52,8 @@ class FakeShutdown : public zor::IShutdownApi {
 // typed elsewhere would be lost. Only hung programs may be ended.
 TEST(Restart, EnablesTheShutdownPrivilegeThenRestartsWithoutForcingProgramsThatAnswer) {
   FakeShutdown api;
-  EXPECT_EQ(zor::RestartComputer(api), RestartResult::kRestarting);
+  zor::ScopedSystem system(&api);
+  EXPECT_EQ(zor::RestartComputer(), RestartResult::kRestarting);
   EXPECT_EQ(api.calls, (std::vector<std::string>{"open", "lookup", "enable", "close", "exit"}));
   EXPECT_EQ(api.privilege, L"SeShutdownPrivilege");
   EXPECT_EQ(api.flags, 0x2u | 0x10u) << "EWX_REBOOT | EWX_FORCEIFHUNG";
@@ -78,7 +81,8 @@ TEST(Restart, FailuresNeverAskForARestart) {
     api.lookupOk = c.lookup;
     api.adjustError = c.adjust;
     api.exitOk = c.exit;
-    EXPECT_EQ(zor::RestartComputer(api), c.expected) << c.what;
+    zor::ScopedSystem system(&api);
+    EXPECT_EQ(zor::RestartComputer(), c.expected) << c.what;
     bool exitCalled = !api.calls.empty() && api.calls.back() == "exit";
     EXPECT_EQ(exitCalled, c.exitCalled) << c.what;
     EXPECT_FALSE(api.tokenOpen) << c.what << ": the token is not left open";
