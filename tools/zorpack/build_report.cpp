@@ -30,6 +30,12 @@ class EchoingLog : public zor::CMyLogSystem {
 std::vector<PackedFile> FilesToPack(CInstallProject& project) {
   std::vector<PackedFile> files;
   zor::FileSystem& sysFiles = zor::Sys().files();
+  auto sourceSize = [&](const std::wstring& source) {
+    std::unique_ptr<zor::File> file = sysFiles.OpenFile(
+        source, zor::FileAccess::kRead, zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
+    int64_t size = file ? file->Size() : 0;
+    return static_cast<uint64_t>(size < 0 ? 0 : size);
+  };
   for (CExtractFileList* group : project.GetFileGroups())
     for (const CNode* node : PreOrder(group->GetTree().GetRoot())) {
       auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
@@ -37,11 +43,16 @@ std::vector<PackedFile> FilesToPack(CInstallProject& project) {
       // source.
       if (!item || item->GetPredefinedFlag() || node->HasChildren() || item->GetSourcePath().empty()) continue;
       if (sysFiles.DirectoryExists(item->GetSourcePath())) continue;
-      std::unique_ptr<zor::File> file = sysFiles.OpenFile(item->GetSourcePath(), zor::FileAccess::kRead,
-                                                      zor::kShareRead | zor::kShareWrite, zor::FileCreate::kOpenExisting);
-      int64_t size = file ? file->Size() : 0;
-      files.push_back({group->GetName(), TreePath(node), item, static_cast<uint64_t>(size < 0 ? 0 : size)});
+      PackedFile f{group->GetName(), TreePath(node), item, sourceSize(item->GetSourcePath()), std::nullopt, ""};
+      f.label = "group \"" + zor::Printable(f.group) + "\": " + zor::Printable(f.treePath);
+      files.push_back(std::move(f));
     }
+  // The builder packs every picture that names a source, whatever its kind.
+  for (const PictureEntry& p : PackedPictures(project)) {
+    const CZipFileIndexObject& item = p.bitmap->GetPicture();
+    if (item.GetSourcePath().empty() || sysFiles.DirectoryExists(item.GetSourcePath())) continue;
+    files.push_back({p.table->GetName(), std::wstring(), &item, sourceSize(item.GetSourcePath()), p, PictureLabel(p)});
+  }
   return files;
 }
 
@@ -81,8 +92,7 @@ void BuildWatch::On(int32_t code, void* data) {
     m_atFile = false;
     m_progress.FileDone(f.size);
     if (m_console.verbosity == Verbosity::kVerbose)
-      m_progress.Line(m_lines, "packed group \"" + zor::Printable(f.group) + "\": " + zor::Printable(f.treePath) +
-                                   " (" + std::to_string(f.size) + " bytes, " +
+      m_progress.Line(m_lines, "packed " + f.label + " (" + std::to_string(f.size) + " bytes, " +
                                    std::to_string(f.item->GetPackedSize()) + " packed)");
   }
 }
@@ -119,23 +129,36 @@ zor::Json BuildReport(const std::string& package, int64_t packageSize, const std
   report["size"] = packageSize;
   report["sha256"] = sha256;
   report["engine"] = zor::TextToJson(project.GetProductInfo()->GetEnginePath());
+  // Files and pictures apart: "files" and its totals were the groups'
+  // files before pictures were reported, and scripts read them so.
   zor::Json list = zor::Json::array();
-  uint64_t size = 0, packed = 0;
+  zor::Json pictures = zor::Json::array();
+  uint64_t size = 0, packed = 0, picturesSize = 0, picturesPacked = 0;
   for (const PackedFile& f : files) {
     zor::Json entry = zor::Json::object();
-    entry["group"] = zor::TextToJson(f.group);
-    entry["path"] = zor::TextToJson(f.treePath);
+    if (f.picture) {
+      entry["bitmapTable"] = zor::TextToJson(f.group);
+      entry["tableNumber"] = f.picture->tableNumber;
+      entry["picture"] = f.picture->bitmap->GetId();
+      entry["entryNumber"] = f.picture->entryNumber;
+    } else {
+      entry["group"] = zor::TextToJson(f.group);
+      entry["path"] = zor::TextToJson(f.treePath);
+    }
     entry["source"] = zor::TextToJson(f.item->GetSourcePath());
     entry["size"] = f.size;
     entry["packedSize"] = f.item->GetPackedSize();
     entry["offset"] = f.item->GetOffset();
-    size += f.size;
-    packed += static_cast<uint64_t>(f.item->GetPackedSize());
-    list.push_back(std::move(entry));
+    (f.picture ? picturesSize : size) += f.size;
+    (f.picture ? picturesPacked : packed) += static_cast<uint64_t>(f.item->GetPackedSize());
+    (f.picture ? pictures : list).push_back(std::move(entry));
   }
   report["files"] = std::move(list);
   report["filesSize"] = size;
   report["filesPackedSize"] = packed;
+  report["pictures"] = std::move(pictures);
+  report["picturesSize"] = picturesSize;
+  report["picturesPackedSize"] = picturesPacked;
   if (builder.GetCount() > 0) {
     const zor::CFileTableEntry& index = builder.GetEntry(builder.GetCount() - 1);
     zor::Json entry = zor::Json::object();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,16 +15,20 @@
 #include "model/install_project.h"
 #include "tools/json_input.h"
 #include "tools/zorpack/commands.h"
+#include "tools/zorpack/package_streams.h"
 #include "tools/zorpack/progress.h"
 
 namespace zorpack {
 
-// One file the builder packs, in the order it packs them.
+// One file the builder packs, in the order it packs them: the groups'
+// files, then the bitmap tables' pictures.
 struct PackedFile {
   std::wstring group;
   std::wstring treePath;  // as TreePath names it
-  CZipFileIndexObject* item;
+  const CZipFileIndexObject* item;
   uint64_t size;  // of the source, before packing
+  std::optional<PictureEntry> picture;  // set for a picture, which is in no group
+  std::string label;                    // how a person finds it: its group and path, or its table and id
 };
 std::vector<PackedFile> FilesToPack(CInstallProject& project);
 

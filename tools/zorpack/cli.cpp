@@ -170,7 +170,8 @@ void CommandLine::AddBuild() {
   build->add_flag("--reproducible", m_buildOptions.reproducible,
                   "Store paths below the description's folder relative to it, with backslashes, so the package is "
                   "the same from any working folder (also when SOURCE_DATE_EPOCH is set)");
-  build->add_flag("--json", m_buildOptions.json, "Print what was packed as JSON: files, sizes and the package's SHA-256");
+  build->add_flag("--json", m_buildOptions.json,
+                  "Print what was packed as JSON: files, pictures, sizes and the package's SHA-256");
   m_buildConsole.Add(build);
 }
 
@@ -189,9 +190,9 @@ void CommandLine::AddInspecting() {
   m_list->add_option("PACKAGE", m_package, "The package to read")->required();
   m_list->add_flag("--json", m_json, "Print it as a complete project description (JSON), build outputs included");
 
-  m_verify = m_app.add_subcommand("verify", "Check every packed file of a package against its index.");
+  m_verify = m_app.add_subcommand("verify", "Check every packed file and picture of a package against its index.");
   m_verify->add_option("PACKAGE", m_package, "The package to check")->required();
-  m_verify->add_flag("--json", m_verifyJson, "Print every file's result as JSON");
+  m_verify->add_flag("--json", m_verifyJson, "Print every file's and picture's result as JSON");
   m_verifyConsole.Add(m_verify);
 }
 

@@ -35,24 +35,10 @@ int PackedFiles(const CNode* node) {
   return n;
 }
 
-// Why the builder must not be given `node`, whose record is `item`; empty
-// when it may. Only leaves are packed, so only a leaf's source matters.
-std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
-  if (item.GetPredefinedFlag()) return std::string();
-  const bool folder = item.GetFolderFlag() != 0;
-  if (folder && item.GetName().empty()) return "it is a folder without a name";
-  std::string problem = NodeNameProblem(item);
-  if (!problem.empty()) return problem;
-  const std::wstring& source = item.GetSourcePath();
-  if (source.find(L'\0') != std::wstring::npos) return "its source path holds a NUL character";
+// Why the builder cannot pack the file at `source`; empty when it can.
+std::string SourceFault(const std::wstring& source) {
   zor::FileSystem& files = zor::Sys().files();
-  if (folder) {
-    if (!source.empty() && files.FileExists(source))
-      return "it is a folder, but its source " + zor::Printable(source) + " is a file";
-    return std::string();
-  }
-  if (node.HasChildren()) return std::string();
-  if (source.empty()) return "it is a file without a source";
+  if (source.find(L'\0') != std::wstring::npos) return "its source path holds a NUL character";
   if (files.DirectoryExists(source)) return "its source " + zor::Printable(source) + " is a folder, not a file";
   // Checked before anything opens it: a pipe or a device would block or
   // never end.
@@ -74,6 +60,27 @@ std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
   return std::string();
 }
 
+// Why the builder must not be given `node`, whose record is `item`; empty
+// when it may. Only leaves are packed, so only a leaf's source matters.
+std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
+  if (item.GetPredefinedFlag()) return std::string();
+  const bool folder = item.GetFolderFlag() != 0;
+  if (folder && item.GetName().empty()) return "it is a folder without a name";
+  std::string problem = NodeNameProblem(item);
+  if (!problem.empty()) return problem;
+  const std::wstring& source = item.GetSourcePath();
+  if (source.find(L'\0') != std::wstring::npos) return "its source path holds a NUL character";
+  zor::FileSystem& files = zor::Sys().files();
+  if (folder) {
+    if (!source.empty() && files.FileExists(source))
+      return "it is a folder, but its source " + zor::Printable(source) + " is a file";
+    return std::string();
+  }
+  if (node.HasChildren()) return std::string();
+  if (source.empty()) return "it is a file without a source";
+  return SourceFault(source);
+}
+
 // Every node of the project the builder must not be given, one line each.
 std::vector<std::string> ProjectFaults(const CInstallProject& project) {
   std::vector<std::string> faults;
@@ -89,6 +96,14 @@ std::vector<std::string> ProjectFaults(const CInstallProject& project) {
       }
     for (const NameClash& clash : NameClashes(root))
       faults.push_back(where + zor::Printable(TreePath(clash.node)) + ": " + ClashProblem(clash));
+  }
+  // The builder packs every picture that names a source, whatever its
+  // kind; one it cannot read would stop the build halfway, and a folder it
+  // passes over would leave the setup a picture without a stream.
+  for (const PictureEntry& p : PackedPictures(project)) {
+    const std::wstring& source = p.bitmap->GetPicture().GetSourcePath();
+    std::string fault = source.empty() ? std::string() : SourceFault(source);
+    if (!fault.empty()) faults.push_back(PictureLabel(p) + ": " + fault);
   }
   return faults;
 }
@@ -271,8 +286,14 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
   }
   int files = 0;
   for (const CExtractFileList* group : project.GetFileGroups()) files += PackedFiles(group->GetTree().GetRoot());
-  if (options.console.verbosity != Verbosity::kQuiet)
-    out << "Built " << options.output << " with " << Plural(files, "packed file") << "\n";
+  size_t pictures = 0;
+  for (const PictureEntry& p : PackedPictures(project))
+    if (p.bitmap->GetPicture().GetOffset() >= 0) ++pictures;
+  if (options.console.verbosity != Verbosity::kQuiet) {
+    out << "Built " << options.output << " with " << Plural(files, "packed file");
+    if (pictures > 0) out << " and " << Plural(pictures, "picture");
+    out << "\n";
+  }
   return kExitOk;
 }
 

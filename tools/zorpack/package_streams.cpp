@@ -245,6 +245,35 @@ std::string RepeatedGroupProblem(const RepeatedGroup& repeat) {
          "; groups are found by name, so it would never be installed";
 }
 
+std::vector<PictureEntry> PackedPictures(const CInstallProject& project) {
+  std::vector<PictureEntry> pictures;
+  int tableNumber = 0;
+  for (const CBitmapTable* table : project.GetBitmapTables()) {
+    ++tableNumber;
+    if (!table) continue;
+    int entryNumber = 0;
+    for (const CIDBitmap* bitmap : table->GetEntries()) {
+      ++entryNumber;
+      if (!bitmap) continue;
+      const CZipFileIndexObject& picture = bitmap->GetPicture();
+      if (picture.GetSourcePath().empty() && picture.GetOffset() < 0) continue;
+      pictures.push_back({table, tableNumber, bitmap, entryNumber});
+    }
+  }
+  std::map<std::pair<std::wstring, int32_t>, int> seen;
+  for (const PictureEntry& p : pictures) ++seen[{p.table->GetName(), p.bitmap->GetId()}];
+  for (PictureEntry& p : pictures) p.repeated = seen[{p.table->GetName(), p.bitmap->GetId()}] > 1;
+  return pictures;
+}
+
+std::string PictureLabel(const PictureEntry& p) {
+  std::string label =
+      "bitmap table \"" + zor::Printable(p.table->GetName()) + "\": picture " + std::to_string(p.bitmap->GetId());
+  if (p.repeated)
+    label += " (entry " + std::to_string(p.entryNumber) + " of table " + std::to_string(p.tableNumber) + ")";
+  return label;
+}
+
 PackedTotals CountPacked(const std::vector<const CExtractFileList*>& groups) {
   PackedTotals totals;
   for (const CExtractFileList* group : groups)

@@ -9,6 +9,7 @@
 
 #include "engine/extract.h"
 #include "engine/file_table.h"
+#include "model/bitmap_table.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/obtree.h"
@@ -45,6 +46,25 @@ struct PackedTotals {
   uint64_t packedBytes = 0;
 };
 PackedTotals CountPacked(const std::vector<const CExtractFileList*>& groups);
+
+// One picture of a bitmap table: the pages of a setup show it, and the
+// builder packs it after the file groups' files. Numbers count from 1.
+struct PictureEntry {
+  const CBitmapTable* table;
+  int tableNumber;
+  const CIDBitmap* bitmap;
+  int entryNumber;
+  // Another entry has this one's table name and picture id, so the label
+  // alone would not tell them apart.
+  bool repeated = false;
+};
+// Every picture the builder packs or packed, in its order: the entries
+// that name a source or record a stream. An entry without either never had
+// a picture to pack; the setup shows its built-in one.
+std::vector<PictureEntry> PackedPictures(const CInstallProject& project);
+// How a person finds it: `bitmap table "English Bitmap": picture 8001`,
+// with its place added when the entry is repeated.
+std::string PictureLabel(const PictureEntry& picture);
 
 // Every node of the tree below and including `node`, in pre-order, without
 // recursion so a deep tree cannot exhaust the stack.

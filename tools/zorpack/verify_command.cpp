@@ -25,12 +25,18 @@ struct Span {
 };
 
 struct Checked {
+  // What the stream holds: the file table's own (the project index and any
+  // other entry), a file of a group (or a group or folder that cannot be
+  // made), a picture of a bitmap table.
+  enum Kind { kTableStream, kGroupFile, kPicture };
+  Kind kind = kTableStream;
   std::string label;
   std::string problem;  // empty while the file is good
-  // For --json: the group and the path in its tree, or for a stream of the
-  // file table its entry's name.
+  // For --json: the group and the path in its tree, the file table entry's
+  // name, or the bitmap table's name (in `group`) and the picture's id.
   std::wstring group, path, entry;
-  bool inGroup = false;
+  int tableNumber = 0, entryNumber = 0;
+  int32_t pictureId = 0;
   uint64_t size = 0;
   int64_t packed = 0;
 };
@@ -40,7 +46,7 @@ Checked GroupEntry(const CExtractFileList& group, const CNode* node, std::string
   Checked c;
   c.group = group.GetName();
   c.path = TreePath(node);
-  c.inGroup = true;
+  c.kind = Checked::kGroupFile;
   c.label = "group \"" + zor::Printable(c.group) + "\": " + zor::Printable(c.path);
   c.problem = std::move(problem);
   return c;
@@ -48,11 +54,20 @@ Checked GroupEntry(const CExtractFileList& group, const CNode* node, std::string
 
 zor::Json CheckedToJson(const Checked& c) {
   zor::Json j = zor::Json::object();
-  if (c.inGroup) {
-    j["group"] = zor::TextToJson(c.group);
-    j["path"] = zor::TextToJson(c.path);
-  } else {
-    j["entry"] = zor::TextToJson(c.entry);
+  switch (c.kind) {
+    case Checked::kGroupFile:
+      j["group"] = zor::TextToJson(c.group);
+      j["path"] = zor::TextToJson(c.path);
+      break;
+    case Checked::kPicture:
+      j["bitmapTable"] = zor::TextToJson(c.group);
+      j["tableNumber"] = c.tableNumber;
+      j["picture"] = c.pictureId;
+      j["entryNumber"] = c.entryNumber;
+      break;
+    case Checked::kTableStream:
+      j["entry"] = zor::TextToJson(c.entry);
+      break;
   }
   j["ok"] = c.problem.empty();
   if (!c.problem.empty()) j["problem"] = c.problem;
@@ -83,8 +98,21 @@ void MarkOverlaps(std::vector<Span> spans, std::vector<Checked>& files) {
   }
 }
 
+// The files and pictures a run expands, and their packed bytes, as the
+// index records them: the totals of the progress line.
+PackedTotals ToCheck(const CInstallProject& project) {
+  std::vector<const CExtractFileList*> all;
+  for (const CExtractFileList* group : project.GetFileGroups()) all.push_back(group);
+  PackedTotals totals = CountPacked(all);
+  for (const PictureEntry& p : PackedPictures(project)) {
+    ++totals.files;
+    totals.packedBytes += static_cast<uint64_t>(std::max(0, p.bitmap->GetPicture().GetPackedSize()));
+  }
+  return totals;
+}
+
 // One run of the command: the file table's streams, then every group's,
-// then the report.
+// then the bitmap tables' pictures, then the report.
 class VerifyRun {
  public:
   VerifyRun(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
@@ -111,18 +139,32 @@ class VerifyRun {
       m_err << "zorpack: " << m_package << " " << OpenFailure(result) << "\n";
       return kExitBadInput;
     }
-    CheckGroups(extract);
+    {
+      ProgressDisplay progress(m_err, m_console.progress, "Checking");
+      const PackedTotals totals = ToCheck(*extract.GetProject());
+      progress.SetTotal(totals.files, totals.packedBytes);
+      CheckGroups(extract, progress);
+      CheckPictures(*extract.GetProject(), *extract.GetPackage(), progress);
+      progress.Finish();
+    }
     MarkOverlaps(std::move(m_spans), m_files);
     return Report();
   }
 
  private:
   int CheckTable(zor::File& file);
-  void CheckGroups(zor::CMyExtract& extract);
+  void CheckGroups(zor::CMyExtract& extract, ProgressDisplay& progress);
+  // The pictures are no part of any group, so the extractor never meets
+  // them; a setup expands one only when a page shows it. Each is expanded
+  // here and held to the layout as a file is.
+  void CheckPictures(const CInstallProject& project, zor::File& package, ProgressDisplay& progress);
   class Outcomes;
   // Holds a file's stream to the package's layout: within the packed
   // files, as long as the index records, shared with no other file.
   void CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked);
+  // A stream that expanded whole, held to what the index records of it.
+  void HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& c, Checked* checked);
+  size_t Count(Checked::Kind kind) const;
   size_t Damaged() const;
   void PrintJson(size_t damaged) const;
   void PrintText() const;
@@ -137,11 +179,13 @@ class VerifyRun {
   std::vector<Checked> m_files;
   std::vector<Checked> m_badNames;  // folders and clashes: no stream of their own
   std::vector<Span> m_spans;
-  size_t m_tableStreams = 0;
   int64_t m_filesEnd = 0;
-  uint64_t m_expanded = 0;
+  uint64_t m_expanded = 0;  // of the groups' files
   uint64_t m_packed = 0;
+  uint64_t m_picturesExpanded = 0;
+  uint64_t m_picturesPacked = 0;
   int m_groups = 0;
+  int m_bitmapTables = 0;
 };
 
 int VerifyRun::CheckTable(zor::File& file) {
@@ -180,7 +224,6 @@ int VerifyRun::CheckTable(zor::File& file) {
     checked.packed = c.packedBytes;
     m_files.push_back(checked);
   }
-  m_tableStreams = m_files.size();
   return kExitOk;
 }
 
@@ -230,21 +273,14 @@ class VerifyRun::Outcomes : public zor::CExtractObserver {
   ProgressDisplay& m_progress;
 };
 
-void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
+void VerifyRun::CheckGroups(zor::CMyExtract& extract, ProgressDisplay& progress) {
   const CInstallProject& project = *extract.GetProject();
   zor::File* opened = extract.GetPackage();
-  ProgressDisplay progress(m_err, m_console.progress, "Checking");
-  {
-    std::vector<const CExtractFileList*> all;
-    for (const CExtractFileList* group : project.GetFileGroups()) all.push_back(group);
-    const PackedTotals totals = CountPacked(all);
-    progress.SetTotal(totals.files, totals.packedBytes);
-  }
   for (const RepeatedGroup& repeat : RepeatedGroupNames(project)) {
     Checked checked;
     checked.label = "group \"" + zor::Printable(repeat.group->GetName()) + "\"";
     checked.problem = RepeatedGroupProblem(repeat);
-    checked.inGroup = true;
+    checked.kind = Checked::kGroupFile;
     checked.group = repeat.group->GetName();
     m_badNames.push_back(checked);
   }
@@ -258,7 +294,32 @@ void VerifyRun::CheckGroups(zor::CMyExtract& extract) {
     extract.ExtractFileList(opened, group, nullptr, nullptr);
   }
   extract.SetObserver(nullptr);
-  progress.Finish();
+}
+
+void VerifyRun::CheckPictures(const CInstallProject& project, zor::File& package, ProgressDisplay& progress) {
+  for (const CBitmapTable* table : project.GetBitmapTables())
+    if (table) ++m_bitmapTables;
+  for (const PictureEntry& p : PackedPictures(project)) {
+    const CZipFileIndexObject& item = p.bitmap->GetPicture();
+    Checked checked;
+    checked.kind = Checked::kPicture;
+    checked.label = PictureLabel(p);
+    checked.group = p.table->GetName();
+    checked.tableNumber = p.tableNumber;
+    checked.entryNumber = p.entryNumber;
+    checked.pictureId = p.bitmap->GetId();
+    if (item.GetOffset() < 0) {
+      checked.problem = "it has no packed stream";
+    } else {
+      const StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
+      if (c.ok)
+        HoldToIndex(item, c, &checked);
+      else
+        checked.problem = c.problem;
+    }
+    m_files.push_back(checked);
+    progress.FileDone(static_cast<uint64_t>(std::max(0, item.GetPackedSize())));
+  }
 }
 
 void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked) {
@@ -286,12 +347,22 @@ void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outco
     return;
   }
   if (damaged) return;
-  m_expanded += c.expandedBytes;
-  m_packed += static_cast<uint64_t>(c.packedBytes);
+  HoldToIndex(item, c, checked);
+}
+
+void VerifyRun::HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& c, Checked* checked) {
+  const bool picture = checked->kind == Checked::kPicture;
+  (picture ? m_picturesExpanded : m_expanded) += c.expandedBytes;
+  (picture ? m_picturesPacked : m_packed) += static_cast<uint64_t>(c.packedBytes);
   checked->size = c.expandedBytes;
   checked->packed = c.packedBytes;
   if (c.packedBytes != item.GetPackedSize()) checked->problem = LengthMismatch(c, item.GetPackedSize());
   m_spans.push_back({item.GetOffset(), item.GetOffset() + c.packedBytes, m_files.size()});
+}
+
+size_t VerifyRun::Count(Checked::Kind kind) const {
+  return static_cast<size_t>(
+      std::count_if(m_files.begin(), m_files.end(), [kind](const Checked& f) { return f.kind == kind; }));
 }
 
 size_t VerifyRun::Damaged() const {
@@ -308,10 +379,16 @@ void VerifyRun::PrintJson(size_t damaged) const {
   for (size_t i = 1; i < m_files.size(); ++i) list.push_back(CheckedToJson(m_files[i]));
   for (const Checked& f : m_badNames) list.push_back(CheckedToJson(f));
   report["files"] = std::move(list);
-  report["checked"] = m_files.size() - m_tableStreams;
+  // The old members count the groups' files alone, as they always have;
+  // the pictures have their own.
+  report["checked"] = Count(Checked::kGroupFile);
   report["groups"] = m_groups;
   report["size"] = m_expanded;
   report["packedSize"] = m_packed;
+  report["pictures"] = Count(Checked::kPicture);
+  report["bitmapTables"] = m_bitmapTables;
+  report["picturesSize"] = m_picturesExpanded;
+  report["picturesPackedSize"] = m_picturesPacked;
   report["damaged"] = damaged;
   m_out << report.dump(2) << "\n";
 }
@@ -322,7 +399,7 @@ void VerifyRun::PrintText() const {
     const Checked& f = m_files[i];
     if (!f.problem.empty())
       m_out << f.label << ": " << f.problem << "\n";
-    else if (m_console.verbosity == Verbosity::kVerbose && i >= m_tableStreams)
+    else if (m_console.verbosity == Verbosity::kVerbose && f.kind != Checked::kTableStream)
       m_out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
   }
   for (const Checked& f : m_badNames) m_out << f.label << ": " << f.problem << "\n";
@@ -330,12 +407,17 @@ void VerifyRun::PrintText() const {
 
 int VerifyRun::Report() const {
   const size_t damaged = Damaged();
-  const size_t checked = m_files.size() - m_tableStreams;
   if (m_json) PrintJson(damaged);
   else PrintText();
-  if (!m_json && m_console.verbosity != Verbosity::kQuiet)
-    m_out << "Checked " << Plural(checked, "file") << " in " << Plural(m_groups, "group") << ": " << m_expanded
-          << " bytes from " << m_packed << " packed bytes; " << damaged << " damaged\n";
+  if (!m_json && m_console.verbosity != Verbosity::kQuiet) {
+    m_out << "Checked " << Plural(Count(Checked::kGroupFile), "file") << " in " << Plural(m_groups, "group") << ": "
+          << m_expanded << " bytes from " << m_packed << " packed bytes; ";
+    // A project without bitmap tables reads as it always has.
+    if (m_bitmapTables > 0)
+      m_out << Plural(Count(Checked::kPicture), "picture") << " in " << Plural(m_bitmapTables, "bitmap table") << ": "
+            << m_picturesExpanded << " bytes from " << m_picturesPacked << " packed bytes; ";
+    m_out << damaged << " damaged\n";
+  }
   if (damaged > 0) {
     m_err << "zorpack: " << m_package << ": " << Plural(damaged, "damaged file") << "\n";
     return kExitBadInput;
