@@ -97,8 +97,9 @@ installed=$(full_snapshot)
 uninstaller=$install/Uninstall.exe
 question=$(text 2007)
 wizard_run "$uninstaller"
-expect "the uninstaller asks in the frame, naming the product" \
-  wait "$long" "$W" 1201 "text=$question" + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 1 focused
+expect "the uninstaller asks in the frame, naming the product, under a heading of its own" \
+  wait "$long" "$W" 1201 "text=$question" + wait "$short" "$W" 1100 "text=$(text 2008)" \
+  + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 1 focused
 shot "13-uninstall-question"
 keys "Escape leaves" escape
 wizard_exit 2 "the uninstaller left at its question"
