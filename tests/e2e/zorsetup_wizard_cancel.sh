@@ -18,6 +18,10 @@
 #   asks in the wizard's frame, naming the product, and Cancel there ends
 #   with exit code 2 and nothing removed; Enter removes it and the finish
 #   page says so: the machine is as before the installation.
+# - The package's wizard that removes the product while another program
+#   holds the uninstaller leaves it and the folders the installation made
+#   around it for the restart, in that order, and ends on the restart page
+#   (exit 3010).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
@@ -97,8 +101,9 @@ installed=$(full_snapshot)
 uninstaller=$install/Uninstall.exe
 question=$(text 2007)
 wizard_run "$uninstaller"
-expect "the uninstaller asks in the frame, naming the product" \
-  wait "$long" "$W" 1201 "text=$question" + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 1 focused
+expect "the uninstaller asks in the frame, naming the product, under a heading of its own" \
+  wait "$long" "$W" 1201 "text=$question" + wait "$short" "$W" 1100 "text=$(text 2008)" \
+  + wait "$short" "$W" 1 "text=$(text 1002)" + wait "$short" "$W" 1 focused
 shot "13-uninstall-question"
 keys "Escape leaves" escape
 wizard_exit 2 "the uninstaller left at its question"
@@ -111,5 +116,40 @@ keys "Enter finishes" enter
 wizard_exit 0 "the uninstaller through the wizard"
 same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" \
   "the uninstaller left the machine as before the installation"
+
+# The package's wizard removes the product while another program holds the
+# uninstaller: it and the folders the installation made around it wait for
+# the restart, in that order, and the restart page follows (with
+# /NORESTART "later" is the choice: exit 3010).
+run_engine "$small" /S
+expect_rc 0 "a silent installation again"
+wine "$testkit" hold "$install_win\\Uninstall.exe" 60 </dev/null >"$products/hold.out" 2>&1 &
+holder=$!
+for ((n = 0; n < 100; n++)); do grep -q held "$products/hold.out" && break; sleep 0.2; done
+wizard_run "$small" /NORESTART
+page "the language page" 1200 1100
+keys "Enter on the language page" enter
+page "the maintenance page" 1100 2000
+keys "the down arrow moves to Remove" down
+expect "Remove chosen" wait "$short" "$W" 1226 checked
+keys "Enter removes, after a question" enter
+expect "the removal asks first" window "$long" "owned-by:$W" shown
+kit send-keys "$short" "owned-by:$W" enter >/dev/null
+page "the restart page follows the removal" 1200 1900
+shot "14-removed-uninstaller-held"
+keys "Enter finishes, restarting later" enter
+wizard_exit 3010 "a removal that leaves the held uninstaller for the restart"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
+  tr -d '\r' | sed 's/\\0/\n/g' | grep -F 'Acme')
+want=$(printf '%s\n' "$install_win\\Uninstall.exe" "$install_win" "${install_win%\\*}")
+[[ $(sed 's/^.*\(C:\\\)/\1/' <<<"$pending") == "$want" ]] &&
+  pass "the uninstaller, then its folder and the one above wait for the restart" ||
+  { fail "waiting for the restart:"; echo "$pending" >&2; }
+left=$(added "$(outside_temp <<<"$before")" "$(snapshot | outside_temp)")
+want=$(printf '%s\n' "d ${install_parents_rel[0]}" "d $install_rel" "f $install_rel/Uninstall.exe" | LC_ALL=C sort)
+[[ $left == "$want" ]] && pass "only the uninstaller and its folders are left" ||
+  { fail "left after the removal:"; echo "$left" >&2; }
 
 e2e_finish

@@ -6,6 +6,7 @@
 #include "common/wstr.h"
 #include "engine/replacing_file.h"
 #include "platform/system.h"
+#include "zorsetup/run/uninstaller_removal.h"
 
 namespace zor {
 
@@ -17,8 +18,6 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   return path;
 }
-
-bool Finished(int exitCode) { return exitCode == kZorDone || exitCode == kZorRestartNeeded; }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   std::vector<std::wstring> leftForSelf;
   request.leftForUninstaller = &leftForSelf;
   const int exitCode = run(request, ui);
-  if (!Finished(exitCode)) {
+  if (!RemovalFinished(exitCode)) {
     // The installation stays, and with it its uninstaller.
     if (moved && files.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
     if (moved && error != kErrSuccess)
@@ -69,24 +68,14 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
     files.DeleteAtRestart(aside);
     return exitCode;
   }
-  // It ran in place: its file, the folder it leaves empty and the parent
-  // folders the installation made go when Windows restarts, in this order,
-  // since Windows removes a folder at restart only once it is empty.
-  if (!files.DeleteAtRestart(own) || !files.DeleteAtRestart(ownFolder)) {
-    ui.Log(L"The uninstaller " + own +
-           L" cannot be removed: it is running and Windows refused to remove it at the "
-           L"next restart");
-    return exitCode;
-  }
-  ui.Log(L"The uninstaller " + own + L" and its folder are removed when Windows restarts");
-  for (const std::wstring& folder : leftForSelf) {
-    if (EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) continue;
-    if (files.DeleteAtRestart(folder))
-      ui.Log(L"The folder " + folder + L" is removed when Windows restarts, after the uninstaller's");
-    else
-      ui.Log(L"The folder " + folder + L" cannot be scheduled for removal at the next restart");
-  }
-  return kZorRestartNeeded;
+  // It ran in place: it goes as an installed uninstaller that another
+  // program holds, with its own folder first among those it leaves (as
+  // the in-place uninstaller always scheduled it; Windows removes it at
+  // the restart only if it is empty by then).
+  std::vector<std::wstring> folders{ownFolder};
+  for (const std::wstring& folder : leftForSelf)
+    if (!EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) folders.push_back(folder);
+  return RemoveUninstaller(own, folders, exitCode, ui);
 }
 
 }  // namespace zor

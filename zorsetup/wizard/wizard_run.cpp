@@ -3,7 +3,7 @@
 // finish page offers afterwards.
 #include "common/wstr.h"
 #include "engine/paths.h"
-#include "platform/system.h"
+#include "zorsetup/run/uninstaller_removal.h"
 #include "zorsetup/wizard/wizard_state.h"
 
 namespace zor {
@@ -36,22 +36,6 @@ bool Offered(const MaintenanceChoice& choice, MaintenanceAction action) {
       return choice.canRemove;
   }
   return false;
-}
-
-// The removal run leaves the uninstaller and the folders that hold only it
-// to the program that runs as the uninstaller; run from the package, the
-// session is that program.
-void RemoveUninstaller(WizardSession::State& s, const std::wstring& uninstaller,
-                       const std::vector<std::wstring>& folders) {
-  FileSystem& files = Sys().files();
-  PathNames& paths = Sys().paths();
-  if (files.FileExists(uninstaller) && !files.DeleteFile(uninstaller)) {
-    files.DeleteAtRestart(uninstaller);
-    s.Log(L"the uninstaller " + paths.ShownPath(uninstaller) + L" is removed when Windows restarts");
-    return;
-  }
-  for (const std::wstring& folder : folders)
-    if (files.RemoveFolder(folder)) s.Log(L"removed the folder " + paths.ShownPath(folder));
 }
 
 // Passes everything on to the pages' reporting and counts the files.
@@ -117,9 +101,11 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
   s.filesDone = 0;
   CountingUi counting(ui, s.filesDone);
   s.exitCode = RunZorSetup(request, counting);
-  if (request.switches.uninstall && (*s.exitCode == kZorDone || *s.exitCode == kZorRestartNeeded)) {
+  if (request.switches.uninstall && RemovalFinished(*s.exitCode)) {
     s.removed = true;
-    RemoveUninstaller(s, request.enginePath, leftFolders);
+    // Run from the package, the session is the program that ends the
+    // removal: the uninstaller and the folders left for it are its to take.
+    s.exitCode = RemoveUninstaller(request.enginePath, leftFolders, *s.exitCode, ui);
   }
   return *s.exitCode;
 }

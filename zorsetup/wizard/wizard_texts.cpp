@@ -116,6 +116,7 @@ const std::vector<WizardTextEntry>& WizardTextTable() {
        L"[ProductVersion] and cannot replace it."},
       {T::kMaintenanceDowngrade, L"&Downgrade to version [ProductVersion]"},
       {T::kMaintenanceRemoveQuestion, L"Do you want to remove [ProductName] and all of its parts from this computer?"},
+      {T::kMaintenanceRemoveHeading, L"Remove [ProductName]?"},
 
       {T::kSelectorRefusedCaption, L"[ProductName] Setup"},
       {T::kPackageUnreadable, L"Setup cannot read its package."},

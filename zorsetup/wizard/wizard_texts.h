@@ -116,6 +116,8 @@ enum class WizardText : int {
   kMaintenanceOlder = 2005,
   kMaintenanceDowngrade = 2006,
   kMaintenanceRemoveQuestion = 2007,
+  // The uninstaller's page, which asks the question above before it removes.
+  kMaintenanceRemoveHeading = 2008,
 
   // Messages of the flow.
   kSelectorRefusedCaption = 2100,

@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,10 @@ void CheckScreen(const std::wstring& where, HWND frame, HWND page) {
   }
 }
 
+// No page kind: the uninstaller's question, a message page with its own
+// heading.
 const struct {
-  WizardPage page;
+  std::optional<WizardPage> page;
   const wchar_t* name;
 } kPages[] = {
     {WizardPage::kLanguage, L"language"},
@@ -146,6 +149,7 @@ const struct {
     {WizardPage::kFinish, L"finish"},
     {WizardPage::kFinishRestart, L"finish with restart"},
     {WizardPage::kMaintenance, L"maintenance"},
+    {std::nullopt, L"uninstaller's question"},
 };
 
 }  // namespace
@@ -173,7 +177,15 @@ int CheckWizard(const std::wstring& package) {
     }
     for (const auto& entry : kPages) {
       log.where = L"language " + ToWString(language.id) + L", " + entry.name + L" page";
-      std::unique_ptr<CWizardPage> page = MakeWizardPage(entry.page, frame);
+      std::unique_ptr<CWizardPage> page;
+      if (entry.page) {
+        page = MakeWizardPage(*entry.page, frame);
+      } else {
+        auto message = std::make_unique<CMessagePage>(frame);
+        message->Set(session.Text(WizardText::kMaintenanceRemoveHeading),
+                     session.Text(WizardText::kMaintenanceRemoveQuestion));
+        page = std::move(message);
+      }
       if (!page->Create(frame.Window())) {
         Fault(log.where + L": the page cannot be made");
         continue;

@@ -162,7 +162,7 @@ BOOL CWizardFrame::OnInitDialog() {
 
   if (Uninstalling()) {
     m_action = MaintenanceAction::kRemove;
-    ShowMessage(Text(WizardText::kMaintenanceHeading), Text(WizardText::kMaintenanceRemoveQuestion),
+    ShowMessage(Text(WizardText::kMaintenanceRemoveHeading), Text(WizardText::kMaintenanceRemoveQuestion),
                 kZorCancelledBeforeChange);
     // Here Next goes on to the removal; only Cancel leaves.
     m_messageExit.reset();

@@ -78,8 +78,38 @@ TEST_F(WizardRunTest, RemoveThroughMaintenanceLeavesTheMachineAsBefore) {
   ASSERT_EQ(session.Run(run, MaintenanceAction::kRemove), kZorDone) << run.Text();
   EXPECT_TRUE(run.questions.empty());
   EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "") << run.Text() << Joined(log);
+  EXPECT_TRUE(host.deletesAtRestart.empty()) << "the uninstaller and its folders went at once";
+  EXPECT_FALSE(session.RestartNeeded());
   EXPECT_FALSE(session.StartTarget()) << "nothing to start after a removal";
   EXPECT_FALSE(session.HasReadMe());
+}
+
+// Another program holds the installed uninstaller (it runs, or a scanner
+// reads it): it goes at the restart, and the folders the installation
+// made around it after it, deepest first, since Windows removes a folder
+// at restart only once it is empty. The run then needs that restart.
+TEST_F(WizardRunTest, RemoveWithTheUninstallerHeldFinishesAtTheRestart) {
+  BuildNotely();
+  {
+    WizardSession install;
+    Open(install);
+    RecordingUi run;
+    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
+  }
+  const std::wstring uninstaller = InNotely(L"Uninstall.exe");
+  std::unique_ptr<File> held = host.OpenFile(uninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  ASSERT_TRUE(held);
+  WizardSession session;
+  Open(session);
+  RecordingUi run;
+  EXPECT_EQ(session.Run(run, MaintenanceAction::kRemove), kZorRestartNeeded) << run.Text();
+  EXPECT_TRUE(session.RestartNeeded());
+  EXPECT_EQ(session.Pages().back(), WizardPage::kFinishRestart) << "the finish page offers the restart";
+  EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{uninstaller, kNotelyFolder, L"C:\\Program Files\\Acme"}))
+      << run.Text();
+  EXPECT_TRUE(host.HasFile(uninstaller));
+  EXPECT_FALSE(host.HasFile(InNotely(L"Notely.exe")));
+  EXPECT_TRUE(run.Said(L"when Windows restarts")) << run.Text();
 }
 
 TEST_F(WizardRunTest, RemoveWithAFileInUseNeedsARestart) {
