@@ -29,14 +29,7 @@ done
 dpi_prefix=$work/prefix144
 at_144() { ZOR_WINE_PREFIX=$dpi_prefix "$here/../../wine/run.sh" "$@"; }
 trap 'at_144 --teardown >/dev/null 2>&1; rm -rf "$work"' EXIT
-at_144 --setup >/dev/null || exit 2
-(
-  source "$here/../../wine/env.sh"
-  zor_wine_env "$dpi_prefix"
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f &&
-    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d 144 /f &&
-    wineserver -w
-) >/dev/null 2>&1 || { echo "cannot set 144 DPI in $dpi_prefix" >&2; exit 2; }
+zor_dpi_prefix "$dpi_prefix" 144 || { echo "cannot make a prefix at 144 DPI in $dpi_prefix" >&2; exit 2; }
 for variant in product product-ja; do
   echo "== $variant at 144 DPI"
   out=$(at_144 "$check" "Z:${work//\//\\}\\$variant.exe") || rc=1
