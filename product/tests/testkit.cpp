@@ -32,6 +32,10 @@
 //       exit code 1 when no
 //       such window came. Control id 0: only wait and print, click nothing.
 //       A control reading <unless text> is not clicked: exit code 3
+//   lumaglimpse_testkit add-printer <unix path>
+//       add a PostScript printer writing to that file and make it the
+//       default (Wine only); print "printer: added", or what failed and
+//       exit code 1
 //   lumaglimpse_testkit wait-idle <seconds>
 //       wait until no program but Wine's own services runs (a setup's
 //       detached helpers, say); exit code 1 and their names when some still
@@ -125,6 +129,7 @@
 #include <vector>
 
 #include "common/std_stream.h"
+#include "file_printer.h"
 #include "testkit_gui.h"
 
 namespace {
@@ -456,6 +461,10 @@ int RunCommand(int argc, wchar_t** argv) {
     result = Keys(argc, argv, command == L"delete-keys");
   } else if (command == L"press" && (argc == 5 || argc == 6)) {
     result = Press(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argc == 6 ? argv[5] : nullptr);
+  } else if (command == L"add-printer" && argc == 3) {
+    std::string added = luma_testkit::AddFilePrinter(argv[2]);
+    luma::WriteStd(STD_OUTPUT_HANDLE, L"printer: " + std::wstring(added.begin(), added.end()) + L"\n");
+    result = added == "added" ? 0 : 1;
   } else if (command == L"wait-idle" && argc == 3) {
     result = WaitIdle(_wtoi(argv[2]));
   } else if (command == L"start" && argc == 3) {

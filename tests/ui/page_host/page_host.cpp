@@ -26,7 +26,6 @@
 #include <windows.h>
 
 #include <shellapi.h>
-#include <winspool.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -40,6 +39,7 @@
 #include "ui/framework/agreement_print.h"
 #include "lumaglimpse/pages/dialog_second.h"
 #include "lumaglimpse/pages/dialog_sel_lang.h"
+#include "product/tests/file_printer.h"
 
 namespace {
 
@@ -111,110 +111,6 @@ void PlayUser(std::wstring selectPath, int waitMs) {
   if (!selectPath.empty()) ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(selectPath.c_str()));
   ::Sleep(static_cast<DWORD>(waitMs));
   ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-}
-
-// The smallest description Wine's PostScript driver accepts: without one it
-// has no device mode and the print dialog cannot finish.
-const char kPrinterDescription[] =
-    "*PPD-Adobe: \"4.3\"\n"
-    "*FormatVersion: \"4.3\"\n"
-    "*FileVersion: \"1.0\"\n"
-    "*LanguageVersion: English\n"
-    "*LanguageEncoding: ISOLatin1\n"
-    "*PCFileName: \"GENERIC.PPD\"\n"
-    "*Manufacturer: \"Zor\"\n"
-    "*Product: \"(File printer)\"\n"
-    "*ModelName: \"Zor File Printer\"\n"
-    "*ShortNickName: \"Zor File Printer\"\n"
-    "*NickName: \"Zor File Printer\"\n"
-    "*PSVersion: \"(3010.000) 0\"\n"
-    "*LanguageLevel: \"3\"\n"
-    "*ColorDevice: False\n"
-    "*DefaultColorSpace: Gray\n"
-    "*FileSystem: False\n"
-    "*Throughput: \"1\"\n"
-    "*TTRasterizer: Type42\n"
-    "*DefaultResolution: 300dpi\n"
-    "*OpenUI *PageSize: PickOne\n"
-    "*OrderDependency: 10 AnySetup *PageSize\n"
-    "*DefaultPageSize: A4\n"
-    "*PageSize A4/A4: \"<</PageSize[595 842]/ImagingBBox null>>setpagedevice\"\n"
-    "*PageSize Letter/Letter: \"<</PageSize[612 792]/ImagingBBox null>>setpagedevice\"\n"
-    "*CloseUI: *PageSize\n"
-    "*OpenUI *PageRegion: PickOne\n"
-    "*OrderDependency: 10 AnySetup *PageRegion\n"
-    "*DefaultPageRegion: A4\n"
-    "*PageRegion A4/A4: \"<</PageSize[595 842]/ImagingBBox null>>setpagedevice\"\n"
-    "*PageRegion Letter/Letter: \"<</PageSize[612 792]/ImagingBBox null>>setpagedevice\"\n"
-    "*CloseUI: *PageRegion\n"
-    "*DefaultImageableArea: A4\n"
-    "*ImageableArea A4/A4: \"18 18 577 824\"\n"
-    "*ImageableArea Letter/Letter: \"18 18 594 774\"\n"
-    "*DefaultPaperDimension: A4\n"
-    "*PaperDimension A4/A4: \"595 842\"\n"
-    "*PaperDimension Letter/Letter: \"612 792\"\n"
-    "*DefaultFont: Courier\n"
-    "*Font Courier: Standard \"(002.004S)\" Standard ROM\n"
-    "*Font Helvetica: Standard \"(001.006S)\" Standard ROM\n"
-    "*Font Times-Roman: Standard \"(001.007S)\" Standard ROM\n"
-;
-
-// A PostScript printer on a port that is a Unix file name, which Wine's
-// local spooler writes to directly.
-void AddFilePrinter(const std::wstring& path) {
-  wchar_t driverFolder[MAX_PATH] = {};
-  DWORD needed = 0;
-  bool described = false;
-  if (::GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(driverFolder), sizeof(driverFolder),
-                                   &needed)) {
-    ::CreateDirectoryW(driverFolder, nullptr);
-    FILE* f = _wfopen((std::wstring(driverFolder) + L"\\generic.ppd").c_str(), L"wb");
-    if (f) {
-      described = std::fwrite(kPrinterDescription, 1, sizeof(kPrinterDescription) - 1, f) ==
-                  sizeof(kPrinterDescription) - 1;
-      described = std::fclose(f) == 0 && described;
-    }
-  }
-  if (!described) {
-    g_printerResult = "the driver's description could not be written to the driver folder";
-    return;
-  }
-  DRIVER_INFO_3W driverInfo{};
-  driverInfo.cVersion = 3;
-  std::wstring driverName = L"Wine PostScript Driver", driverFile = L"wineps.drv", dataFile = L"generic.ppd";
-  driverInfo.pName = &driverName[0];
-  driverInfo.pDriverPath = &driverFile[0];
-  driverInfo.pDataFile = &dataFile[0];
-  driverInfo.pConfigFile = &driverFile[0];
-  BOOL added = ::AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driverInfo), APD_COPY_NEW_FILES);
-  unsigned long driverError = added ? 0ul : static_cast<unsigned long>(::GetLastError());
-  std::fprintf(stderr, "page_host: AddPrinterDriver %d (%lu)\n", added ? 1 : 0, driverError);
-  std::wstring name = L"ZorFilePrinter";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = &name[0];
-  std::wstring port = path;
-  info.pPortName = &port[0];
-  std::wstring driver = L"Wine PostScript Driver";
-  info.pDriverName = &driver[0];
-  std::wstring processor = L"WinPrint";
-  info.pPrintProcessor = &processor[0];
-  std::wstring type = L"RAW";
-  info.pDatatype = &type[0];
-  info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-  HANDLE printer = ::AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  unsigned long error = printer ? 0ul : static_cast<unsigned long>(::GetLastError());
-  std::fprintf(stderr, "page_host: AddPrinter %s (%lu)\n", printer ? "done" : "failed", error);
-  if (printer) ::ClosePrinter(printer);
-  bool isDefault = ::SetDefaultPrinterW(name.c_str()) != FALSE;
-  std::fprintf(stderr, "page_host: SetDefaultPrinter %d\n", isDefault ? 1 : 0);
-  if (!added)
-    g_printerResult = "driver not added (error " + std::to_string(driverError) + ")";
-  else if (!printer)
-    g_printerResult = "printer not added (error " + std::to_string(error) + ")";
-  else if (!isDefault)
-    g_printerResult = "added but not made the default";
-  else
-    g_printerResult = "added";
 }
 
 void WriteOut() {
@@ -328,7 +224,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     else if (a == L"--add-printer" && more) g_options.addPrinter = argv[++i];
   }
 
-  if (!g_options.addPrinter.empty()) AddFilePrinter(g_options.addPrinter);
+  if (!g_options.addPrinter.empty()) g_printerResult = luma_testkit::AddFilePrinter(g_options.addPrinter);
   HMODULE module = ::LoadLibraryW(g_options.module.c_str());
   if (!module) {
     std::fprintf(stderr, "page_host: cannot load the module\n");
