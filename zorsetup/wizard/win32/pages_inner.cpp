@@ -95,11 +95,21 @@ bool CTextViewerPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
         m_frame.UpdateButtons();
         *result = 0;
         return true;
-      case IDC_ZW_PRINT:
-        if (!PrintAgreementText(m_text.c_str(), static_cast<int>(m_text.size())))
-          m_frame.Log(L"the licence was not printed");
+      case IDC_ZW_PRINT: {
+        // The print dialog has no owner; without the frame disabled, Cancel
+        // or Next under it would end or move the wizard while the dialog's
+        // loop still runs on this thread.
+        HWND frame = ::GetAncestor(m_hWnd, GA_ROOT);
+        ::EnableWindow(frame, FALSE);
+        const bool printed = PrintAgreementText(m_text.c_str(), static_cast<int>(m_text.size()));
+        ::EnableWindow(frame, TRUE);
+        // The dialog closed over a disabled frame, so the system activated
+        // another window.
+        ::SetForegroundWindow(frame);
+        if (!printed) m_frame.Log(L"the licence was not printed");
         *result = 0;
         return true;
+      }
       default:
         break;
     }
