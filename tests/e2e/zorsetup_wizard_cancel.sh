@@ -55,6 +55,14 @@ to_progress() {
 wizard_run "$pkg"
 to_progress
 expect "the progress page shows while the files are written" wait "$long" "$W" 1216 visible
+# The page shows while the run still reads the package; a Cancel then ends
+# it before any change (exit 2). Cancel once the first file is written.
+written=
+for _ in $(seq $((long * 10))); do
+  if compgen -G "$WINEPREFIX/drive_c/$install_rel/data*" >/dev/null; then written=1; break; fi
+  sleep 0.1
+done
+[[ -n $written ]] || fail "no file was written within ${long} s of the progress page"
 expect "Cancel asks" click "$short" "$W" 2 + window "$long" "owned-by:$W" shown
 shot "8-progress-cancel-question"
 kit send-keys "$short" "owned-by:$W" enter >/dev/null
