@@ -11,12 +11,19 @@ namespace {
 // No log is near this long; a file that is cannot be one of ours.
 constexpr int64_t kMaxLogBytes = 256 << 20;
 
+// The system's reason, which ends in a line break, inside a sentence.
+std::wstring Reason(long error) {
+  std::wstring text = SystemErrorText(error);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return text;
+}
+
 // The whole of the file at `path`, if it is no longer than `limit`.
 bool ReadWhole(const std::wstring& path, int64_t limit, const wchar_t* what, std::string* text, std::wstring* problem) {
   long e = kErrSuccess;
   std::unique_ptr<File> file =
       Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &e);
-  if (!file) return *problem = SystemErrorText(e == kErrSuccess ? kErrFileNotFound : e), false;
+  if (!file) return *problem = Reason(e == kErrSuccess ? kErrFileNotFound : e), false;
   if (file->Size() > limit) return *problem = L"it is far too long for " + std::wstring(what), false;
   char buffer[16384];
   int64_t n = 0;
@@ -24,7 +31,7 @@ bool ReadWhole(const std::wstring& path, int64_t limit, const wchar_t* what, std
   while ((n = file->Read(buffer, sizeof buffer)) > 0 && static_cast<int64_t>(text->size()) <= limit)
     text->append(buffer, static_cast<size_t>(n));
   if (n < 0)
-    return *problem = SystemErrorText(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
+    return *problem = Reason(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
   if (static_cast<int64_t>(text->size()) > limit)
     return *problem = L"it is far too long for " + std::wstring(what), false;
   return true;

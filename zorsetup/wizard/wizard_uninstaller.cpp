@@ -1,7 +1,6 @@
 // The session of the installed uninstaller: the product and its words as
 // the installation left them beside it.
 #include "common/wstr.h"
-#include "platform/absolute_path.h"
 #include "platform/path_names.h"
 #include "platform/system.h"
 #include "zorsetup/run/log_file.h"
@@ -25,7 +24,8 @@ void WizardSession::OpenUninstaller(const ZorRunRequest& request) {
     s.plan.productVersion = installed.version;
     s.installed = InstalledProduct{installed.version, folder};
   }
-  // The run says why the log cannot be read; the words are the pages' own.
+  // A log that cannot be read is the run's to report: it then removes
+  // nothing, and the pages say so in the words below.
   s.plan.installFolder = folder;
   UninstallerWords words;
   if (!LoadUninstallerWords(wordsPath, &words, &problem)) {
