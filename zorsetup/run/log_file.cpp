@@ -30,8 +30,7 @@ bool ReadWhole(const std::wstring& path, int64_t limit, const wchar_t* what, std
   // Bounded while it is read too: the file may grow after its size was taken.
   while ((n = file->Read(buffer, sizeof buffer)) > 0 && static_cast<int64_t>(text->size()) <= limit)
     text->append(buffer, static_cast<size_t>(n));
-  if (n < 0)
-    return *problem = Reason(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
+  if (n < 0) return *problem = Reason(file->LastError() == kErrSuccess ? kErrIoDevice : file->LastError()), false;
   if (static_cast<int64_t>(text->size()) > limit)
     return *problem = L"it is far too long for " + std::wstring(what), false;
   return true;

@@ -291,8 +291,7 @@ TEST_F(InPlaceWizardTest, RestartIsScheduledAndReportedBeforeTheFinishPageShows)
   ui = RecordingUi();
   EXPECT_EQ(RunUninstallerOrSetup(request, ui, wizard), kZorRestartNeeded) << ui.Text();
   EXPECT_EQ(shown, kZorRestartNeeded) << "the finish page was told the removal is done without a restart";
-  EXPECT_EQ(scheduledWhenShown, (std::vector<std::wstring>{self, kFolder, L"C:\\Program Files\\Acme"}))
-      << ui.Text();
+  EXPECT_EQ(scheduledWhenShown, (std::vector<std::wstring>{self, kFolder, L"C:\\Program Files\\Acme"})) << ui.Text();
   EXPECT_EQ(host.deletesAtRestart, scheduledWhenShown) << "scheduled once, before the page";
 }
 
