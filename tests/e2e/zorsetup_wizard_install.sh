@@ -14,7 +14,9 @@
 # with the typed name in the registry. In English the test then runs the
 # package again for the maintenance page: Repair (a deleted file comes
 # back), Upgrade by a newer package, and Remove, which leaves the machine
-# as it was before the installation. Every page is photographed.
+# as it was before the installation; the other languages open the
+# maintenance page in their words and leave it (exit code 2, nothing
+# changed). Every page is photographed.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
@@ -106,14 +108,32 @@ grep -q 'Exit code 0' "$log_unix" && pass "the /LOG= file ends with the exit cod
 grep -q 'does not fit' "$log_unix" && fail "a text did not fit: $(grep 'does not fit' "$log_unix")" ||
   pass "every text fitted its control"
 
-[[ $code == en ]] || e2e_finish
-
 # --- maintenance: repair --------------------------------------------------------------
 maintenance_page() {
   page "the language page again" 1200 1100
   keys "Enter keeps the language" enter
   page "the maintenance page" 1100 2000
 }
+
+# The other languages photograph the maintenance page in their words and
+# leave it; the runs below are the same in every language.
+if [[ $code != en ]]; then
+  wizard_lang 1033
+  wizard_run "$pkg"
+  page "the language page again, English (the system's) chosen" 1200 1100
+  keys "the down arrow picks the second language again" down
+  wizard_lang "$lang_arg"
+  expect "the frame speaks it at once" window "$long" "$W" shown + wait "$short" "$W" 1200 "text=$(text 1100)"
+  keys "Enter leaves the language page" enter
+  page "the maintenance page" 1100 2000
+  shot "10-maintenance-$code"
+  keys "Escape asks before leaving" escape
+  expect "the question" window "$long" "owned-by:$W" shown
+  kit send-keys "$short" "owned-by:$W" enter >/dev/null
+  wizard_exit 2 "leaving the maintenance page"
+  same_snapshot "$installed" "$(full_snapshot)" "leaving the maintenance page changed nothing"
+  e2e_finish
+fi
 rm -f "$install/ReadMe.txt"
 wizard_run "$pkg"
 maintenance_page

@@ -364,6 +364,12 @@ int Run(int argc, wchar_t** argv) {
     return 2;
   }
 
+  // The setup's manifest declares it DPI-aware: the templates are measured
+  // at the screen's own DPI, as the program shows them.
+  ::SetProcessDPIAware();
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
   Report report;
   HWND host = MakeHost();
   int measured = 0;
@@ -381,8 +387,8 @@ int Run(int argc, wchar_t** argv) {
     if (!shots.empty())
       SaveScreens(m.handle, m.code, shots, modules.front().code == "setup" ? modules.front().handle : nullptr);
   }
-  std::printf("%zu templates x %zu modules checked, %d texts measured: %d failure(s)\n", ExpectedDialogs().size(),
-              modules.size(), measured, report.failures());
+  std::printf("%zu templates x %zu modules checked at %d DPI, %d texts measured: %d failure(s)\n",
+              ExpectedDialogs().size(), modules.size(), dpi, measured, report.failures());
   return report.failures() == 0 ? 0 : 1;
 }
 

@@ -36,5 +36,17 @@ if [[ -n ${ZOR_UI_SHOTS:-} ]]; then
     [[ -f $bmp ]] || continue
     convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
   done
+  exit "$rc"
 fi
+
+# The same templates at 144 DPI (150 %), in a prefix of their own: the
+# dialogs are laid out in dialog units, which follow the font, and at
+# another size the rounding can cut a text that fits at 96.
+work=$(mktemp -d)
+dpi_prefix=$work/prefix144
+trap 'ZOR_WINE_PREFIX=$dpi_prefix "$here/../wine/run.sh" --teardown >/dev/null 2>&1; rm -rf "$work"' EXIT
+zor_dpi_prefix "$dpi_prefix" 144 || { echo "cannot make a prefix at 144 DPI in $dpi_prefix" >&2; exit 2; }
+out=$(ZOR_WINE_PREFIX=$dpi_prefix "$here/../wine/run.sh" "$check" "$@") || rc=1
+echo "$out"
+grep -q " at 144 DPI" <<<"$out" || { echo "the check did not run at 144 DPI" >&2; rc=1; }
 exit "$rc"

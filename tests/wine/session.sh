@@ -1,7 +1,8 @@
 # What a script that drives Windows programs under Wine needs of the machine
 # beside the prefix: a display of its own and the locales it starts programs
-# in. Sourced by the end-to-end tests (tests/e2e/setup_lib.sh), the template
-# check and the page host's test (tests/ui).
+# in, and prefixes with another screen. Sourced by the end-to-end tests
+# (tests/e2e/setup_lib.sh), the template checks and the page host's test
+# (tests/ui).
 
 # Makes the locale $1 known to glibc: Wine takes the system language from it
 # only when glibc knows it, and names files in it only then (without it a
@@ -55,4 +56,21 @@ e2e_with_display() {
   wait "$xvfb" 2>/dev/null
   rm -f "$displays"
   exit "$rc"
+}
+
+# zor_dpi_prefix PREFIX DPI: makes PREFIX (as tests/wine/run.sh makes one)
+# with a screen of DPI dots per inch, as Windows' display setting gives it to
+# every program that declares itself DPI-aware.
+zor_dpi_prefix() {
+  local prefix=$1 dpi=$2 wine_dir
+  wine_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  ZOR_WINE_PREFIX=$prefix "$wine_dir/run.sh" --setup >/dev/null || return 1
+  (
+    source "$wine_dir/env.sh"
+    zor_wine_env "$prefix"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f &&
+      wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
+        /t REG_DWORD /d "$dpi" /f &&
+      wineserver -w
+  ) >/dev/null 2>&1
 }

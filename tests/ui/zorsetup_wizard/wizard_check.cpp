@@ -214,7 +214,13 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: zor_zorsetup_wizard_check <package>\n");
     return 2;
   }
+  // ZorSetup.exe's manifest declares it DPI-aware: the pages are measured
+  // at the screen's own DPI, as the program lays them out.
+  ::SetProcessDPIAware();
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
   const int rc = zor::CheckWizard(argv[1]);
-  std::printf(rc ? "the wizard's pages have faults\n" : "every page of every language fits\n");
+  std::printf(rc ? "the wizard's pages have faults at %d DPI\n" : "every page of every language fits at %d DPI\n", dpi);
   return rc;
 }
