@@ -137,8 +137,8 @@ key_lines() {
 
 # check_installed PLAN BEFORE AFTER: what an installation added is what its
 # plan says, and nothing else.
-#  - every planned folder and file, the uninstaller and the uninstall log
-#    are new files (with the folders above the install folder that were
+#  - every planned folder and file, the uninstaller, the uninstall log and
+#    the uninstaller's words are new files (with the folders above the install folder that were
 #    missing); nothing else is new and nothing went;
 #  - each planned registry value holds its data; the uninstall entry has
 #    its values and EstimatedSize; no other registry value changed;
@@ -149,6 +149,7 @@ check_installed() {
     grep -E '^[df] ' <<<"$plan"
     echo "f $install_rel/Uninstall.exe"
     echo "f $install_rel/$uninstall_log_name"
+    echo "f $install_rel/$uninstaller_words_name"
     # Folders above the install folder that were not there.
     local p
     for p in "${install_parents_rel[@]}"; do grep -qx "d $p" <<<"$before" || echo "d $p"; done
@@ -194,3 +195,5 @@ check_installed() {
 
 # The uninstall log's name in the install folder.
 uninstall_log_name=Uninstall.log
+# The uninstaller's words (its pages in the installed language) beside it.
+uninstaller_words_name=Uninstall.lng

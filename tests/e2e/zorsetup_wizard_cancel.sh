@@ -27,7 +27,6 @@ source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
 wizard_start_test zorsetup_wizard_cancel "$@"
 
-outside_temp() { grep -v '^f windows/temp/'; }
 big=$products/big
 mkdir -p "$big"
 # Many small files: the run asks whether it is cancelled before each, and
@@ -131,9 +130,7 @@ same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" \
 # /NORESTART "later" is the choice: exit 3010).
 run_engine "$small" /S
 expect_rc 0 "a silent installation again"
-wine "$testkit" hold "$install_win\\Uninstall.exe" 60 </dev/null >"$products/hold.out" 2>&1 &
-holder=$!
-for ((n = 0; n < 100; n++)); do grep -q held "$products/hold.out" && break; sleep 0.2; done
+hold_uninstaller
 wizard_run "$small" /NORESTART
 page "the language page" 1200 1100
 keys "Enter on the language page" enter
@@ -147,14 +144,7 @@ page "the restart page follows the removal" 1200 1900
 shot "14-removed-uninstaller-held"
 keys "Enter finishes, restarting later" enter
 wizard_exit 3010 "a removal that leaves the held uninstaller for the restart"
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
-pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
-  tr -d '\r' | sed 's/\\0/\n/g' | grep -F 'Acme')
-want=$(printf '%s\n' "$install_win\\Uninstall.exe" "$install_win" "${install_win%\\*}")
-[[ $(sed 's/^.*\(C:\\\)/\1/' <<<"$pending") == "$want" ]] &&
-  pass "the uninstaller, then its folder and the one above wait for the restart" ||
-  { fail "waiting for the restart:"; echo "$pending" >&2; }
+left_for_restart
 left=$(added "$(outside_temp <<<"$before")" "$(snapshot | outside_temp)")
 want=$(printf '%s\n' "d ${install_parents_rel[0]}" "d $install_rel" "f $install_rel/Uninstall.exe" | LC_ALL=C sort)
 [[ $left == "$want" ]] && pass "only the uninstaller and its folders are left" ||

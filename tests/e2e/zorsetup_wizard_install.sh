@@ -173,7 +173,6 @@ keys "Enter finishes" enter
 wizard_exit 0 "the removal"
 # The temporary folder keeps the log and the uninstaller moved there until
 # the next restart.
-outside_temp() { grep -v '^f windows/temp/'; }
 same_snapshot "$(outside_temp <<<"$before")" "$(full_snapshot | outside_temp)" \
   "the removal leaves the machine as it was before the installation"
 

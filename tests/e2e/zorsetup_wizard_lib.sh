@@ -135,6 +135,34 @@ wizard_exit() {
   [[ $rc == "$1" ]] && pass "$2: exit code $1" || fail "$2: exit code ${rc:-none}, not $1"
 }
 
+# outside_temp: a snapshot without the temporary folder's files (the
+# uninstaller moved aside, the /LOG= files).
+outside_temp() { grep -v '^f windows/temp/'; }
+
+# hold_uninstaller: another program holds the installed uninstaller open
+# for a minute (as a scanner reading it would), so it can neither be
+# removed nor moved out of its folder; $holder is that program.
+hold_uninstaller() {
+  wine "$testkit" hold "$install_win\\Uninstall.exe" 60 </dev/null >"$products/hold.out" 2>&1 &
+  holder=$!
+  local n
+  for ((n = 0; n < 100; n++)); do grep -q held "$products/hold.out" && break; sleep 0.2; done
+}
+
+# left_for_restart: after the holder ended, the uninstaller, then its
+# folder and the one above wait for the restart, in that order.
+left_for_restart() {
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  local pending want
+  pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
+    tr -d '\r' | sed 's/\\0/\n/g' | grep -F 'Acme')
+  want=$(printf '%s\n' "$install_win\\Uninstall.exe" "$install_win" "${install_win%\\*}")
+  [[ $(sed 's/^.*\(C:\\\)/\1/' <<<"$pending") == "$want" ]] &&
+    pass "the uninstaller, then its folder and the one above wait for the restart" ||
+    { fail "waiting for the restart:"; echo "$pending" >&2; }
+}
+
 # wizard_plan PACKAGE NAME ORGANISATION [zorpack plan arguments]: the plan of
 # a package with what the registration page was given in the
 # values that hold it ([UserName], [Organisation]).

@@ -1,7 +1,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 
-#include "common/wstr.h"
 #include "platform/system.h"
+#include "zorsetup/journal/text_fields.h"
 
 namespace zor {
 
@@ -44,76 +44,6 @@ const Root kRoots[] = {{kHkeyLocalMachine, "HKLM"},
 
 const char kHex[] = "0123456789abcdef";
 
-bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-std::string Escape(const std::wstring& text) {
-  std::string out;
-  std::wstring plain;
-  auto flush = [&] {
-    out += ToUtf8(plain);
-    plain.clear();
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t u = static_cast<uint32_t>(text[i]);
-    if (u < 0x20 || u == 0x7F || u == '%') {
-      flush();
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
-      // A pair (UTF-16 wide strings) is one character, which UTF-8 holds.
-      plain += text[i];
-      plain += text[++i];
-    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-      // A lone surrogate has no UTF-8 form.
-      flush();
-      out += "%u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
-    } else {
-      plain += text[i];
-    }
-  }
-  flush();
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool Unescape(std::string_view field, std::wstring* out) {
-  out->clear();
-  std::string plain;
-  auto flush = [&] {
-    *out += FromUtf8(plain);
-    plain.clear();
-  };
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      plain += field[i];
-      continue;
-    }
-    flush();
-    size_t digits = (i + 1 < field.size() && field[i + 1] == 'u') ? 4 : 2;
-    size_t start = i + 1 + (digits == 4 ? 1 : 0);
-    if (start + digits > field.size()) return false;
-    uint32_t value = 0;
-    for (size_t d = 0; d < digits; ++d) {
-      int h = HexDigit(field[start + d]);
-      if (h < 0) return false;
-      value = value << 4 | static_cast<uint32_t>(h);
-    }
-    *out += static_cast<wchar_t>(value);
-    i = start + digits - 1;
-  }
-  flush();
-  return true;
-}
-
 std::string HexOf(const std::vector<uint8_t>& data) {
   std::string out;
   for (uint8_t b : data) {
@@ -127,22 +57,11 @@ bool BytesOf(std::string_view hex, std::vector<uint8_t>* out) {
   if (hex.size() % 2) return false;
   out->clear();
   for (size_t i = 0; i < hex.size(); i += 2) {
-    int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    int high = HexDigitValue(hex[i]), low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0) return false;
     out->push_back(static_cast<uint8_t>(high << 4 | low));
   }
   return true;
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  for (size_t i = 0; i <= line.size(); ++i)
-    if (i == line.size() || line[i] == '\t') {
-      fields.push_back(line.substr(start, i - start));
-      start = i + 1;
-    }
-  return fields;
 }
 
 }  // namespace
@@ -187,18 +106,19 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
 
 std::string WriteUninstallLog(const UninstallLog& log) {
   std::string out = kHeader + std::to_string(kVersion) + "\n";
-  out += "product\t" + Escape(log.company) + "\t" + Escape(log.product) + "\t" + Escape(log.version) + "\n";
+  out +=
+      "product\t" + EscapeField(log.company) + "\t" + EscapeField(log.product) + "\t" + EscapeField(log.version) + "\n";
   for (const UninstallRecord& r : log.records) {
     const KindName& kind = NameOf(r.kind);
     out += kind.name;
     if (kind.fields == 1) {
-      out += "\t" + Escape(r.path);
+      out += "\t" + EscapeField(r.path);
     } else {
       std::string root = "?";
       for (const Root& k : kRoots)
         if (k.root == r.root) root = k.name;
-      out += "\t" + root + "\t" + Escape(r.key);
-      if (kind.fields >= 3) out += "\t" + Escape(r.name);
+      out += "\t" + root + "\t" + EscapeField(r.key);
+      if (kind.fields >= 3) out += "\t" + EscapeField(r.name);
       if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOf(r.data);
     }
     out += "\n";
@@ -233,11 +153,11 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
                     std::to_string(kVersion));
       continue;
     }
-    std::vector<std::string_view> fields = Fields(line);
+    std::vector<std::string_view> fields = SplitFields(line);
     if (!sawProduct) {
       if (fields.size() != 4 || fields[0] != "product") return fail("expected the product line");
-      if (!Unescape(fields[1], &log->company) || !Unescape(fields[2], &log->product) ||
-          !Unescape(fields[3], &log->version))
+      if (!UnescapeField(fields[1], &log->company) || !UnescapeField(fields[2], &log->product) ||
+          !UnescapeField(fields[3], &log->version))
         return fail("a \"%\" not followed by hexadecimal digits");
       sawProduct = true;
       continue;
@@ -260,7 +180,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     UninstallRecord r;
     r.kind = kind->kind;
     if (kind->fields == 1) {
-      if (!Unescape(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
+      if (!UnescapeField(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
     } else {
       bool known = false;
       for (const Root& k : kRoots)
@@ -269,8 +189,8 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
           known = true;
         }
       if (!known) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
-      if (!Unescape(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
-      if (kind->fields >= 3 && !Unescape(fields[3], &r.name)) return fail("a damaged value name");
+      if (!UnescapeField(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
+      if (kind->fields >= 3 && !UnescapeField(fields[3], &r.name)) return fail("a damaged value name");
       if (kind->fields == 5) {
         std::string_view type = fields[4];
         if (type.empty() || type.size() > 10 || type.find_first_not_of("0123456789") != std::string_view::npos ||

@@ -17,9 +17,8 @@
 //   removed-value  <root> <key> <name> <type> <hex>   a value it removed
 //   end      <number of records>       so a log cut short is found out
 //
-// A field's tab, line break, other control character and "%" are written
-// as "%" and two hexadecimal digits, and a lone UTF-16 surrogate as
-// "%u" and four, so every name Windows allows comes back as it was.
+// Fields are escaped as text_fields.h says, so every name Windows allows
+// comes back as it was.
 // Records are in the order of the installation; undoing goes backwards.
 #pragma once
 

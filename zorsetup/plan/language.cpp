@@ -1,6 +1,7 @@
 #include "zorsetup/plan/language.h"
 
 #include "common/wstr.h"
+#include "model/string_table.h"
 
 namespace zor {
 
@@ -43,6 +44,18 @@ bool IsGroupNamedFor(const std::wstring& group, const CPreLang& language) {
   if (group.empty()) return false;
   if (language.GetLangId() >= 0 && group == ToWString(language.GetLangId())) return true;
   return group == LanguageGroupName(language.GetName());
+}
+
+const CStringTable* StringTableFor(const CTypedPtrList<CStringTable>& tables, int language) {
+  const CStringTable* primary = nullptr;
+  for (const CStringTable* table : tables) {
+    if (!table) continue;
+    if (static_cast<int>(table->GetLanguage()) == language) return table;
+    if (!primary &&
+        (static_cast<int>(table->GetLanguage()) & kPrimaryLanguageMask) == (language & kPrimaryLanguageMask))
+      primary = table;
+  }
+  return primary;
 }
 
 }  // namespace zor

@@ -8,6 +8,8 @@
 #include "model/archive.h"
 #include "model/prelang.h"
 
+class CStringTable;
+
 namespace zor {
 
 struct LanguageChoice {
@@ -35,5 +37,9 @@ std::wstring LanguageGroupName(const std::wstring& languageName);
 // True when `group` is named for `language`: by LanguageGroupName or by the
 // identifier in decimal ("1031").
 bool IsGroupNamedFor(const std::wstring& group, const CPreLang& language);
+
+// The string table that speaks `language`: the one of that identifier,
+// else the first of the same primary language; null when none does.
+const CStringTable* StringTableFor(const CTypedPtrList<CStringTable>& tables, int language);
 
 }  // namespace zor

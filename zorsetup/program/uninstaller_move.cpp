@@ -55,27 +55,32 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   // deepest first: the run cannot remove them while it runs from there.
   std::vector<std::wstring> leftForSelf;
   request.leftForUninstaller = &leftForSelf;
-  const int exitCode = run(request, ui);
-  if (!RemovalFinished(exitCode)) {
-    // The installation stays, and with it its uninstaller.
-    if (moved && files.MoveFile(aside, own, &error)) ui.Log(L"Moved the uninstaller back to " + own);
-    if (moved && error != kErrSuccess)
-      ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
-             aside);
-    return exitCode;
+  if (!moved) {
+    // It runs in place: it goes as an installed uninstaller that another
+    // program holds, with its own folder first among those it leaves (as
+    // the in-place uninstaller always scheduled it; Windows removes it at
+    // the restart only if it is empty by then). The run takes this step
+    // before it reports, so the wizard's finish page offers the restart.
+    request.afterRemoval = [&own, &ownFolder, &leftForSelf](int removed, ZorRunUi& runUi) {
+      std::vector<std::wstring> folders{ownFolder};
+      for (const std::wstring& folder : leftForSelf)
+        if (!EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) folders.push_back(folder);
+      return RemoveUninstaller(own, folders, removed, runUi);
+    };
+    return run(request, ui);
   }
-  if (moved) {
+  const int exitCode = run(request, ui);
+  if (RemovalFinished(exitCode)) {
     files.DeleteAtRestart(aside);
     return exitCode;
   }
-  // It ran in place: it goes as an installed uninstaller that another
-  // program holds, with its own folder first among those it leaves (as
-  // the in-place uninstaller always scheduled it; Windows removes it at
-  // the restart only if it is empty by then).
-  std::vector<std::wstring> folders{ownFolder};
-  for (const std::wstring& folder : leftForSelf)
-    if (!EqualsNoCase(WithoutTrailingSeparators(folder), ownFolder)) folders.push_back(folder);
-  return RemoveUninstaller(own, folders, exitCode, ui);
+  // The installation stays, and with it its uninstaller.
+  if (files.MoveFile(aside, own, &error))
+    ui.Log(L"Moved the uninstaller back to " + own);
+  else
+    ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
+           aside);
+  return exitCode;
 }
 
 }  // namespace zor

@@ -6,10 +6,12 @@
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "model/install_project.h"
+#include "model/string_table.h"
 #include "platform/absolute_path.h"
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
+#include "zorsetup/plan/wizard_texts.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
@@ -84,6 +86,7 @@ class Installation {
   bool Shortcuts();
   bool RemoveLeftovers();
   bool Uninstaller();
+  bool WriteWords();
   bool WriteLog();
   bool RegisterEntry();
   // Checks for a cancel between changes.
@@ -93,6 +96,8 @@ class Installation {
   int RollBack();
   std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
   std::wstring LogPath() const { return WithSeparator(plan_.installFolder) + kUninstallLogName; }
+  std::wstring WordsPath() const { return WithSeparator(plan_.installFolder) + kUninstallerWordsName; }
+  bool PlaceText(const std::wstring& path, const std::string& text, long* error);
 
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
@@ -230,13 +235,13 @@ void Installation::Advance(uint64_t amount) {
 
 bool Installation::Carry() {
   // Files weigh by their packed bytes, every other change by one.
-  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 3;
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 4;
   for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();
   ui_.Progress(0, total_);
-  return Folders() && Files() && Registry() && Shortcuts() && RemoveLeftovers() && Uninstaller() && WriteLog() &&
-         RegisterEntry();
+  return Folders() && Files() && Registry() && Shortcuts() && RemoveLeftovers() && Uninstaller() && WriteWords() &&
+         WriteLog() && RegisterEntry();
 }
 
 bool Installation::Folders() {
@@ -379,6 +384,38 @@ bool Installation::Uninstaller() {
   return true;
 }
 
+bool Installation::PlaceText(const std::wstring& path, const std::string& text, long* error) {
+  return journal_.PlaceFile(
+      path,
+      [&text](File& out, long* e) {
+        if (out.Write(text.data(), text.size()) == static_cast<int64_t>(text.size())) return true;
+        *e = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError();
+        return false;
+      },
+      error);
+}
+
+// The uninstaller's pages in the language of this installation: the
+// chosen language's own entries, unexpanded, for the texts they show.
+bool Installation::WriteWords() {
+  if (!Go()) return false;
+  UninstallerWords words;
+  words.language = plan_.language.id;
+  words.userName = request_.userName;
+  words.organisation = request_.organisation;
+  if (const CStringTable* table = StringTableFor(package_.Project().GetStringTables(), plan_.language.id))
+    for (WizardText id : UninstallerTexts())
+      for (const CIDString* entry : table->GetEntries())
+        if (entry && entry->GetId() == static_cast<int>(id)) words.texts.emplace(entry->GetId(), entry->GetText());
+  long e = kErrSuccess;
+  if (!PlaceText(WordsPath(), WriteUninstallerWords(words), &e))
+    return Fail(L"could not write the uninstaller's texts " + Shown(WordsPath()) + L": " + SystemErrorText(e));
+  ui_.Log(L"the uninstaller's texts (language " + ToWString(words.language) + L", " + ToWString(words.texts.size()) +
+          L" of the project's) " + Shown(WordsPath()));
+  Advance(1);
+  return true;
+}
+
 bool Installation::WriteLog() {
   if (!Go()) return false;
   const std::vector<JournalChange>& all = journal_.Changes();
@@ -389,17 +426,9 @@ bool Installation::WriteLog() {
   log.product = plan_.productName;
   log.version = plan_.productVersion;
   log.records = NewLogRecords(plan_, kept, oldRecords_);
-  std::string text = WriteUninstallLog(log);
   long e = kErrSuccess;
-  bool ok = journal_.PlaceFile(
-      LogPath(),
-      [&text](File& out, long* error) {
-        if (out.Write(text.data(), text.size()) == static_cast<int64_t>(text.size())) return true;
-        *error = out.LastError() == kErrSuccess ? kErrDiskFull : out.LastError();
-        return false;
-      },
-      &e);
-  if (!ok) return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + SystemErrorText(e));
+  if (!PlaceText(LogPath(), WriteUninstallLog(log), &e))
+    return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + SystemErrorText(e));
   ui_.Log(L"uninstall log " + Shown(LogPath()));
   Advance(1);
   return true;

@@ -67,6 +67,7 @@ DestinationRoom RoomBelow(const InstallPlan& plan) {
   for (const PlannedFile& f : plan.files) addFile(f.target);
   addFile(plan.uninstall.uninstaller);
   addFile(base + kUninstallLogName);
+  addFile(base + kUninstallerWordsName);
   for (const PlannedShortcut& s : plan.shortcuts) {
     addFile(s.target);
     if (std::optional<size_t> n = below(s.workingFolder)) room.file = std::max(room.file, *n);

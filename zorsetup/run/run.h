@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,13 @@ struct ZorRunRequest {
   std::wstring userName = {}, organisation = {};
   // The wizard asked before it started the run: the removal asks no more.
   bool confirmed = false;
+  // Uninstall: the program's own last step once the removal is over (done,
+  // or done at the restart), given the removal's exit code; returns the
+  // code the run reports. It takes the uninstaller and the folders left
+  // for it. The run takes this step before it reports, so what the user is
+  // told (the wizard's finish page) includes it: an uninstaller that stays
+  // in its folder goes at the restart, and the page offers that restart.
+  std::function<int(int exitCode, ZorRunUi& ui)> afterRemoval = {};
 };
 
 // Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,

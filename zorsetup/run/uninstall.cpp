@@ -11,6 +11,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/roll_back.h"
+#include "zorsetup/run/uninstaller_removal.h"
 
 namespace zor {
 
@@ -235,7 +236,8 @@ int Removal::RollBack() {
 
 int RunUninstall(const ZorRunRequest& request, ZorRunUi& ui) {
   Removal removal(request, ui);
-  return removal.Run();
+  const int exitCode = removal.Run();
+  return request.afterRemoval && RemovalFinished(exitCode) ? request.afterRemoval(exitCode, ui) : exitCode;
 }
 
 }  // namespace zor

@@ -1,5 +1,6 @@
 #include "zorsetup/run/upgrade.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -142,6 +143,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   // Written by every run: never a leftover.
   kept.insert(FileIdentity(plan.uninstall.uninstaller));
   kept.insert(FileIdentity(WithSeparator(plan.installFolder) + kUninstallLogName));
+  kept.insert(FileIdentity(WithSeparator(plan.installFolder) + kUninstallerWordsName));
   for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
   for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
@@ -213,7 +215,14 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
   self.kind = K::kFile;
   self.path = WithSeparator(plan.installFolder) + kUninstallLogName;
   fresh.push_back(self);
-  return CarryOver(old, fresh);
+  std::vector<UninstallRecord> records = CarryOver(old, fresh);
+  // The uninstaller's words lead, so the removal takes them last: a
+  // removal that stops part-way leaves the next try its words.
+  const std::wstring words = FileIdentity(WithSeparator(plan.installFolder) + kUninstallerWordsName);
+  std::stable_partition(records.begin(), records.end(), [&words](const UninstallRecord& r) {
+    return (r.kind == K::kFile || r.kind == K::kReplacedFile) && FileIdentity(r.path) == words;
+  });
+  return records;
 }
 
 }  // namespace zor

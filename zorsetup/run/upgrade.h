@@ -51,10 +51,11 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
 std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
                                        const std::vector<UninstallRecord>& fresh);
 
-// The records of the log an installation writes: the uninstall entry's
-// (registered after the log is written, yet undone last, so they lead),
-// those of the journal's `changes`, and the log's own file, carried over
-// from the installed version's `old` records.
+// The records of the log an installation writes: the uninstaller's words
+// (taken last), the uninstall entry's (registered after the log is
+// written, yet undone late, so they lead), those of the journal's
+// `changes`, and the log's own file, carried over from the installed
+// version's `old` records.
 std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
                                            const std::vector<UninstallRecord>& old);
 

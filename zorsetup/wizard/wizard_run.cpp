@@ -88,6 +88,14 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
       request.confirmed = true;
       request.packagePath = request.enginePath = WithSeparator(choice->installedFolder) + kUninstallerName;
       request.leftForUninstaller = &leftFolders;
+      // Run from the package, the session is the program that ends the
+      // removal: the uninstaller and the folders left for it are its to
+      // take, before the finish page tells the outcome.
+      const std::wstring uninstaller = request.enginePath;
+      request.afterRemoval = [&s, uninstaller, &leftFolders](int removal, ZorRunUi& log) {
+        s.removed = true;
+        return RemoveUninstaller(uninstaller, leftFolders, removal, log);
+      };
     }
   } else {
     // The pages keep Next off while the folder is refused; a caller that
@@ -101,12 +109,6 @@ int WizardSession::Run(ZorRunUi& ui, std::optional<MaintenanceAction> action) {
   s.filesDone = 0;
   CountingUi counting(ui, s.filesDone);
   s.exitCode = RunZorSetup(request, counting);
-  if (request.switches.uninstall && RemovalFinished(*s.exitCode)) {
-    s.removed = true;
-    // Run from the package, the session is the program that ends the
-    // removal: the uninstaller and the folders left for it are its to take.
-    s.exitCode = RemoveUninstaller(request.enginePath, leftFolders, *s.exitCode, ui);
-  }
   return *s.exitCode;
 }
 

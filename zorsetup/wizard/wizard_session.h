@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "zorsetup/plan/wizard_texts.h"
 #include "zorsetup/run/run.h"
 #include "zorsetup/wizard/wizard_pictures.h"
-#include "zorsetup/wizard/wizard_texts.h"
 
 namespace zor {
 
@@ -67,6 +67,10 @@ struct MaintenanceChoice {
 
 enum class MaintenanceAction { kRepair, kUpgrade, kDowngrade, kRemove };
 
+// Bytes as the pages show sizes, in tenths rounded up: "0.3 KB", "12.5 MB",
+// "3.0 GB" (with "," for a language that writes "12,5 MB").
+std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator);
+
 // Extra placeholders of a page's text ("[SpaceNeeded]" and its value).
 using WizardTextArgs = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -84,6 +88,14 @@ class WizardSession {
   // Opens the package behind request.packagePath (switches: /LANG=, /D=,
   // /ALLOWDOWNGRADE...). False with a sentence for the user in `problem`.
   bool Open(const ZorRunRequest& request, std::wstring* problem);
+
+  // The installed uninstaller's session, which has no package: the
+  // product's name, version and company come from the uninstall log beside
+  // request.enginePath, the language, the registration and the texts from
+  // the words the installation kept there. Without them (an installation
+  // by an older engine, a damaged file) the texts are the built-in English
+  // ones, and the log says why.
+  void OpenUninstaller(const ZorRunRequest& request);
 
   const std::vector<WizardLanguage>& Languages() const;
   int Language() const;

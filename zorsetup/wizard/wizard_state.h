@@ -43,6 +43,9 @@ struct WizardSession::State {
   // ask for them at every turn, and each is read (and judged) once.
   std::map<std::pair<int, int>, std::wstring> packageTexts;
   std::map<std::pair<int, int>, std::vector<uint8_t>> pictures;
+  // The uninstaller's: the entries the installation kept for its pages,
+  // which take the string table's place.
+  std::optional<std::map<int, std::wstring>> keptTexts;
 
   std::atomic<uint64_t> filesDone{0};  // by Run, read by the pages
   std::optional<int> exitCode;         // of Run

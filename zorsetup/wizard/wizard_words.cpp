@@ -17,24 +17,15 @@
 
 namespace zor {
 
-namespace {
-
-constexpr int kPrimaryMask = 0x3FF;
-
-}  // namespace
-
 const CStringTable* WizardSession::State::StringTable() const {
-  const CStringTable* primary = nullptr;
-  for (const CStringTable* table : const_cast<EnginePackage&>(package).Project().GetStringTables()) {
-    if (!table) continue;
-    if (static_cast<int>(table->GetLanguage()) == language) return table;
-    if (!primary && (static_cast<int>(table->GetLanguage()) & kPrimaryMask) == (language & kPrimaryMask))
-      primary = table;
-  }
-  return primary;
+  return StringTableFor(const_cast<EnginePackage&>(package).Project().GetStringTables(), language);
 }
 
 std::optional<std::wstring> WizardSession::State::TableText(int id) const {
+  if (keptTexts) {
+    auto kept = keptTexts->find(id);
+    return kept == keptTexts->end() ? std::nullopt : std::optional<std::wstring>(kept->second);
+  }
   const CStringTable* table = StringTable();
   if (!table) return std::nullopt;
   for (const CIDString* entry : table->GetEntries())

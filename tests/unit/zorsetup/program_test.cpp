@@ -7,9 +7,11 @@
 
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
+#include "tests/unit/zorsetup/run_fixture.h"
 #include "zorsetup/program/program.h"
 #include "zorsetup/program/program_arguments.h"
 #include "zorsetup/program/uninstaller_move.h"
+#include "zorsetup/run/uninstaller_removal.h"
 
 namespace zor::test {
 namespace {
@@ -149,12 +151,14 @@ int g_answer = kZorDone;
 TestHost* g_host = nullptr;
 const wchar_t kUninstaller[] = L"C:\\Program Files\\Acme\\Uninstall.exe";
 
-int FakeRun(const ZorRunRequest& request, ZorRunUi&) {
+// Ends as the real run does: a removal that finished takes the program's
+// own last step before it reports.
+int FakeRun(const ZorRunRequest& request, ZorRunUi& ui) {
   g_seen.called = true;
   g_seen.inFolder = g_host->HasFile(kUninstaller);
   g_seen.folder = request.switches.folder.value_or(L"");
   g_seen.packagePath = request.packagePath;
-  return g_answer;
+  return request.afterRemoval && RemovalFinished(g_answer) ? request.afterRemoval(g_answer, ui) : g_answer;
 }
 
 class SilentUi : public ZorRunUi {
@@ -256,6 +260,39 @@ TEST_F(UninstallerMoveTest, InPlaceUninstallerSchedulesTheParentFoldersItMadeAft
   EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{self, L"C:\\Games\\Acme\\Sketch",
                                                               L"C:\\Games\\Acme", L"C:\\Games"}))
       << "each folder after what it holds";
+}
+
+// The wizard of an uninstaller that cannot move out of its folder shows
+// its finish page once the run has returned: by then the uninstaller must
+// be scheduled for the restart and the run must say a restart is needed,
+// or the page says "removed", offers no restart, and the process still
+// ends with 3010.
+class InPlaceWizardTest : public ::testing::Test, public RunBench {};
+
+TEST_F(InPlaceWizardTest, RestartIsScheduledAndReportedBeforeTheFinishPageShows) {
+  Build(Release{});
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const std::wstring self = In(L"Uninstall.exe");
+  // Held open: the move is refused, as across volumes.
+  auto held = host.OpenFile(self, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  ASSERT_TRUE(held);
+  int shown = -1;
+  std::vector<std::wstring> scheduledWhenShown;
+  const ZorRunFunction wizard = [&](const ZorRunRequest& request, ZorRunUi& log) {
+    ZorRunRequest confirmed = request;
+    confirmed.confirmed = true;
+    shown = RunZorSetup(confirmed, log);
+    scheduledWhenShown = host.deletesAtRestart;
+    return shown;
+  };
+  ZorRunRequest request;
+  request.switches.uninstall = true;
+  request.packagePath = request.enginePath = self;
+  ui = RecordingUi();
+  EXPECT_EQ(RunUninstallerOrSetup(request, ui, wizard), kZorRestartNeeded) << ui.Text();
+  EXPECT_EQ(shown, kZorRestartNeeded) << "the finish page was told the removal is done without a restart";
+  EXPECT_EQ(scheduledWhenShown, (std::vector<std::wstring>{self, kFolder, L"C:\\Program Files\\Acme"})) << ui.Text();
+  EXPECT_EQ(host.deletesAtRestart, scheduledWhenShown) << "scheduled once, before the page";
 }
 
 TEST_F(UninstallerMoveTest, OnlyTheUninstallerInItsFolderMoves) {

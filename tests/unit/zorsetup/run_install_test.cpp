@@ -57,6 +57,7 @@ TEST_F(RunInstallTest, SilentInstallMakesExactlyWhatThePlanSays) {
   }
   expected.push_back("+ " + ToUtf8(AsciiLower(In(L"Uninstall.exe"))));
   expected.push_back("+ " + ToUtf8(AsciiLower(In(L"Uninstall.log"))));
+  expected.push_back("+ " + ToUtf8(AsciiLower(In(L"Uninstall.lng"))));
 
   // Registry: the plan's values and the uninstall entry, nothing else.
   for (const PlannedRegistryValue& v : plan.registry) {

@@ -103,6 +103,53 @@ TEST_F(RunUninstallTest, AFailureOrCancelMidwayPutsEverythingBack) {
   EXPECT_EQ(Lines(Differences(installed, Snapshot(host))), "") << cancelling.Text();
 }
 
+// The program's own last step (taking the uninstaller) follows a removal
+// that finished, inside the run, with the folders left for it, and its
+// code is the run's; a removal that was rolled back or refused keeps the
+// uninstaller, so the step is never taken.
+TEST_F(RunUninstallTest, TheProgramsLastStepFollowsOnlyAFinishedRemoval) {
+  const std::wstring self = In(L"Uninstall.exe");
+  struct Step {
+    int calls = 0, removal = -1;
+    std::vector<std::wstring> left;
+  };
+  auto request = [&](Step& step, std::vector<std::wstring>& left) {
+    ZorRunRequest r{Silent(), self, self, &left};
+    r.switches.uninstall = true;
+    r.afterRemoval = [&step, &left](int removal, ZorRunUi& log) {
+      ++step.calls;
+      step.removal = removal;
+      step.left = left;
+      log.Log(L"the program's step");
+      return int(kZorRestartNeeded);
+    };
+    return r;
+  };
+  const std::string log = *host.FileBytes(In(L"Uninstall.log"));
+  for (bool rolledBack : {true, false}) {
+    SCOPED_TRACE(rolledBack ? "rolled back" : "no readable log");
+    Step step;
+    std::vector<std::wstring> left;
+    if (rolledBack)
+      host.readOnlyFolders.insert(In(L"plugins"));
+    else
+      host.AddFile(In(L"Uninstall.log"), "damaged");
+    ui = RecordingUi();
+    EXPECT_NE(RunZorSetup(request(step, left), ui), kZorRestartNeeded) << ui.Text();
+    EXPECT_EQ(step.calls, 0);
+    host.readOnlyFolders.clear();
+    host.AddFile(In(L"Uninstall.log"), log);
+  }
+  Step step;
+  std::vector<std::wstring> left;
+  ui = RecordingUi();
+  EXPECT_EQ(RunZorSetup(request(step, left), ui), kZorRestartNeeded) << ui.Text();
+  EXPECT_EQ(step.calls, 1);
+  EXPECT_EQ(step.removal, kZorDone);
+  EXPECT_EQ(step.left, (std::vector<std::wstring>{kFolder, L"C:\\Program Files\\Acme"}));
+  EXPECT_EQ(ui.lines.back(), L"the program's step") << "taken after everything the removal does";
+}
+
 TEST_F(RunUninstallTest, AsksFirstWhenNotSilentAndNoChangesNothing) {
   auto installed = Snapshot(host);
   ui = RecordingUi();

@@ -17,7 +17,11 @@ int RunZorWizard(const ZorRunRequest& request, ZorRunUi& log) {
   CWizardFrame frame(session, request, log);
   session.SetLog([&frame](const std::wstring& line) { frame.Log(line); });
   std::wstring productKey;
-  if (!request.switches.uninstall) {
+  if (request.switches.uninstall) {
+    // No package: the product and the words its pages speak are those the
+    // installation left beside the uninstaller.
+    session.OpenUninstaller(request);
+  } else {
     std::wstring problem;
     if (!session.Open(request, &problem)) {
       log.Log(problem);

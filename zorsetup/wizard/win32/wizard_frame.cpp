@@ -4,8 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 
-#include "platform/absolute_path.h"
-#include "zorsetup/run/log_file.h"
 #include "zorsetup/wizard/win32/single_wizard.h"
 #include "zorsetup/wizard/win32/wizard_ids.h"
 #include "zorsetup/wizard/win32/wizard_message_box.h"
@@ -99,25 +97,9 @@ class CWizardFrame::RunReporter : public ZorRunUi {
 };
 
 CWizardFrame::CWizardFrame(WizardSession& session, const ZorRunRequest& request, ZorRunUi& log)
-    : CDialog(IDD_ZW_FRAME), m_session(session), m_request(request), m_log(log) {
-  if (!Uninstalling()) return;
-  // The session reads no package here; the product's own words come from
-  // the log the installation left beside the uninstaller.
-  UninstallLog installed;
-  std::wstring problem;
-  if (LoadUninstallLog(WithSeparator(FolderOf(request.enginePath)) + kUninstallLogName, &installed, &problem))
-    m_productWords = {{L"[ProductName]", installed.product},
-                      {L"[ProductVersion]", installed.version},
-                      {L"[InstalledVersion]", installed.version},
-                      {L"[Company]", installed.company}};
-}
+    : CDialog(IDD_ZW_FRAME), m_session(session), m_request(request), m_log(log) {}
 
-std::wstring CWizardFrame::Text(WizardText id, const WizardTextArgs& args) const {
-  if (m_productWords.empty()) return m_session.Text(id, args);
-  WizardTextArgs all = m_productWords;
-  all.insert(all.end(), args.begin(), args.end());
-  return m_session.Text(id, all);
-}
+std::wstring CWizardFrame::Text(WizardText id, const WizardTextArgs& args) const { return m_session.Text(id, args); }
 
 CWizardFrame::~CWizardFrame() {
   if (m_worker.joinable()) m_worker.join();

@@ -42,9 +42,7 @@ class CWizardFrame : public CDialog {
   int Show(const std::wstring& productKey);
 
   WizardSession& Session() { return m_session; }
-  // Text `id` of the session, with `args`; for the uninstaller, which has
-  // no package, the installed product's name, version and company from its
-  // uninstall log.
+  // Text `id` of the session, with `args`.
   std::wstring Text(WizardText id, const WizardTextArgs& args = {}) const;
   const ZorRunRequest& Request() const { return m_request; }
   const WizardPictures& Pictures() const { return m_pictures; }
@@ -101,7 +99,6 @@ class CWizardFrame : public CDialog {
   ZorRunRequest m_request;
   ZorRunUi& m_log;
   std::mutex m_logMutex;
-  WizardTextArgs m_productWords;
 
   std::vector<WizardPage> m_pages;
   size_t m_index = 0;

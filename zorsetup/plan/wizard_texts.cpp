@@ -1,4 +1,4 @@
-#include "zorsetup/wizard/wizard_texts.h"
+#include "zorsetup/plan/wizard_texts.h"
 
 #include <algorithm>
 
@@ -129,6 +129,19 @@ const wchar_t* BuiltInWizardText(WizardText id) {
   auto it = std::lower_bound(table.begin(), table.end(), id,
                              [](const WizardTextEntry& e, WizardText wanted) { return e.id < wanted; });
   return it != table.end() && it->id == id ? it->english : L"";
+}
+
+const std::vector<WizardText>& UninstallerTexts() {
+  using T = WizardText;
+  static const std::vector<WizardText> texts = {
+      // The frame and its message boxes (Back shows, locked, while the run works).
+      T::kTitle, T::kBack, T::kNext, T::kCancel, T::kFinish, T::kClose, T::kYes, T::kNo, T::kOk, T::kDecimalSeparator,
+      // The question, the progress and every outcome of a removal.
+      T::kMaintenanceRemoveHeading, T::kMaintenanceRemoveQuestion, T::kProgressHeadingRemove, T::kProgressBody,
+      T::kProgressBytes, T::kProgressCancelQuestion, T::kProgressRollingBack, T::kFinishRemovedHeading,
+      T::kFinishRemovedBody, T::kFinishCancelledHeading, T::kFinishCancelledBody, T::kFinishFailedHeading,
+      T::kFinishFailedBody, T::kRestartHeading, T::kRestartBody, T::kRestartNow, T::kRestartLater};
+  return texts;
 }
 
 }  // namespace zor

@@ -4,10 +4,12 @@
 // the table lacks shows the built-in text. The numbers are grouped by page
 // (a hundred each) and are part of every project that uses them: never
 // renumber one, only add. docs/zorsetup-wizard.md lists them all.
+//
+// They stand below the wizard because an installation, silent or not,
+// keeps the texts its uninstaller's pages show in the language it was
+// installed in: the uninstaller carries no package to read them from.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zor {
@@ -135,8 +137,10 @@ const std::vector<WizardTextEntry>& WizardTextTable();
 // The built-in English text of `id`; empty for a number that is no text.
 const wchar_t* BuiltInWizardText(WizardText id);
 
-// Bytes as the pages show sizes, in tenths rounded up: "0.3 KB", "12.5 MB",
-// "3.0 GB" (with "," for a language that writes "12,5 MB").
-std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator);
+// The texts the uninstaller's own pages and message boxes show: the
+// frame, its question, the progress, every finish page of a removal and
+// the restart page. An installation keeps the chosen language's entries of
+// these, and only these, beside the uninstall log.
+const std::vector<WizardText>& UninstallerTexts();
 
 }  // namespace zor
