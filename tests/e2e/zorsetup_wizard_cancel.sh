@@ -38,13 +38,7 @@ before=$(full_snapshot)
 # To the progress page: language, splash, introduction, information,
 # licence (accepted), registration, folder.
 to_progress() {
-  page "the language page" 1200 1100
-  keys "Enter on the language page" enter
-  page "the introduction" 1200 1200
-  keys "Enter" enter
-  page "the information page" 1100 1300
-  keys "Enter" enter
-  page "the licence page" 1100 1400
+  to_licence
   keys "Alt+A, Enter" alt+a enter
   page "the registration page" 1100 1500
   keys "a name, Enter" z enter

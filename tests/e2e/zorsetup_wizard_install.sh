@@ -20,13 +20,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
-case $1 in
-  en) lang_arg=1033 ;;
-  de) lang_arg=1031 ;;
-  ja) lang_arg=1041 notely_japanese=1 ;;
-  *) echo "usage: $0 <en|de|ja> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>" >&2; exit 2 ;;
-esac
-code=$1
+wizard_language "${1:-}" ||
+  { echo "usage: $0 <en|de|ja> <ZorSetup.exe> <zorpack> <lumaglimpse_testkit.exe>" >&2; exit 2; }
 shift
 wizard_start_test "zorsetup_wizard_install_$code" "$@"
 

@@ -34,6 +34,31 @@ wizard_start_test() {
   wizard_lang 1033
 }
 
+# wizard_language CODE: the language a test of en, de or ja runs in: $code,
+# $lang_arg (its id) and, for ja, the copy of Notely whose second language
+# is Japanese. Fails on any other code.
+wizard_language() {
+  case $1 in
+    en) lang_arg=1033 ;;
+    de) lang_arg=1031 ;;
+    ja) lang_arg=1041 notely_japanese=1 ;;
+    *) return 1 ;;
+  esac
+  code=$1
+}
+
+# to_licence: from the start of a run to the licence page, in English:
+# the language page, the splash, the introduction and the information page.
+to_licence() {
+  page "the language page" 1200 1100
+  keys "Enter on the language page" enter
+  page "the introduction" 1200 1200
+  keys "Enter" enter
+  page "the information page" 1100 1300
+  keys "Enter" enter
+  page "the licence page" 1100 1400
+}
+
 # notely VERSION [FOLDER [STEP-JSON]]: builds Notely VERSION as
 # $products/notely-VERSION.exe and prints its path; the files of FOLDER (if
 # not "") join its common files, and STEP-JSON (a step) stands after the

@@ -55,13 +55,7 @@ PY
 pkg=$(notely 2.0)
 before=$(full_snapshot)
 wizard_run "$pkg"
-page "the language page" 1200 1100
-keys "Enter on the language page" enter
-page "the introduction" 1200 1200
-keys "Enter" enter
-page "the information page" 1100 1300
-keys "Enter" enter
-page "the licence page" 1100 1400
+to_licence
 expect "Print is there and Next is locked" \
   wait "$short" "$W" 1205 "text=$(text 1008)" + wait "$short" "$W" 1 disabled
 keys "Alt+P prints" alt+p
