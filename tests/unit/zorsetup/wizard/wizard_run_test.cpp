@@ -12,6 +12,14 @@ class WizardRunTest : public ::testing::Test, public WizardBench {
     return Text(kHkeyLocalMachine, L"Software\\Acme\\Notely", name);
   }
   std::wstring InNotely(const std::wstring& name) { return std::wstring(kNotelyFolder) + L"\\" + name; }
+  // Notely installed through a wizard session of its own, as before a
+  // maintenance run.
+  void InstallNotely() {
+    WizardSession install;
+    Open(install);
+    RecordingUi run;
+    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
+  }
 };
 
 TEST_F(WizardRunTest, InstallsWithTheChosenLanguageFolderAndRegistration) {
@@ -64,12 +72,7 @@ TEST_F(WizardRunTest, CancelDuringTheRunRollsBackToTheSnapshot) {
 TEST_F(WizardRunTest, RemoveThroughMaintenanceLeavesTheMachineAsBefore) {
   BuildNotely();
   auto before = Snapshot(host);
-  {
-    WizardSession install;
-    Open(install);
-    RecordingUi run;
-    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
-  }
+  ASSERT_NO_FATAL_FAILURE(InstallNotely());
   WizardSession session;
   Open(session);
   ASSERT_TRUE(session.Maintenance());
@@ -90,12 +93,7 @@ TEST_F(WizardRunTest, RemoveThroughMaintenanceLeavesTheMachineAsBefore) {
 // at restart only once it is empty. The run then needs that restart.
 TEST_F(WizardRunTest, RemoveWithTheUninstallerHeldFinishesAtTheRestart) {
   BuildNotely();
-  {
-    WizardSession install;
-    Open(install);
-    RecordingUi run;
-    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
-  }
+  ASSERT_NO_FATAL_FAILURE(InstallNotely());
   const std::wstring uninstaller = InNotely(L"Uninstall.exe");
   std::unique_ptr<File> held = host.OpenFile(uninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
   ASSERT_TRUE(held);
@@ -114,12 +112,7 @@ TEST_F(WizardRunTest, RemoveWithTheUninstallerHeldFinishesAtTheRestart) {
 
 TEST_F(WizardRunTest, RemoveWithAFileInUseNeedsARestart) {
   BuildNotely();
-  {
-    WizardSession install;
-    Open(install);
-    RecordingUi run;
-    ASSERT_EQ(install.Run(run), kZorDone) << run.Text();
-  }
+  ASSERT_NO_FATAL_FAILURE(InstallNotely());
   std::unique_ptr<File> running =
       host.OpenFile(InNotely(L"Notely.exe"), FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
   ASSERT_TRUE(running);
