@@ -4,6 +4,7 @@
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
+#include "zorsetup/journal/registry_key_removal.h"
 
 namespace zor {
 
@@ -185,7 +186,7 @@ bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
       error);
 }
 
-bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
+bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std::wstring& asideIn) {
   FileSystem& files = Sys().files();
   if (!files.FileExists(path)) return Fail(error, kErrFileNotFound);
   size_t mark = changes_.size();
@@ -194,7 +195,8 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
   removed.path = path;
   removed.replaced = true;
   long e = kErrSuccess;
-  std::unique_ptr<File> aside = CreateUniqueFile(FolderOf(path), kKeptPrefix, &removed.keptAside, &e);
+  std::unique_ptr<File> aside = CreateUniqueFile(asideIn.empty() ? FolderOf(path) : WithSeparator(asideIn),
+                                                 kKeptPrefix, &removed.keptAside, &e);
   if (!aside) return Fail(error, e);
   aside.reset();
   changes_.push_back(removed);
@@ -203,6 +205,21 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
     return Fail(error, e);
   }
   changes_.back().movedAside = true;
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::RemoveEmptyFolder(const std::wstring& path, long* error) {
+  FileSystem& files = Sys().files();
+  if (!files.DirectoryExists(path)) return Fail(error, kErrPathNotFound);
+  JournalChange removed;
+  removed.kind = JournalChange::Kind::kFolderRemoved;
+  removed.path = path;
+  changes_.push_back(removed);
+  if (!files.RemoveFolder(path)) {
+    changes_.pop_back();
+    return Fail(error, files.DirectoryExists(path) ? kErrDirNotEmpty : kErrAccessDenied);
+  }
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -289,6 +306,12 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       else if (sysFiles.DirectoryExists(c.path))
         say(L"kept the folder " + c.path + L": it holds files the installation did not put there");
       break;
+    case JournalChange::Kind::kFolderRemoved:
+      if (sysFiles.CreateDirectory(c.path, &e) || sysFiles.DirectoryExists(c.path))
+        say(L"restored the folder " + c.path);
+      else
+        say(L"could not restore the folder " + c.path + L": " + Reason(e));
+      break;
     case JournalChange::Kind::kFilePlaced:
     case JournalChange::Kind::kFileRemoved: {
       bool placedHere = c.kind == JournalChange::Kind::kFilePlaced && c.placed;
@@ -312,11 +335,7 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       break;
     }
     case JournalChange::Kind::kRegistryKeyCreated:
-      e = sysRegistry.RegDeleteKey(c.root, c.key);
-      if (e == kErrSuccess)
-        say(L"removed the registry key " + RegistryName(c.root, c.key, L""));
-      else if (e != kErrFileNotFound)
-        say(L"could not remove the registry key " + RegistryName(c.root, c.key, L"") + L": " + Reason(e));
+      UndoKeyCreated(c, lines);
       break;
     case JournalChange::Kind::kRegistryValueSet:
     case JournalChange::Kind::kRegistryValueRemoved: {
@@ -336,6 +355,27 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       break;
     }
   }
+}
+
+// A key made while another program wrote into it stays with what it holds.
+void InstallJournal::UndoKeyCreated(const JournalChange& c, std::vector<std::wstring>* lines) {
+  KeyRemoval removal = RemoveKeyIfEmpty(c.root, c.key);
+  std::wstring key = RegistryName(c.root, c.key, L"");
+  std::wstring line;
+  switch (removal.outcome) {
+    case KeyRemoval::Outcome::kRemoved:
+      line = L"removed the registry key " + key;
+      break;
+    case KeyRemoval::Outcome::kGone:
+      return;
+    case KeyRemoval::Outcome::kKept:
+      line = L"kept the registry key " + key + L": " + removal.reason;
+      break;
+    case KeyRemoval::Outcome::kFailed:
+      line = L"could not remove the registry key " + key + L": " + removal.reason;
+      break;
+  }
+  if (lines) lines->push_back(line);
 }
 
 void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {

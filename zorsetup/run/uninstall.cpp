@@ -8,6 +8,7 @@
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
 #include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/registry_key_removal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/roll_back.h"
@@ -219,11 +220,11 @@ void Removal::RemoveFolders() {
 
 void Removal::RemoveKeys() {
   for (const UninstallRecord* r : keys_) {
-    long e = Sys().registry().RegDeleteKey(r->root, r->key);
-    if (e == kErrSuccess)
+    KeyRemoval removal = RemoveKeyIfEmpty(r->root, r->key);
+    if (removal.outcome == KeyRemoval::Outcome::kRemoved)
       ui_.Log(L"removed the registry key " + r->key);
-    else if (e != kErrFileNotFound)
-      ui_.Log(L"kept the registry key " + r->key + L": " + SystemErrorText(e));
+    else if (removal.outcome != KeyRemoval::Outcome::kGone)
+      ui_.Log(L"kept the registry key " + r->key + L": " + removal.reason);
   }
 }
 
