@@ -540,8 +540,8 @@ long Win32Registry::RegDeleteKey(uint32_t root, const std::wstring& path) {
 
 long Win32Registry::RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) {
   DWORD keys = 0, named = 0;
-  LONG r = ::RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &named, nullptr,
-                              nullptr, nullptr, nullptr);
+  LONG r = ::RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &named, nullptr, nullptr,
+                              nullptr, nullptr);
   if (r != ERROR_SUCCESS) return r;
   if (subKeys) *subKeys = keys;
   if (values) *values = named;

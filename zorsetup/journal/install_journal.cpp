@@ -195,8 +195,8 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std
   removed.path = path;
   removed.replaced = true;
   long e = kErrSuccess;
-  std::unique_ptr<File> aside = CreateUniqueFile(asideIn.empty() ? FolderOf(path) : WithSeparator(asideIn),
-                                                 kKeptPrefix, &removed.keptAside, &e);
+  std::unique_ptr<File> aside =
+      CreateUniqueFile(asideIn.empty() ? FolderOf(path) : WithSeparator(asideIn), kKeptPrefix, &removed.keptAside, &e);
   if (!aside) return Fail(error, e);
   aside.reset();
   changes_.push_back(removed);

@@ -35,8 +35,8 @@ KeyRemoval RemoveKeyIfEmpty(uint32_t root, const std::wstring& key) {
   }
   if (subKeys || values) {
     result.outcome = KeyRemoval::Outcome::kKept;
-    result.reason = L"it holds " + Counted(values, L"value", L"values") + L" and " +
-                    Counted(subKeys, L"key", L"keys") + L" the product did not put there";
+    result.reason = L"it holds " + Counted(values, L"value", L"values") + L" and " + Counted(subKeys, L"key", L"keys") +
+                    L" the product did not put there";
     return result;
   }
   e = registry.RegDeleteKey(root, key);

@@ -6,8 +6,7 @@ namespace zor {
 
 int64_t DigestingFile::Write(const void* buffer, size_t size) {
   int64_t written = inner_.Write(buffer, size);
-  if (written > 0)
-    hash_.Update(buffer, static_cast<size_t>(written));
+  if (written > 0) hash_.Update(buffer, static_cast<size_t>(written));
   if (written != static_cast<int64_t>(size)) known_ = false;
   return written;
 }

@@ -336,10 +336,12 @@ std::wstring Installation::TargetOf(const std::wstring& target) {
 bool Installation::ClearForFolder(const std::wstring& folder) {
   const UninstallRecord* old = OldFile(folder);
   if (!old)
-    return Fail(L"could not create the folder " + Shown(folder) + L": a file the installed version did not put there "
+    return Fail(L"could not create the folder " + Shown(folder) +
+                L": a file the installed version did not put there "
                 L"has its name");
   if (ChangedSincePlaced(*old))
-    return Fail(L"could not create the folder " + Shown(folder) + L": the file of that name was changed since it was "
+    return Fail(L"could not create the folder " + Shown(folder) +
+                L": the file of that name was changed since it was "
                 L"installed; move it elsewhere and run the setup again");
   long e = kErrSuccess;
   if (!journal_.RemoveFile(folder, &e))
@@ -359,8 +361,8 @@ bool Installation::ClearForFile(const std::wstring& target) {
   for (const std::wstring& path : files) {
     if (!Sys().files().FileExists(path)) continue;
     if (ChangedSincePlaced(*OldFile(path)))
-      return Fail(L"could not put the file " + Shown(target) + L" in place of the folder of that name: " +
-                  Shown(path) + L" in it was changed since it was installed; move it elsewhere and run the setup "
+      return Fail(L"could not put the file " + Shown(target) + L" in place of the folder of that name: " + Shown(path) +
+                  L" in it was changed since it was installed; move it elsewhere and run the setup "
                   L"again");
     long e = kErrSuccess;
     // Their copies wait beside the folder, which must end empty.
@@ -379,8 +381,7 @@ bool Installation::ClearForFile(const std::wstring& target) {
     long e = kErrSuccess;
     if (!journal_.RemoveEmptyFolder(folder, &e))
       return Fail(L"could not put the file " + Shown(target) + L" in place of the folder of that name: " +
-                  Shown(folder) + L" holds what the installed version did not put there (" + SystemErrorText(e) +
-                  L")");
+                  Shown(folder) + L" holds what the installed version did not put there (" + SystemErrorText(e) + L")");
     ForgetOld(folder);
   }
   ui_.Log(L"took away the folder " + Shown(target) + L": the new version has a file there");
@@ -401,9 +402,10 @@ const UninstallRecord* Installation::OldFile(const std::wstring& path) const {
 // to remove again, nor a folder to carry over into the new log.
 void Installation::ForgetOld(const std::wstring& path) {
   const std::wstring key = NameKey(path);
-  oldRecords_.erase(std::remove_if(oldRecords_.begin(), oldRecords_.end(),
-                                   [&key](const UninstallRecord& r) { return !r.path.empty() && NameKey(r.path) == key; }),
-                    oldRecords_.end());
+  oldRecords_.erase(
+      std::remove_if(oldRecords_.begin(), oldRecords_.end(),
+                     [&key](const UninstallRecord& r) { return !r.path.empty() && NameKey(r.path) == key; }),
+      oldRecords_.end());
 }
 
 bool Installation::Registry() {
@@ -461,7 +463,8 @@ bool Installation::RemoveLeftovers() {
         // Put there by this run, beside a file the user changed.
         if (besides_.count(NameKey(r.path))) continue;
         if (ChangedSincePlaced(r)) {
-          ui_.Log(L"kept " + what + L", which was changed since it was installed; the new version no longer has it, "
+          ui_.Log(L"kept " + what +
+                  L", which was changed since it was installed; the new version no longer has it, "
                   L"so it is no longer the product's");
           Advance(1);
           continue;

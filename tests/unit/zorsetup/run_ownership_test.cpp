@@ -61,7 +61,8 @@ TEST(RunOwnership, AKeyTheProductMadeGoesOnlyWhenNothingElseIsInIt) {
     bool subKey;       // else a value
     const wchar_t* said;
   } cases[] = {
-      {"a value, at uninstall", true, false, L"kept the registry key Software\\Acme\\Sketch: it holds 1 value and 0 keys"},
+      {"a value, at uninstall", true, false,
+       L"kept the registry key Software\\Acme\\Sketch: it holds 1 value and 0 keys"},
       {"a key, at uninstall", true, true, L"kept the registry key Software\\Acme\\Sketch: it holds 0 values and 1 key"},
       {"a value, at rollback", false, false, L"kept the registry key HKLM\\Software\\Acme\\Sketch: it holds 1 value"},
       {"a key, at rollback", false, true, L"kept the registry key HKLM\\Software\\Acme\\Sketch: it holds 0 values"},
@@ -79,8 +80,8 @@ TEST(RunOwnership, AKeyTheProductMadeGoesOnlyWhenNothingElseIsInIt) {
     };
     std::string expected = c.atUninstall ? kLeftForTheProgram : "";
     expected += "+ " + ToUtf8(HklmKey(L"Software\\Acme")) + "\n" + "+ " + ToUtf8(HklmKey(ours)) + "\n";
-    expected += c.subKey ? "+ " + ToUtf8(HklmKey(ours + L"\\Plugins")) + "\n"
-                         : "+ " + ToUtf8(HklmKey(ours)) + " \"theirs\"\n";
+    expected +=
+        c.subKey ? "+ " + ToUtf8(HklmKey(ours + L"\\Plugins")) + "\n" : "+ " + ToUtf8(HklmKey(ours)) + " \"theirs\"\n";
     if (c.atUninstall) {
       ASSERT_EQ(m.Install(), kZorDone) << m.ui.Text();
       otherProgram();
@@ -128,10 +129,10 @@ TEST(RunOwnership, AFileTheUserChangedIsKeptByAnUpgradeOrRepair) {
     Release to;
     const wchar_t* file;
     bool edited;
-    bool oldLog;     // the installed version's log has no digests
-    bool keptAsIs;   // the user's content stays in place
-    bool beside;     // the new version goes to NAME.new
-    bool product;    // the new log lists the file, so uninstall removes it
+    bool oldLog;    // the installed version's log has no digests
+    bool keptAsIs;  // the user's content stays in place
+    bool beside;    // the new version goes to NAME.new
+    bool product;   // the new log lists the file, so uninstall removes it
   } cases[] = {
       {"a repair over an edited file", Release{L"1.0", true}, L"readme.txt", true, false, true, true, true},
       {"an upgrade over an edited file", Release{L"1.1", false}, L"readme.txt", true, false, true, true, true},
@@ -186,7 +187,7 @@ TEST(RunOwnership, AFileTheUserChangedIsKeptByAnUpgradeOrRepair) {
 std::unique_ptr<CInstallProject> WithManual(Machine& m, const Release& release, bool asFolder) {
   std::unique_ptr<CInstallProject> project = m.Project(release);
   CNode* manual = asFolder ? Node(FolderItem(L"manual"), {m.FileNode(L"index.html", release),
-                                                         Node(FolderItem(L"img"), {m.FileNode(L"logo.png", release)})})
+                                                          Node(FolderItem(L"img"), {m.FileNode(L"logo.png", release)})})
                            : m.FileNode(L"manual", release);
   project->AddFileGroup(GroupInInstallFolder(L"Manual", {manual}));
   return project;
@@ -200,8 +201,8 @@ TEST(RunOwnership, AFileMayBecomeAFolderAndAFolderAFile) {
   const struct {
     const char* name;
     bool folderBefore;
-    bool fails;          // a shortcut cannot be made: everything is undone
-    bool edited;         // the user changed the old file (or a file in the old folder)
+    bool fails;   // a shortcut cannot be made: everything is undone
+    bool edited;  // the user changed the old file (or a file in the old folder)
     const wchar_t* said;
   } cases[] = {
       {"a file becomes a folder", false, false, false, L"took away the file"},

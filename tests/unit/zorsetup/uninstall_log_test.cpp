@@ -80,13 +80,14 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
 TEST(UninstallLog, AVersionOneLogReadsWithoutDigests) {
   UninstallLog log;
   std::string problem;
-  ASSERT_TRUE(ReadUninstallLog("ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\nfolder\tC:\\A\n"
-                               "file\tC:\\A\\a.exe\nreplaced-file\tC:\\A\\b.dll\nlink\tC:\\A\\c.lnk\nend\t4\n",
-                               &log, &problem))
+  ASSERT_TRUE(
+      ReadUninstallLog("ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\nfolder\tC:\\A\n"
+                       "file\tC:\\A\\a.exe\nreplaced-file\tC:\\A\\b.dll\nlink\tC:\\A\\c.lnk\nend\t4\n",
+                       &log, &problem))
       << problem;
-  const std::vector<UninstallRecord> expected = {PathRecord(K::kFolder, L"C:\\A"), PathRecord(K::kFile, L"C:\\A\\a.exe"),
-                                                 PathRecord(K::kReplacedFile, L"C:\\A\\b.dll"),
-                                                 PathRecord(K::kLink, L"C:\\A\\c.lnk")};
+  const std::vector<UninstallRecord> expected = {
+      PathRecord(K::kFolder, L"C:\\A"), PathRecord(K::kFile, L"C:\\A\\a.exe"),
+      PathRecord(K::kReplacedFile, L"C:\\A\\b.dll"), PathRecord(K::kLink, L"C:\\A\\c.lnk")};
   ASSERT_EQ(log.records.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(log.records[i] == expected[i]) << i;
 }
@@ -115,7 +116,8 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + "file\tC:\\x\t" + digest.substr(1) + "\n", "line 3: the digest"},
       {head + "replaced-file\tC:\\x\t" + digest.substr(1) + "g\n", "line 3: the digest"},
       {head + "file\tC:\\x\t" + std::string(64, 'A') + "\n", "line 3: the digest"},
-      {"ZorSetup uninstall log 1\nproduct\tA\tB\tC\nfile\tC:\\x\t" + digest + "\n", "line 3: \"file\" takes 1 fields, not 2"},
+      {"ZorSetup uninstall log 1\nproduct\tA\tB\tC\nfile\tC:\\x\t" + digest + "\n",
+       "line 3: \"file\" takes 1 fields, not 2"},
       {head + "folder\tC:\\a\nkey\tHKEY_LOCAL_MACHINE\tSoftware\n", "line 4: unknown registry root"},
       {head + "value\tHKLM\tSoftware\n", "line 3: \"value\" takes 3 fields, not 2"},
       {head + "replaced-value\tHKLM\tSoftware\tA\t1x\t00\n", "line 3: the value type \"1x\" is no number"},
@@ -136,8 +138,8 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
   // Lines a Windows editor ended with CR LF read as well.
   UninstallLog log;
   std::string problem;
-  EXPECT_TRUE(ReadUninstallLog("ZorSetup uninstall log 2\r\nproduct\tA\tB\tC\r\nfile\tC:\\x\t-\r\nend\t1\r\n", &log,
-                               &problem))
+  EXPECT_TRUE(
+      ReadUninstallLog("ZorSetup uninstall log 2\r\nproduct\tA\tB\tC\r\nfile\tC:\\x\t-\r\nend\t1\r\n", &log, &problem))
       << problem;
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(ToUtf8(log.records[0].path), "C:\\x");
