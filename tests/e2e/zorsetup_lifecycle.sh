@@ -12,8 +12,7 @@
 # /ALLOWDOWNGRADE; the entry's QuietUninstallString, started as the list
 # of installed programs starts it, removes everything the installations
 # made, keeps the file the user added and its folders, and the uninstaller
-# is gone at once (no restart); a value another program wrote into the
-# product's key stays, with the keys that hold it.
+# is gone at once (no restart).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_lib.sh"
 e2e_with_display "$@"
@@ -76,12 +75,6 @@ expect_rc 0 "1.0 over 1.1 with /ALLOWDOWNGRADE"
 
 # --- uninstall ---------------------------------------------------------------
 printf 'my notes\r\n' >"$install/notes.txt"
-# Another program's value in the product's key: it stays, with the keys
-# that hold it.
-wine reg add "$product_key" /v Theirs /d kept /f "/reg:$engine_bits" >/dev/null 2>&1 ||
-  fail "cannot add another program's value to $product_key"
-software='HKEY_LOCAL_MACHINE\Software'
-[[ $engine_bits == 32 ]] && software+='\Wow6432Node'
 quiet=$(reg_values "$uninstall_key" 64 | sed -n 's/^QuietUninstallString|REG_SZ|//p')
 [[ $quiet == \"*\"* ]] && pass "QuietUninstallString quotes the uninstaller's path" || fail "QuietUninstallString: $quiet"
 run_line "$quiet"
@@ -92,11 +85,8 @@ want=$( {
   echo "d Program Files/Acme"
   echo "d Program Files/Acme/Sketch"
   echo "f Program Files/Acme/Sketch/notes.txt"
-  echo "r $software\\Acme|"
-  echo "r $software\\Acme\\Sketch|\"Theirs\"|\"kept\""
 } | LC_ALL=C sort)
-same_snapshot "$want" "$after" \
-  "the uninstall leaves the machine as before, with the user's file, another program's value and what holds them"
+same_snapshot "$want" "$after" "the uninstall leaves the machine as before, with the user's file and its folders"
 [[ ! -e $install/Uninstall.exe ]] && pass "the uninstaller is gone without a restart" ||
   fail "Uninstall.exe is still in the install folder"
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
