@@ -337,12 +337,11 @@ bool Installation::ClearForFolder(const std::wstring& folder) {
   const UninstallRecord* old = OldFile(folder);
   if (!old)
     return Fail(L"could not create the folder " + Shown(folder) +
-                L": a file the installed version did not put there "
-                L"has its name");
+                L": a file the installed version did not put there has its name");
   if (ChangedSincePlaced(*old))
     return Fail(L"could not create the folder " + Shown(folder) +
-                L": the file of that name was changed since it was "
-                L"installed; move it elsewhere and run the setup again");
+                L": the file of that name was changed since it was installed; move it elsewhere and run "
+                L"the setup again");
   long e = kErrSuccess;
   if (!journal_.RemoveFile(folder, &e))
     return Fail(L"could not take away the file " + Shown(folder) + L" to make a folder there: " + SystemErrorText(e));
