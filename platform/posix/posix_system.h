@@ -42,6 +42,7 @@ class PosixHeldFolders : public HeldFolders {
  public:
   long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
                        FolderChain* chain) override;
+  long RemoveEmptyFolder(const std::wstring& path) override;
 };
 
 class PosixKnownFolders : public KnownFolders {
