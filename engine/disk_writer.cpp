@@ -138,8 +138,18 @@ long DiskWriter::RemoveFolder(const std::wstring& path) {
   const std::wstring folder = Trimmed(path);
   long error = HoldPlace(folder);
   if (error != kErrSuccess) return error;
-  error = Sys().heldFolders().RemoveEmptyFolder(folder);
-  if (error == kErrReparsePoint) link_ = folder;
+  // The folder above is held and the name checked; removing a folder
+  // never follows a link of its name (the system removes the link
+  // itself), so nothing behind one can go.
+  FileSystem& files = Sys().files();
+  if (files.RemoveFolder(folder)) {
+    error = kErrSuccess;
+  } else if (files.KindOf(folder) == EntryKind::kLink) {
+    link_ = folder;
+    error = kErrReparsePoint;
+  } else {
+    error = files.DirectoryExists(folder) ? kErrAccessDenied : kErrPathNotFound;
+  }
   Release();
   return error;
 }

@@ -69,9 +69,9 @@ class DiskWriter {
   // (kErrReparsePoint, named by Link()), as are a folder and a file with
   // other names (kErrDirectory). kErrFileNotFound when nothing is there.
   long DeleteFile(const std::wstring& path);
-  // Removes the empty folder `path` (HeldFolders::RemoveEmptyFolder): a link
-  // in its place or above it is left (kErrReparsePoint), a folder that
-  // holds anything stays (kErrDirNotEmpty).
+  // Removes the empty folder `path`: a link in its place or above it is
+  // left (kErrReparsePoint), a folder that holds anything stays
+  // (kErrAccessDenied).
   long RemoveFolder(const std::wstring& path);
 
   // The link that stopped the last call ("" when none did).

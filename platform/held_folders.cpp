@@ -50,17 +50,4 @@ long HeldFolders::DeletePlainFiles(const std::wstring& /*folder*/, const std::ve
   return kErrInvalidFunction;
 }
 
-long HeldFolders::RemoveEmptyFolder(const std::wstring& path) {
-  FileSystem& files = Sys().files();
-  switch (files.KindOf(path)) {
-    case EntryKind::kFolder: break;
-    case EntryKind::kLink: return kErrReparsePoint;
-    case EntryKind::kNothing: return kErrPathNotFound;
-    default: return kErrDirectory;
-  }
-  if (files.RemoveFolder(path)) return kErrSuccess;
-  std::vector<DirEntry> inside;
-  return files.ListDirectory(path, &inside) && !inside.empty() ? kErrDirNotEmpty : kErrAccessDenied;
-}
-
 }  // namespace zor

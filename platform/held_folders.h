@@ -64,17 +64,6 @@ class HeldFolders {
   // error when one could not be opened or deleted. The default deletes
   // nothing (kErrInvalidFunction): a system that cannot tell keeps them.
   virtual long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names);
-  // Removes the empty folder `path` itself (the caller holds the folders
-  // above it): a symbolic link, junction or other reparse point of that name
-  // is neither followed nor removed (kErrReparsePoint), a file is refused
-  // (kErrDirectory), a folder that holds anything stays (kErrDirNotEmpty).
-  // An uninstaller removes folders it made, never a link someone put in
-  // their place, nor the folder such a link names. On Windows the name is
-  // checked and removed through one handle, so a folder swapped for a link
-  // in between is never taken. kErrSuccess when it is gone, the system's
-  // error otherwise. The default asks the file system's KindOf, then
-  // removes the folder by name.
-  virtual long RemoveEmptyFolder(const std::wstring& path);
 };
 
 }  // namespace zor

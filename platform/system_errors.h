@@ -16,7 +16,6 @@ enum SystemErrorCode : long {
   kErrLockViolation = 33,
   kErrWriteProtect = 19,
   kErrHandleDiskFull = 39,
-  kErrDirNotEmpty = 145,
   kErrDiskFull = 112,
   kErrInvalidName = 123,
   kErrAlreadyExists = 183,

@@ -336,20 +336,6 @@ long PosixHeldFolders::OpenFolderChain(const std::wstring& base, const std::vect
   return kErrSuccess;
 }
 
-long PosixHeldFolders::RemoveEmptyFolder(const std::wstring& path) {
-  const std::string native = NativePath(path);
-  struct stat st;
-  if (::lstat(native.c_str(), &st) != 0) return errno == ENOENT ? kErrPathNotFound : ErrnoToError(errno);
-  const EntryKind kind = KindOfMode(st.st_mode);
-  if (kind == EntryKind::kLink) return kErrReparsePoint;
-  if (kind != EntryKind::kFolder) return kErrDirectory;
-  // rmdir never follows a link put in the folder's place meanwhile: it
-  // refuses one (ENOTDIR).
-  if (::rmdir(native.c_str()) == 0) return kErrSuccess;
-  if (errno == ENOTEMPTY || errno == EEXIST) return kErrDirNotEmpty;
-  return errno == ENOTDIR ? kErrReparsePoint : ErrnoToError(errno);
-}
-
 std::wstring PosixPathNames::ShownPath(const std::wstring& path) {
   std::wstring shown = path;
   for (wchar_t& c : shown)

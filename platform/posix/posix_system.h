@@ -42,7 +42,6 @@ class PosixHeldFolders : public HeldFolders {
  public:
   long OpenFolderChain(const std::wstring& base, const std::vector<std::wstring>& names, bool create, int* failed,
                        FolderChain* chain) override;
-  long RemoveEmptyFolder(const std::wstring& path) override;
 };
 
 class PosixKnownFolders : public KnownFolders {

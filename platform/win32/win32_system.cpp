@@ -381,29 +381,6 @@ long Win32HeldFolders::OpenFolderChain(const std::wstring& base, const std::vect
 
 void Win32HeldFolders::ReleaseFolderChain(FolderChain chain) { delete reinterpret_cast<HeldChain*>(chain); }
 
-long Win32HeldFolders::RemoveEmptyFolder(const std::wstring& path) {
-  // The name itself, opened for deletion without following a link of that
-  // name; the handle's checks decide, and the folder goes through it.
-  HANDLE h = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD e = ::GetLastError();
-    DWORD a = Attributes(path);
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return kErrReparsePoint;
-    return e == ERROR_FILE_NOT_FOUND ? kErrPathNotFound : static_cast<long>(e);
-  }
-  long problem = FolderProblem(h, path);
-  if (problem == kErrSuccess) {
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    // The system refuses a folder that is not empty (ERROR_DIR_NOT_EMPTY).
-    if (!::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition))
-      problem = static_cast<long>(::GetLastError());
-  }
-  ::CloseHandle(h);
-  return problem;
-}
-
 bool Win32FileSystem::ListDirectory(const std::wstring& path, std::vector<DirEntry>* out) {
   out->clear();
   if (path.empty()) return false;

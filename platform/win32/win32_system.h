@@ -53,7 +53,6 @@ class Win32HeldFolders : public HeldFolders {
   void ReleaseHeldFolder(FolderHold hold) override;
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
   long DeletePlainFiles(const std::wstring& folder, const std::vector<std::wstring>& names) override;
-  long RemoveEmptyFolder(const std::wstring& path) override;
 };
 
 class Win32KnownFolders : public KnownFolders {

@@ -64,7 +64,6 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
     changes_.push_back(change);
     return true;
   });
-  link_ = writer.Link();
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
@@ -82,7 +81,6 @@ bool InstallJournal::Place(
   if (folder.empty() || FileNameOf(target).empty()) return Fail(error, kErrInvalidName);
   DiskWriter writer;
   long e = writer.HoldPlace(target);
-  link_ = writer.Link();
   if (e != kErrSuccess) return Fail(error, e);
   if (files.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
   size_t mark = changes_.size();
@@ -170,7 +168,6 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
   if (!files.FileExists(path)) return Fail(error, kErrFileNotFound);
   DiskWriter writer;
   long e = writer.HoldPlace(path);
-  link_ = writer.Link();
   if (e != kErrSuccess) return Fail(error, e);
   size_t mark = changes_.size();
   JournalChange removed;

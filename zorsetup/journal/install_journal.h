@@ -78,12 +78,6 @@ class InstallJournal {
   bool RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name,
                            long* error = nullptr);
 
-  // The symbolic link, junction or mount point that stopped the last file
-  // operation ("" when none did). No file operation writes, moves or
-  // removes anything through one below the system folder or drive it
-  // starts from (engine/disk_writer.h): it fails with kErrReparsePoint.
-  const std::wstring& LinkInTheWay() const { return link_; }
-
   // Every change made so far, in order.
   const std::vector<JournalChange>& Changes() const { return changes_; }
 
@@ -103,7 +97,6 @@ class InstallJournal {
   void Undo(const JournalChange& change, std::vector<std::wstring>* lines);
 
   std::vector<JournalChange> changes_;
-  std::wstring link_;
   bool finished_ = false;
 };
 

@@ -6,12 +6,14 @@
 
 #include <string>
 
-#include "zorsetup/journal/install_journal.h"
-
 namespace zor {
 
-// `error` as the journal's last file operation returned it.
-std::wstring ChangeReason(const InstallJournal& journal, long error);
+// `error` as a journal's file operation on `path` returned it. For a link
+// (kErrReparsePoint) the way to `path` is walked again to name it.
+std::wstring ChangeReason(const std::wstring& path, long error);
+
+// The link on the way to `path` or in its place; empty when there is none.
+std::wstring LinkOnTheWay(const std::wstring& path);
 
 // "<link> is a symbolic link, junction or mount point", the link as shown.
 std::wstring LinkText(const std::wstring& link);

@@ -135,7 +135,8 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
         return true;
       }
       if (e == kErrReparsePoint) {
-        LeaveAtLink(r.path, journal_.LinkInTheWay());
+        const std::wstring link = LinkOnTheWay(r.path);
+        LeaveAtLink(r.path, link.empty() ? r.path : link);
         return true;
       }
       failure_ = L"could not remove " + Shown(r.path) + L": " + SystemErrorText(e);

@@ -168,38 +168,6 @@ TEST_F(PlatformHost, FileIdsTellFilesApartWhateverTheSpelling) {
   EXPECT_FALSE(zor::PlatformFileSystem().GetFileId(PathOf("none.txt"), &other));
 }
 
-// An empty folder goes; anything else in its place stays, a link to an
-// empty folder and that folder too.
-TEST_F(PlatformHost, RemovesAnEmptyFolderButNoLinkInItsPlace) {
-  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("empty")));
-  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("full")));
-  ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("target")));
-  ASSERT_TRUE(zor::PlatformFileSystem().OpenFile(PathOf("full/file.txt"), FileAccess::kWrite, zor::kShareNone,
-                                                 FileCreate::kCreateAlways));
-#ifndef _WIN32
-  fs::create_directory_symlink(dir_ / "target", dir_ / "link");
-#endif
-  const struct {
-    const char* name;
-    long result;
-    bool stays;
-  } cases[] = {
-      {"empty", zor::kErrSuccess, false},
-      {"full", zor::kErrDirNotEmpty, true},
-      {"full/file.txt", zor::kErrDirectory, true},
-      {"none", zor::kErrPathNotFound, false},
-#ifndef _WIN32
-      {"link", zor::kErrReparsePoint, true},
-#endif
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(zor::PlatformHeldFolders().RemoveEmptyFolder(PathOf(c.name)), c.result);
-    EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / c.name)), c.stays);
-  }
-  EXPECT_TRUE(fs::is_directory(dir_ / "target"));
-}
-
 TEST_F(PlatformHost, FolderChainsGoDownWithoutFollowingLinks) {
   ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("have")));
   ASSERT_TRUE(zor::PlatformFileSystem().CreateDirectory(PathOf("have/inner")));

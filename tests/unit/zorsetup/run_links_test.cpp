@@ -63,14 +63,20 @@ TEST(RunLinks, NothingPassesThroughALinkBelowTheSystemFolder) {
       {"uninstall: a sub-folder", Stage::kUninstall, in(L"plugins"), true, {L"pen.dll", L"letter.txt"}, false},
       {"uninstall: the file itself", Stage::kUninstall, in(L"readme.txt"), false, {}, false},
       {"install: Program Files, which holds the install folder", Stage::kInstall, L"C:\\Program Files", true, {}, true},
-      {"uninstall: Program Files, which holds the install folder", Stage::kUninstall, L"C:\\Program Files", true, {},
+      {"uninstall: Program Files, which holds the install folder",
+       Stage::kUninstall,
+       L"C:\\Program Files",
+       true,
+       {},
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunBench b;  // a machine of its own
     b.Build(Release{});
-    if (c.stage != Stage::kInstall) ASSERT_EQ(b.Install(), kZorDone) << b.ui.Text();
+    if (c.stage != Stage::kInstall) {
+      ASSERT_EQ(b.Install(), kZorDone) << b.ui.Text();
+    }
     if (c.stage == Stage::kUpgrade) b.Build(Release{L"1.1", false});
     PlantLink(b.host, c.link, c.folder, c.files);
     const auto planted = Snapshot(b.host);
@@ -100,7 +106,9 @@ TEST(RunLinks, NothingPassesThroughALinkBelowTheSystemFolder) {
     EXPECT_FALSE(b.host.HasRegKey(kHkeyLocalMachine, RunBench::kEntry));
     EXPECT_FALSE(b.host.HasFile(std::wstring(RunBench::kPrograms) + L"\\Acme Sketch\\Sketch.lnk")) << b.ui.Text();
     for (const wchar_t* name : {L"sketch.exe", L"en.dll", L"plugins\\brush.dll", L"readme.txt"})
-      if (Below(planted, c.link).count(AsciiLower(in(name))) == 0) EXPECT_FALSE(b.host.HasFile(in(name))) << ToUtf8(name);
+      if (Below(planted, c.link).count(AsciiLower(in(name))) == 0) {
+        EXPECT_FALSE(b.host.HasFile(in(name))) << ToUtf8(name);
+      }
     ASSERT_EQ(b.ui.messages.size(), 1u);
     EXPECT_NE(b.ui.messages[0].find(L"The link " + c.link + L" and what it leads to are left"), std::wstring::npos)
         << b.ui.Text();
