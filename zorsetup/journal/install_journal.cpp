@@ -298,7 +298,8 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
         say(L"kept the folder " + c.path + L": it holds files the installation did not put there");
       break;
     case JournalChange::Kind::kFolderRemoved:
-      if ((e = writer.HoldFolder(c.path)) == kErrSuccess)
+      // Made again through the writer, which makes only what a hook admits.
+      if ((e = writer.HoldFolder(c.path, [](const std::wstring&) { return true; })) == kErrSuccess)
         say(L"restored the folder " + c.path);
       else if (e == kErrReparsePoint)
         leftAt(c.path);
