@@ -387,9 +387,9 @@ TEST_F(ZorpackPictures, APictureThatIsPackedDamagedOrNotPackedThroughEveryComman
         << out.str();
 
     // The pictures are no part of any group: the files come out alike.
-    host.DeleteFile(L"C:\\out\\App\\app.exe");
+    host.DeleteFile(L"C:\\out\\app.exe");
     EXPECT_EQ(Run({"extract", kPackage, "--dest", "C:\\out"}), 0) << err.str();
-    EXPECT_EQ(host.FileBytes(L"C:\\out\\App\\app.exe"), std::string(5000, 'a'));
+    EXPECT_TRUE(host.FileBytes(L"C:\\out\\app.exe") == std::string(5000, 'a'));
 
     ASSERT_EQ(Run({"plan", "--json", kPackage}), 0) << err.str() << out.str();
     zor::Json plan = zor::ParseDescription(out.str());
