@@ -12,6 +12,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/plan/wizard_texts.h"
+#include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
@@ -249,7 +250,7 @@ bool Installation::Folders() {
     if (!Go()) return false;
     long e = kErrSuccess;
     if (!journal_.CreateFolder(folder.path, &e))
-      return Fail(L"could not create the folder " + Shown(folder.path) + L": " + SystemErrorText(e));
+      return Fail(L"could not create the folder " + Shown(folder.path) + L": " + ChangeReason(folder.path, e));
     ui_.Log(L"folder " + Shown(folder.path));
     Advance(1);
   }
@@ -282,6 +283,8 @@ bool Installation::Files() {
         &e);
     if (!placed) {
       if (stopped) return cancelled_ = true, false;
+      if (e == kErrReparsePoint)
+        return Fail(L"could not write " + Shown(file.target) + L": " + ChangeReason(file.target, e));
       if (failure.fault == StreamFault::kNone && failure.error == kErrSuccess) failure.error = e;
       return Fail(ExpandFailureText(file.target, failure));
     }
@@ -323,7 +326,7 @@ bool Installation::Shortcuts() {
     }
     long e = kErrSuccess;
     if (!journal_.PlaceShortcut(link, &e))
-      return Fail(L"could not create the shortcut " + Shown(s.link) + L": " + SystemErrorText(e));
+      return Fail(L"could not create the shortcut " + Shown(s.link) + L": " + ChangeReason(s.link, e));
     ui_.Log(L"shortcut " + Shown(s.link) + L" -> " + s.target);
     Advance(1);
   }
@@ -362,7 +365,8 @@ bool Installation::RemoveLeftovers() {
         break;
     }
     if (!ok)
-      return Fail(L"could not take away " + what + L", which the new version no longer has: " + SystemErrorText(e));
+      return Fail(L"could not take away " + what + L", which the new version no longer has: " +
+                  ChangeReason(r.path, e));
     ui_.Log(L"took away what the new version no longer has: " + what);
     Advance(1);
   }
@@ -378,7 +382,8 @@ bool Installation::Uninstaller() {
   bool ok = journal_.PlaceFile(
       plan_.uninstall.uninstaller, [&](File& out, long* error) { return CopyEngine(engine, length, out, error); }, &e);
   if (!ok)
-    return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " +
+                ChangeReason(plan_.uninstall.uninstaller, e));
   ui_.Log(L"uninstaller " + Shown(plan_.uninstall.uninstaller));
   Advance(1);
   return true;
@@ -409,7 +414,8 @@ bool Installation::WriteWords() {
         if (entry && entry->GetId() == static_cast<int>(id)) words.texts.emplace(entry->GetId(), entry->GetText());
   long e = kErrSuccess;
   if (!PlaceText(WordsPath(), WriteUninstallerWords(words), &e))
-    return Fail(L"could not write the uninstaller's texts " + Shown(WordsPath()) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstaller's texts " + Shown(WordsPath()) + L": " +
+                ChangeReason(WordsPath(), e));
   ui_.Log(L"the uninstaller's texts (language " + ToWString(words.language) + L", " + ToWString(words.texts.size()) +
           L" of the project's) " + Shown(WordsPath()));
   Advance(1);
@@ -428,7 +434,7 @@ bool Installation::WriteLog() {
   log.records = NewLogRecords(plan_, kept, oldRecords_);
   long e = kErrSuccess;
   if (!PlaceText(LogPath(), WriteUninstallLog(log), &e))
-    return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + ChangeReason(LogPath(), e));
   ui_.Log(L"uninstall log " + Shown(LogPath()));
   Advance(1);
   return true;
