@@ -3,7 +3,8 @@
 // symbolic link, junction or mount point below the system folder it starts
 // from. An installation or upgrade that meets one fails and puts back what
 // it did; an uninstallation leaves the link and what it names, says so,
-// and removes the rest. A link at or above that system folder is the
+// and removes the rest (a file the user replaced by a link is the user's,
+// kept as any file changed since it was installed). A link at or above that system folder is the
 // machine's own arrangement and is followed.
 //
 // The test host models a link as a name in `reparsePoints`; what lies
@@ -84,6 +85,15 @@ TEST(RunLinks, NothingPassesThroughALinkBelowTheSystemFolder) {
     const int code = c.stage == Stage::kUninstall ? b.Uninstall() : b.Install();
     const auto after = Snapshot(b.host);
     EXPECT_TRUE(b.host.reparsePoints.count(TestHost::Normalize(c.link))) << "the link itself stays";
+    if (c.stage == Stage::kUpgrade && !c.folder) {
+      // A product file the user replaced (here by a link) is the user's
+      // now: the upgrade leaves it and puts the new version beside it.
+      EXPECT_EQ(code, kZorDone) << b.ui.Text();
+      EXPECT_EQ(Lines(Differences(Below(planted, c.link), Below(after, c.link))), "") << b.ui.Text();
+      EXPECT_TRUE(b.host.HasFile(c.link + L".new")) << b.ui.Text();
+      EXPECT_TRUE(b.ui.Said(L"kept " + c.link + L", which was changed since it was installed")) << b.ui.Text();
+      continue;
+    }
     if (c.followed) {
       EXPECT_EQ(code, kZorDone) << b.ui.Text();
       EXPECT_EQ(b.host.HasFile(in(L"sketch.exe")), c.stage == Stage::kInstall) << b.ui.Text();
