@@ -4,6 +4,7 @@
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
+#include "zorsetup/journal/folder_access.h"
 
 namespace zor {
 
@@ -85,7 +86,7 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
     change.path = folder;
     changes_.push_back(change);
     long e = kErrSuccess;
-    if (files.CreateDirectory(folder, &e)) continue;
+    if (CreateProductFolder(folder, &e)) continue;
     changes_.pop_back();
     // Someone else made it in the meantime: not ours to remove later.
     if (e == kErrAlreadyExists && files.DirectoryExists(folder)) continue;

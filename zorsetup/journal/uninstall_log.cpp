@@ -8,7 +8,8 @@ namespace zor {
 namespace {
 
 constexpr char kHeader[] = "ZorSetup uninstall log ";
-constexpr int kVersion = 1;
+constexpr char kPlace[] = "place";
+constexpr char kPlaceKey[] = "place-key";
 
 struct KindName {
   UninstallRecord::Kind kind;
@@ -64,6 +65,18 @@ bool BytesOf(std::string_view hex, std::vector<uint8_t>* out) {
   return true;
 }
 
+std::string RootName(uint32_t root) {
+  for (const Root& k : kRoots)
+    if (k.root == root) return k.name;
+  return "?";
+}
+
+bool RootOf(std::string_view name, uint32_t* root) {
+  for (const Root& k : kRoots)
+    if (name == k.name) return *root = k.root, true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>& changes) {
@@ -105,19 +118,19 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
 }
 
 std::string WriteUninstallLog(const UninstallLog& log) {
-  std::string out = kHeader + std::to_string(kVersion) + "\n";
+  std::string out = kHeader + std::to_string(kUninstallLogVersion) + "\n";
   out +=
       "product\t" + EscapeField(log.company) + "\t" + EscapeField(log.product) + "\t" + EscapeField(log.version) + "\n";
+  for (const std::wstring& folder : log.places.folders) out += std::string(kPlace) + "\t" + EscapeField(folder) + "\n";
+  for (const RegistryPlace& key : log.places.keys)
+    out += std::string(kPlaceKey) + "\t" + RootName(key.root) + "\t" + EscapeField(key.key) + "\n";
   for (const UninstallRecord& r : log.records) {
     const KindName& kind = NameOf(r.kind);
     out += kind.name;
     if (kind.fields == 1) {
       out += "\t" + EscapeField(r.path);
     } else {
-      std::string root = "?";
-      for (const Root& k : kRoots)
-        if (k.root == r.root) root = k.name;
-      out += "\t" + root + "\t" + EscapeField(r.key);
+      out += "\t" + RootName(r.root) + "\t" + EscapeField(r.key);
       if (kind.fields >= 3) out += "\t" + EscapeField(r.name);
       if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOf(r.data);
     }
@@ -148,10 +161,13 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     if (lineNumber == 1) {
       if (line.substr(0, sizeof(kHeader) - 1) != kHeader) return fail("this is no uninstall log");
       std::string_view version = line.substr(sizeof(kHeader) - 1);
-      if (version != std::to_string(kVersion))
-        return fail("the log is of version \"" + std::string(version) + "\"; this engine reads version " +
-                    std::to_string(kVersion));
-      continue;
+      // Version 1 is the same log without its places.
+      if (version == "1" || version == std::to_string(kUninstallLogVersion)) {
+        log->format = version == "1" ? 1 : kUninstallLogVersion;
+        continue;
+      }
+      return fail("the log is of version \"" + std::string(version) + "\"; this engine reads versions 1 to " +
+                  std::to_string(kUninstallLogVersion));
     }
     std::vector<std::string_view> fields = SplitFields(line);
     if (!sawProduct) {
@@ -169,6 +185,24 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
       sawEnd = true;
       continue;
     }
+    if (log->format >= 2 && (fields[0] == kPlace || fields[0] == kPlaceKey)) {
+      // Before the records: a place that came after some of them would
+      // bound records the writer did not know of when it named them.
+      if (!log->records.empty()) return fail("a place after the records");
+      if (fields[0] == kPlace) {
+        std::wstring folder;
+        if (fields.size() != 2 || !UnescapeField(fields[1], &folder) || folder.empty())
+          return fail("a place takes one path");
+        log->places.folders.push_back(std::move(folder));
+      } else {
+        RegistryPlace key;
+        if (fields.size() != 3 || !RootOf(fields[1], &key.root) || !UnescapeField(fields[2], &key.key) ||
+            key.key.empty())
+          return fail("a registry place takes a known root and a key");
+        log->places.keys.push_back(std::move(key));
+      }
+      continue;
+    }
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds)
       if (fields[0] == k.name) kind = &k;
@@ -182,13 +216,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     if (kind->fields == 1) {
       if (!UnescapeField(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
     } else {
-      bool known = false;
-      for (const Root& k : kRoots)
-        if (fields[1] == k.name) {
-          r.root = k.root;
-          known = true;
-        }
-      if (!known) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
+      if (!RootOf(fields[1], &r.root)) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
       if (!UnescapeField(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
       if (kind->fields >= 3 && !UnescapeField(fields[3], &r.name)) return fail("a damaged value name");
       if (kind->fields == 5) {

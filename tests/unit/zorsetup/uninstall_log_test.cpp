@@ -46,26 +46,34 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
       RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
   };
+  log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
+                {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
   EXPECT_EQ(ToUtf8(read.company), ToUtf8(log.company));
   EXPECT_EQ(ToUtf8(read.product), ToUtf8(log.product));
   EXPECT_EQ(read.version, log.version);
+  EXPECT_EQ(read.format, kUninstallLogVersion);
+  EXPECT_EQ(read.places.folders, log.places.folders);
+  EXPECT_TRUE(read.places.keys == log.places.keys);
   ASSERT_EQ(read.records.size(), log.records.size());
   for (size_t i = 0; i < log.records.size(); ++i) EXPECT_TRUE(read.records[i] == log.records[i]) << i;
 
   // The form itself, as people and later engines read it.
   UninstallLog small;
   small.product = L"Sketch";
+  small.places = {{L"C:\\A b"}, {{kHkeyCurrentUser, L"Software\\S"}}};
   small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe"),
                    RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
   EXPECT_EQ(WriteUninstallLog(small),
-            "ZorSetup uninstall log 1\n"
+            "ZorSetup uninstall log 2\n"
             "product\t\tSketch\t\n"
+            "place\tC:\\A b\n"
+            "place-key\tHKCU\tSoftware\\S\n"
             "file\tC:\\A b\\x.exe\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
             "end\t2\n");
@@ -74,13 +82,14 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
 TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
   const std::string head = "ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\n";
   const std::string file = "file\tC:\\x\n";
+  const std::string head2 = "ZorSetup uninstall log 2\nproduct\tAcme\tSketch\t1.0\n";
   const struct {
     std::string text;
     const char* problem;
   } cases[] = {
       {"", "line 0: the log is empty"},
       {"MZ\x90\n", "line 1: this is no uninstall log"},
-      {"ZorSetup uninstall log 2\n", "line 1: the log is of version \"2\"; this engine reads version 1"},
+      {"ZorSetup uninstall log 3\n", "line 1: the log is of version \"3\"; this engine reads versions 1 to 2"},
       {"ZorSetup uninstall log 1\n", "line 1: the log ends before its product line"},
       {"ZorSetup uninstall log 1\nfile\tC:\\x\n", "line 2: expected the product line"},
       {head + "file\tC:\\x", "line 3: the log ends in the middle of a line"},
@@ -97,6 +106,11 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + file, "line 3: the log ends without its end line"},
       {head + file + "end\t2\n", "line 4: the end line does not count the 1 records before it"},
       {head + file + "end\t1\n" + file, "line 5: a line after the end line"},
+      // Places came with version 2; a version 1 log holding one is damaged.
+      {head + "place\tC:\\x\n", "line 3: unknown record \"place\""},
+      {head2 + file + "place\tC:\\x\n", "line 4: a place after the records"},
+      {head2 + "place\tC:\\x\tC:\\y\n", "line 3: a place takes one path"},
+      {head2 + "place-key\tHKEY_CLASSES_ROOT\tx\n", "line 3: a registry place takes a known root and a key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
