@@ -239,8 +239,10 @@ void Installation::Advance(uint64_t amount) {
 }
 
 bool Installation::Carry() {
-  // Files weigh by their packed bytes, every other change by one.
-  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 4;
+  // Files weigh by their packed bytes, every other change by one (the five
+  // beyond the plan: the uninstaller, its words, the log, EstimatedSize and
+  // the log's digest).
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 5;
   for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();

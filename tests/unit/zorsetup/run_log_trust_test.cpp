@@ -93,6 +93,15 @@ TEST_F(RunLogTrustTest, ATamperedLogIsRefusedWithNothingChanged) {
   const std::optional<TestHost::RegValue> digest = host.GetRegValue(kHkeyLocalMachine, kEntry, L"ZorLogDigest");
   ASSERT_TRUE(digest);
   EXPECT_EQ(FromUtf16Le(digest->data.data(), digest->data.size() / 2), FromUtf8(Sha256Hex(log)) + L'\0');
+  // The places: the install folder, the shortcut's folder, the keys of the
+  // values and of the entry.
+  UninstallLog read;
+  std::string problem;
+  ASSERT_TRUE(ReadUninstallLog(log, &read, &problem)) << problem;
+  EXPECT_EQ(read.places.folders, (std::vector<std::wstring>{kFolder, std::wstring(kPrograms) + L"\\Acme Sketch"}));
+  EXPECT_TRUE(read.places.keys == (std::vector<RegistryPlace>{{kHkeyLocalMachine, L"Software\\Acme\\Sketch"},
+                                                              {kHkeyCurrentUser, L"Software\\Shared"},
+                                                              {kHkeyLocalMachine, kEntry}}));
   for (const Tamper& t : kTampered) {
     SCOPED_TRACE(t.what);
     AddRecord(t.record, t.seal);
