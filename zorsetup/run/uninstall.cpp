@@ -71,8 +71,9 @@ int Removal::Run() {
   log_ = std::move(checked.log);
   for (const std::wstring& note : checked.notes) ui_.Log(note);
   if (checked.notes.size() > 1)
-    keptNotes_.push_back(L"Some of what its uninstall log lists is left in place: nothing vouches that the log is "
-                         L"the one the installation wrote. The setup's log names each.");
+    keptNotes_.push_back(
+        L"Some of what its uninstall log lists is left in place: nothing vouches that the log is "
+        L"the one the installation wrote. The setup's log names each.");
   std::wstring product = log_.product + (log_.version.empty() ? L"" : L" " + log_.version);
   if (!request_.switches.silent && !request_.confirmed && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
     ui_.Log(L"not removed: the user said no");
