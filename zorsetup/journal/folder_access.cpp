@@ -18,10 +18,11 @@ bool InheritsItsList(const std::wstring& path) {
 
 }  // namespace
 
-bool CreateProductFolder(const std::wstring& path, long* error) {
-  FileSystem& files = Sys().files();
-  if (InheritsItsList(path)) return files.CreateDirectory(path, error);
-  return files.CreateDirectoryWithSddl(path, kProductFolderSddl, error);
+bool MakeWithOwnAccessList(const std::wstring& path) {
+  if (InheritsItsList(path)) return true;
+  long error = kErrSuccess;
+  // Made in the meantime by someone else: the walk finds it as it is.
+  return Sys().files().CreateDirectoryWithSddl(path, kProductFolderSddl, &error) || error == kErrAlreadyExists;
 }
 
 }  // namespace zor

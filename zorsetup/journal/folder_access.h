@@ -14,10 +14,11 @@ namespace zor {
 // down to everything in the folder, nothing taken from the folder above.
 constexpr wchar_t kProductFolderSddl[] = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
-// Creates the folder `path` for the installation: with kProductFolderSddl
-// unless it lies in Program Files, the Windows folder or the user's own
-// profile (whose lists are already right, or the user's own to keep).
-// `error` as FileSystem::CreateDirectory gives it.
-bool CreateProductFolder(const std::wstring& path, long* error);
+// Where the folder `path`, which is missing, needs its own list (it lies
+// outside Program Files, the Windows folder and the user's own profile,
+// whose lists are already right or the user's to keep), makes it with
+// kProductFolderSddl. True when it was made, or needs no list of its own
+// (the caller makes it); false when it could not be made.
+bool MakeWithOwnAccessList(const std::wstring& path);
 
 }  // namespace zor
