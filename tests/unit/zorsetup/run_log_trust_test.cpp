@@ -67,24 +67,24 @@ const struct Tamper {
   Seal seal;
   const wchar_t* said;  // in the refusal
 } kTampered[] = {
-    {"a .. path", "file\tC:\\Program Files\\Acme\\Sketch\\..\\..\\Other\\other.exe", Seal::kResealed,
+    {"a .. path", "file\tC:\\Program Files\\Acme\\Sketch\\..\\..\\Other\\other.exe\t-", Seal::kResealed,
      L"has the component \"..\""},
-    {"a system file", "file\tC:\\Windows\\system32\\zr-victim.dll", Seal::kResealed, L"file C:\\Windows\\system32"},
-    {"another product's file", "file\tC:\\Program Files\\Other\\other.exe", Seal::kResealed, L"other.exe"},
+    {"a system file", "file\tC:\\Windows\\system32\\zr-victim.dll\t-", Seal::kResealed, L"file C:\\Windows\\system32"},
+    {"another product's file", "file\tC:\\Program Files\\Other\\other.exe\t-", Seal::kResealed, L"other.exe"},
     {"another product's key", "key\tHKLM\tSoftware\\Other", Seal::kResealed, L"registry key HKLM\\Software\\Other"},
     {"a Run value written", "replaced-value\tHKLM\tSoftware\\Microsoft\\Windows\\CurrentVersion\\Run\tEvil\t1\t6100",
      Seal::kResealed, L"CurrentVersion\\Run \"Evil\""},
     {"a Run value removed", "value\tHKLM\tSoftware\\Microsoft\\Windows\\CurrentVersion\\Run\tOther", Seal::kResealed,
      L"CurrentVersion\\Run \"Other\""},
-    {"an alternate stream", "file\tC:\\Program Files\\Acme\\Sketch\\sketch.exe:x", Seal::kResealed, L"character :"},
-    {"a device", "file\tC:\\Program Files\\Acme\\Sketch\\aux.txt", Seal::kResealed, L"device name"},
-    {"the literal form", "file\t\\\\?\\C:\\Program Files\\Acme\\Sketch\\sketch.exe", Seal::kResealed, L"\"?\""},
-    {"a relative path", "file\tSketch\\sketch.exe", Seal::kResealed, L"is not a full path"},
-    {"a changed log under its old digest", "file\tC:\\Windows\\system32\\zr-victim.dll", Seal::kStale,
+    {"an alternate stream", "file\tC:\\Program Files\\Acme\\Sketch\\sketch.exe:x\t-", Seal::kResealed, L"character :"},
+    {"a device", "file\tC:\\Program Files\\Acme\\Sketch\\aux.txt\t-", Seal::kResealed, L"device name"},
+    {"the literal form", "file\t\\\\?\\C:\\Program Files\\Acme\\Sketch\\sketch.exe\t-", Seal::kResealed, L"\"?\""},
+    {"a relative path", "file\tSketch\\sketch.exe\t-", Seal::kResealed, L"is not a full path"},
+    {"a changed log under its old digest", "file\tC:\\Windows\\system32\\zr-victim.dll\t-", Seal::kStale,
      L"its digest differs"},
-    {"an edit inside the places under the old digest", "file\tC:\\Program Files\\Acme\\Sketch\\readme.txt",
+    {"an edit inside the places under the old digest", "file\tC:\\Program Files\\Acme\\Sketch\\readme.txt\t-",
      Seal::kStale, L"its digest differs"},
-    {"a .. path where no digest was kept", "file\tC:\\Program Files\\Acme\\Sketch\\..\\..\\Other\\other.exe",
+    {"a .. path where no digest was kept", "file\tC:\\Program Files\\Acme\\Sketch\\..\\..\\Other\\other.exe\t-",
      Seal::kRemoved, L"has the component \"..\""},
 };
 
@@ -152,6 +152,9 @@ TEST_F(RunLogTrustTest, ALogOfAnEarlierEngineIsFollowedOnlyInsideTheProductsOwnP
   for (size_t at = body.find('\n') + 1; at < body.size();) {
     size_t next = body.find('\n', at) + 1;
     std::string line = body.substr(at, next - at);
+    // Version 1 kept no digests of files.
+    if (line.rfind("file\t", 0) == 0 || line.rfind("replaced-file\t", 0) == 0)
+      line = line.substr(0, line.rfind('\t')) + "\n";
     if (line.rfind("place", 0) != 0 && line.find("ZorLogDigest") == std::string::npos) old += line;
     at = next;
   }
@@ -181,7 +184,7 @@ TEST_F(RunLogTrustTest, AnUpgradeDoesNotFollowATamperedOldLog) {
     SCOPED_TRACE(seal == Seal::kStale ? "stale digest" : "resealed");
     host.AddFile(In(L"Uninstall.log"), log);
     host.SetRegValue(kHkeyLocalMachine, kEntry, L"ZorLogDigest", digest->type, digest->data);
-    AddRecord("file\tC:\\Windows\\system32\\zr-victim.dll", seal);
+    AddRecord("file\tC:\\Windows\\system32\\zr-victim.dll\t-", seal);
     Build(Release{seal == Seal::kStale ? L"1.1" : L"1.2", false});
     ASSERT_EQ(Install(), kZorDone) << ui.Text();
     EXPECT_TRUE(ui.Said(L"is refused")) << ui.Text();
