@@ -169,12 +169,16 @@ check_installed() {
   local key
   for key in "$product_key" "$user_key" "$uninstall_key"; do
     want=$(grep "^r ${key//\\/\\\\}|" <<<"$plan" | sed 's/^r //' | LC_ALL=C sort)
-    got=$(key_lines "$key" | grep -v '|EstimatedSize|' | LC_ALL=C sort)
+    got=$(key_lines "$key" | grep -v -e '|EstimatedSize|' -e '|ZorLogDigest|' | LC_ALL=C sort)
     [[ $got == "$want" ]] && pass "$key holds the planned values" ||
       { fail "$key: got (-) / planned (+)"; diff <(echo "$got") <(echo "$want") >&2; }
   done
   key_lines "$uninstall_key" | grep -q '|EstimatedSize|REG_DWORD|0x' && pass "the uninstall entry has EstimatedSize" ||
     fail "the uninstall entry lacks EstimatedSize"
+  local digest
+  digest=$(key_lines "$uninstall_key" | sed -n 's/^.*|ZorLogDigest|REG_SZ|//p' | tr -d '\r')
+  [[ $digest == "$(sha256sum "$install/$uninstall_log_name" | cut -d' ' -f1)" ]] &&
+    pass "the uninstall entry keeps the digest of the uninstall log" || fail "the uninstall entry's ZorLogDigest: '$digest'"
   local changed
   changed=$( { added "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"
     removed "$(grep '^r ' <<<"$before")" "$(grep '^r ' <<<"$after")"; } |

@@ -5,6 +5,7 @@
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
+#include "zorsetup/journal/folder_access.h"
 #include "zorsetup/journal/registry_key_removal.h"
 
 namespace zor {
@@ -63,7 +64,9 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
     change.kind = JournalChange::Kind::kFolderCreated;
     change.path = folder;
     changes_.push_back(change);
-    return true;
+    // A folder that needs its own access list is made here, with it; the
+    // writer then walks into it as into any folder that exists.
+    return MakeWithOwnAccessList(folder);
   });
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);

@@ -8,9 +8,11 @@ namespace zor {
 namespace {
 
 constexpr char kHeader[] = "ZorSetup uninstall log ";
-// Version 2 added the files' digests; version 1 logs of installations made
+constexpr char kPlace[] = "place";
+constexpr char kPlaceKey[] = "place-key";
+// Version 2 added the files' digests and the places; version 1 logs of installations made
 // before still read, so those can be upgraded and removed.
-constexpr int kVersion = 2;
+constexpr int kVersion = kUninstallLogVersion;
 constexpr int kFirstVersionRead = 1;
 constexpr char kNoDigest[] = "-";
 constexpr size_t kDigestDigits = 64;
@@ -77,6 +79,18 @@ bool BytesOf(std::string_view hex, std::vector<uint8_t>* out) {
   return true;
 }
 
+std::string RootName(uint32_t root) {
+  for (const Root& k : kRoots)
+    if (k.root == root) return k.name;
+  return "?";
+}
+
+bool RootOf(std::string_view name, uint32_t* root) {
+  for (const Root& k : kRoots)
+    if (name == k.name) return *root = k.root, true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>& changes) {
@@ -119,9 +133,12 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
 }
 
 std::string WriteUninstallLog(const UninstallLog& log) {
-  std::string out = kHeader + std::to_string(kVersion) + "\n";
+  std::string out = kHeader + std::to_string(kUninstallLogVersion) + "\n";
   out +=
       "product\t" + EscapeField(log.company) + "\t" + EscapeField(log.product) + "\t" + EscapeField(log.version) + "\n";
+  for (const std::wstring& folder : log.places.folders) out += std::string(kPlace) + "\t" + EscapeField(folder) + "\n";
+  for (const RegistryPlace& key : log.places.keys)
+    out += std::string(kPlaceKey) + "\t" + RootName(key.root) + "\t" + EscapeField(key.key) + "\n";
   for (const UninstallRecord& r : log.records) {
     const KindName& kind = NameOf(r.kind);
     out += kind.name;
@@ -129,10 +146,7 @@ std::string WriteUninstallLog(const UninstallLog& log) {
       out += "\t" + EscapeField(r.path);
       if (kind.digest) out += "\t" + (IsDigest(r.digest) ? r.digest : std::string(kNoDigest));
     } else {
-      std::string root = "?";
-      for (const Root& k : kRoots)
-        if (k.root == r.root) root = k.name;
-      out += "\t" + root + "\t" + EscapeField(r.key);
+      out += "\t" + RootName(r.root) + "\t" + EscapeField(r.key);
       if (kind.fields >= 3) out += "\t" + EscapeField(r.name);
       if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOf(r.data);
     }
@@ -170,6 +184,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
       if (version == 0)
         return fail("the log is of version \"" + std::string(number) + "\"; this engine reads versions " +
                     std::to_string(kFirstVersionRead) + " to " + std::to_string(kVersion));
+      log->format = version;
       continue;
     }
     std::vector<std::string_view> fields = SplitFields(line);
@@ -186,6 +201,24 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
       if (fields.size() != 2 || fields[1] != std::to_string(log->records.size()))
         return fail("the end line does not count the " + std::to_string(log->records.size()) + " records before it");
       sawEnd = true;
+      continue;
+    }
+    if (version >= 2 && (fields[0] == kPlace || fields[0] == kPlaceKey)) {
+      // Before the records: a place that came after some of them would
+      // bound records the writer did not know of when it named them.
+      if (!log->records.empty()) return fail("a place after the records");
+      if (fields[0] == kPlace) {
+        std::wstring folder;
+        if (fields.size() != 2 || !UnescapeField(fields[1], &folder) || folder.empty())
+          return fail("a place takes one path");
+        log->places.folders.push_back(std::move(folder));
+      } else {
+        RegistryPlace key;
+        if (fields.size() != 3 || !RootOf(fields[1], &key.root) || !UnescapeField(fields[2], &key.key) ||
+            key.key.empty())
+          return fail("a registry place takes a known root and a key");
+        log->places.keys.push_back(std::move(key));
+      }
       continue;
     }
     const KindName* kind = nullptr;
@@ -207,13 +240,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
         if (fields[2] != kNoDigest) r.digest = std::string(fields[2]);
       }
     } else {
-      bool known = false;
-      for (const Root& k : kRoots)
-        if (fields[1] == k.name) {
-          r.root = k.root;
-          known = true;
-        }
-      if (!known) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
+      if (!RootOf(fields[1], &r.root)) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
       if (!UnescapeField(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
       if (kind->fields >= 3 && !UnescapeField(fields[3], &r.name)) return fail("a damaged value name");
       if (kind->fields == 5) {

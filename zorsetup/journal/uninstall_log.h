@@ -7,6 +7,8 @@
 //
 //   ZorSetup uninstall log 2
 //   product  <company>  <product>  <version>
+//   place    <path>                    a folder the installation puts things in
+//   place-key <root>  <key>            a registry key it writes values in
 //   folder   <path>                    a folder the installation made
 //   file     <path>  <digest>          a file it put where there was none
 //   replaced-file  <path>  <digest>    a file it put in place of another
@@ -26,6 +28,11 @@
 //
 // Fields are escaped as text_fields.h says, so every name Windows allows
 // comes back as it was.
+// The places bound what the records may reach: a record outside them is
+// none of the installation's, so the log was not written by it. Logs of
+// version 1 have no places and still read (an upgrade or a removal of an
+// installation made before them must work); their reader bounds them by
+// what it knows of the installation instead.
 // Records are in the order of the installation; undoing goes backwards.
 #pragma once
 
@@ -54,10 +61,26 @@ struct UninstallRecord {
   }
 };
 
+// The version WriteUninstallLog writes; ReadUninstallLog reads it and 1.
+constexpr int kUninstallLogVersion = 2;
+
+struct RegistryPlace {
+  uint32_t root = 0;
+  std::wstring key;
+  bool operator==(const RegistryPlace& o) const { return root == o.root && key == o.key; }
+};
+
+struct UninstallPlaces {
+  std::vector<std::wstring> folders;  // full paths
+  std::vector<RegistryPlace> keys;
+};
+
 struct UninstallLog {
+  int format = kUninstallLogVersion;  // as read; a log is always written at kUninstallLogVersion
   std::wstring company;
   std::wstring product;
   std::wstring version;
+  UninstallPlaces places;  // none in a log of version 1
   std::vector<UninstallRecord> records;
 };
 

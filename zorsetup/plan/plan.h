@@ -133,6 +133,10 @@ struct UninstallEntry {
   std::vector<PlannedRegistryValue> values;
 };
 
+// The uninstall entry's key below HKLM of the product `product` of
+// `company` (which may be empty).
+std::wstring UninstallEntryKey(const std::wstring& company, const std::wstring& product);
+
 struct InstallPlan {
   std::wstring productName, productVersion, company, webSite, telephone;
   bool engine64 = false;

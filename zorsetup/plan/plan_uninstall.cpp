@@ -42,16 +42,19 @@ std::wstring DisplayIcon(const InstallPlan& plan) {
 
 }  // namespace
 
+std::wstring UninstallEntryKey(const std::wstring& company, const std::wstring& product) {
+  return kUninstallKey + (company.empty() ? product : company + L" " + product);
+}
+
 void PlanUninstallEntry(PlanContext& c) {
   InstallPlan& plan = c.plan();
   UninstallEntry& entry = plan.uninstall;
-  std::wstring keyName = plan.company.empty() ? plan.productName : plan.company + L" " + plan.productName;
   if (plan.company.find(L'\\') != std::wstring::npos)
     c.Problem("product.company", "a company name with \"\\\" would make the uninstall entry a key below another");
   if (plan.productName.find(L'\\') != std::wstring::npos)
     c.Problem("product.name", "a product name with \"\\\" would make the uninstall entry a key below another");
   entry.root = kHkeyLocalMachine;
-  entry.key = kUninstallKey + keyName;
+  entry.key = UninstallEntryKey(plan.company, plan.productName);
   std::wstring quoted = L"\"" + entry.uninstaller + L"\"";
 
   entry.values.push_back(Text(entry, L"DisplayName", plan.productName));

@@ -18,6 +18,7 @@
 #include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/file_ownership.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/log_trust.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/run/roll_back.h"
@@ -137,6 +138,7 @@ class Installation {
   std::vector<UninstallRecord> keptInPlace_;
   std::set<std::wstring> besides_;
   uint64_t unpackedBytes_ = 0;
+  std::wstring logDigest_;  // of the log WriteLog wrote
   uint64_t done_ = 0, total_ = 0;
   bool cancelled_ = false;
   std::wstring failure_;
@@ -231,15 +233,18 @@ bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
 
 void Installation::ReadOldLog() {
   std::wstring path = WithSeparator(installed_->folder) + kUninstallLogName;
-  UninstallLog log;
+  CheckedLog old;
   std::wstring problem;
-  if (LoadUninstallLog(path, &log, &problem)) {
-    oldRecords_ = std::move(log.records);
+  LogCheck check = LoadCheckedLog(path, plan_.uninstall.key, installed_->folder, &old, &problem);
+  if (check == LogCheck::kUsable) {
+    for (const std::wstring& note : old.notes) ui_.Log(note);
+    oldRecords_ = std::move(old.log.records);
     return;
   }
   // Nothing is lost without it: the new version is installed whole; only
   // what the old one had and the new one lacks stays on the machine.
-  ui_.Log(L"the installed version's uninstall log " + Shown(path) + L" cannot be read (" + problem +
+  ui_.Log(L"the installed version's uninstall log " + Shown(path) +
+          (check == LogCheck::kUnreadable ? L" cannot be read (" : L" is refused (") + problem +
           L"): files it installed that this version no longer has are left in place");
 }
 
@@ -260,8 +265,10 @@ void Installation::Advance(uint64_t amount) {
 }
 
 bool Installation::Carry() {
-  // Files weigh by their packed bytes, every other change by one.
-  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 4;
+  // Files weigh by their packed bytes, every other change by one (the five
+  // beyond the plan: the uninstaller, its words, the log, EstimatedSize and
+  // the log's digest).
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 5;
   for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();
@@ -575,8 +582,11 @@ bool Installation::WriteLog() {
     auto digest = digests_.find(NameKey(r.path));
     if (!r.path.empty() && digest != digests_.end()) r.digest = digest->second;
   }
+  log.places = NewLogPlaces(plan_, log.records);
+  const std::string text = WriteUninstallLog(log);
+  logDigest_ = LogDigest(text);
   long e = kErrSuccess;
-  if (!PlaceText(LogPath(), WriteUninstallLog(log), &e))
+  if (!PlaceText(LogPath(), text, &e))
     return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + ChangeReason(LogPath(), e));
   ui_.Log(L"uninstall log " + Shown(LogPath()));
   Advance(1);
@@ -593,6 +603,15 @@ bool Installation::RegisterEntry() {
   // In kilobytes, as the list of installed programs shows it.
   size.data = DwordBytes(static_cast<uint32_t>(std::min<uint64_t>((unpackedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));
   values.push_back(size);
+  // Last, after the log it vouches for: see log_trust.h.
+  PlannedRegistryValue digest = size;
+  digest.name = kLogDigestName;
+  digest.type = kRegSz;
+  std::string digestBytes;
+  AppendUtf16Le(digestBytes, logDigest_);
+  digestBytes.append(2, '\0');
+  digest.data.assign(digestBytes.begin(), digestBytes.end());
+  values.push_back(digest);
   for (const PlannedRegistryValue& v : values) {
     if (!Go()) return false;
     long e = kErrSuccess;

@@ -38,11 +38,12 @@ bool ReadWhole(const std::wstring& path, int64_t limit, const wchar_t* what, std
 
 }  // namespace
 
-bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring* problem) {
+bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring* problem, std::string* bytes) {
   std::string text;
   if (!ReadWhole(path, kMaxLogBytes, L"an uninstall log", &text, problem)) return false;
   std::string why;
   if (!ReadUninstallLog(text, log, &why)) return *problem = FromUtf8(why), false;
+  if (bytes) *bytes = std::move(text);
   return true;
 }
 

@@ -18,7 +18,9 @@ constexpr wchar_t kUninstallLogName[] = L"Uninstall.log";
 constexpr wchar_t kUninstallerWordsName[] = L"Uninstall.lng";
 
 // False with what is wrong in `problem` (missing, unreadable, damaged).
-bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring* problem);
+// `bytes`, when given, receives what the log was read from: its digest is
+// taken of the very bytes that were read, never of a second reading.
+bool LoadUninstallLog(const std::wstring& path, UninstallLog* log, std::wstring* problem, std::string* bytes = nullptr);
 bool LoadUninstallerWords(const std::wstring& path, UninstallerWords* words, std::wstring* problem);
 
 }  // namespace zor

@@ -13,6 +13,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/log_trust.h"
 #include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/uninstaller_removal.h"
 
@@ -63,13 +64,24 @@ class Removal {
 int Removal::Run() {
   std::wstring logPath = FolderOf(self_) + kUninstallLogName;
   std::wstring problem;
-  if (!LoadUninstallLog(logPath, &log_, &problem)) {
-    std::wstring text = L"The uninstall log " + Shown(logPath) + L" cannot be read (" + problem +
-                        L"), so the uninstaller does not know what to remove. Nothing was removed.";
+  CheckedLog checked;
+  LogCheck check = LoadCheckedLog(logPath, L"", FolderOf(self_), &checked, &problem);
+  if (check != LogCheck::kUsable) {
+    std::wstring text = check == LogCheck::kUnreadable
+                            ? L"The uninstall log " + Shown(logPath) + L" cannot be read (" + problem +
+                                  L"), so the uninstaller does not know what to remove. Nothing was removed."
+                            : L"The uninstall log " + Shown(logPath) + L" is refused (" + problem +
+                                  L"), so the uninstaller does not follow it. Nothing was removed.";
     ui_.Log(text);
     ui_.Message(text);
     return kZorCouldNotStart;
   }
+  log_ = std::move(checked.log);
+  for (const std::wstring& note : checked.notes) ui_.Log(note);
+  if (checked.notes.size() > 1)
+    keptNotes_.push_back(
+        L"Some of what its uninstall log lists is left in place: nothing vouches that the log is "
+        L"the one the installation wrote. The setup's log names each.");
   std::wstring product = log_.product + (log_.version.empty() ? L"" : L" " + log_.version);
   if (!request_.switches.silent && !request_.confirmed && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
     ui_.Log(L"not removed: the user said no");

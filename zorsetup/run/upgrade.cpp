@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
 #include "platform/system.h"
+#include "zorsetup/journal/log_places.h"
 #include "zorsetup/run/log_file.h"
 
 namespace zor {
@@ -90,6 +91,8 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
   return path;
 }
 
+}  // namespace
+
 std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, const wchar_t* name) {
   uint32_t type = 0;
   std::vector<uint8_t> data;
@@ -99,8 +102,6 @@ std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, 
   size_t end = text.find(L'\0');
   return end == std::wstring::npos ? text : text.substr(0, end);
 }
-
-}  // namespace
 
 int CompareVersions(const std::wstring& a, const std::wstring& b) {
   std::vector<VersionPart> pa = PartsOf(a), pb = PartsOf(b);
@@ -147,6 +148,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
   for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
+  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kLogDigestName));
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
     if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
@@ -205,6 +207,7 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
   std::vector<std::wstring> names;
   for (const PlannedRegistryValue& v : plan.uninstall.values) names.push_back(v.name);
   names.push_back(kEstimatedSizeName);
+  names.push_back(kLogDigestName);
   for (const std::wstring& name : names) {
     UninstallRecord value = key;
     value.kind = K::kValue;
@@ -225,6 +228,26 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
     return (r.kind == K::kFile || r.kind == K::kReplacedFile) && FileIdentity(r.path) == words;
   });
   return records;
+}
+
+UninstallPlaces NewLogPlaces(const InstallPlan& plan, const std::vector<UninstallRecord>& records) {
+  UninstallPlaces places;
+  AddFolderPlace(&places, plan.installFolder);
+  for (const PlannedShortcut& s : plan.shortcuts) AddFolderPlace(&places, FolderOf(s.link));
+  for (const PlannedFile& f : plan.files)
+    if (!IsWithinFolder(plan.installFolder, f.target)) AddFolderPlace(&places, FolderOf(f.target));
+  for (const PlannedRegistryValue& v : plan.registry) AddKeyPlace(&places, v.root, v.key);
+  AddKeyPlace(&places, plan.uninstall.root, plan.uninstall.key);
+  for (const UninstallRecord& r : records) {
+    if (OutsidePlaces(r, places).empty()) continue;
+    if (r.kind == UninstallRecord::Kind::kFolder)
+      AddFolderPlace(&places, r.path);
+    else if (r.path.empty())
+      AddKeyPlace(&places, r.root, r.key);
+    else
+      AddFolderPlace(&places, FolderOf(r.path));
+  }
+  return places;
 }
 
 }  // namespace zor

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
 
@@ -16,6 +17,9 @@ namespace zor {
 // The uninstall entry's value the engine adds to the plan's once the files
 // are unpacked: their size in kilobytes.
 constexpr wchar_t kEstimatedSizeName[] = L"EstimatedSize";
+// And the one it adds once the log is written: the log's digest, a string
+// (log_trust.h).
+constexpr wchar_t kLogDigestName[] = L"ZorLogDigest";
 
 // Orders two versions: negative when `a` is older than `b`, 0 when they
 // are the same, positive when newer. Versions are dotted parts compared
@@ -25,6 +29,10 @@ constexpr wchar_t kEstimatedSizeName[] = L"EstimatedSize";
 // than one with ("2.0" after "2.0beta"), and texts are compared letter
 // case aside ("2.0beta" before "2.0rc"). Blanks around parts are ignored.
 int CompareVersions(const std::wstring& a, const std::wstring& b);
+
+// The text of the value `name` of the open `key` (up to its first zero),
+// if it is a string.
+std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, const wchar_t* name);
 
 struct InstalledProduct {
   std::wstring version;  // DisplayVersion
@@ -61,5 +69,12 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
 std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
                                            const std::vector<UninstallRecord>& old,
                                            const std::vector<UninstallRecord>& keptInPlace = {});
+
+// The places of the log an installation writes: the install folder, the
+// folders of its shortcuts and of the files the plan puts elsewhere, the
+// keys of its registry values and of its uninstall entry. A record taken
+// over from the installed version's log (which was checked against that
+// log's places as it was read) outside them adds the place it lies in.
+UninstallPlaces NewLogPlaces(const InstallPlan& plan, const std::vector<UninstallRecord>& records);
 
 }  // namespace zor

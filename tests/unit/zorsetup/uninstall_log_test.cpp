@@ -49,26 +49,34 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
       RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
   };
+  log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
+                {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 17);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
   EXPECT_EQ(ToUtf8(read.company), ToUtf8(log.company));
   EXPECT_EQ(ToUtf8(read.product), ToUtf8(log.product));
   EXPECT_EQ(read.version, log.version);
+  EXPECT_EQ(read.format, kUninstallLogVersion);
+  EXPECT_EQ(read.places.folders, log.places.folders);
+  EXPECT_TRUE(read.places.keys == log.places.keys);
   ASSERT_EQ(read.records.size(), log.records.size());
   for (size_t i = 0; i < log.records.size(); ++i) EXPECT_TRUE(read.records[i] == log.records[i]) << i;
 
   // The form itself, as people and later engines read it.
   UninstallLog small;
   small.product = L"Sketch";
+  small.places = {{L"C:\\A b"}, {{kHkeyCurrentUser, L"Software\\S"}}};
   small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe", Sha256Hex("abc")), PathRecord(K::kFile, L"C:\\A b\\y"),
                    RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
   EXPECT_EQ(WriteUninstallLog(small),
             "ZorSetup uninstall log 2\n"
             "product\t\tSketch\t\n"
+            "place\tC:\\A b\n"
+            "place-key\tHKCU\tSoftware\\S\n"
             "file\tC:\\A b\\x.exe\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
             "file\tC:\\A b\\y\t-\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
@@ -96,6 +104,7 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
   const std::string head = "ZorSetup uninstall log 2\nproduct\tAcme\tSketch\t1.0\n";
   const std::string file = "file\tC:\\x\t-\n";
   const std::string digest(64, 'a');
+  const std::string head1 = "ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\n";
   const struct {
     std::string text;
     const char* problem;
@@ -127,6 +136,11 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + file, "line 3: the log ends without its end line"},
       {head + file + "end\t2\n", "line 4: the end line does not count the 1 records before it"},
       {head + file + "end\t1\n" + file, "line 5: a line after the end line"},
+      // Places came with version 2; a version 1 log holding one is damaged.
+      {head1 + "place\tC:\\x\n", "line 3: unknown record \"place\""},
+      {head + file + "place\tC:\\x\n", "line 4: a place after the records"},
+      {head + "place\tC:\\x\tC:\\y\n", "line 3: a place takes one path"},
+      {head + "place-key\tHKEY_CLASSES_ROOT\tx\n", "line 3: a registry place takes a known root and a key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
