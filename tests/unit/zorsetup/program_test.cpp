@@ -225,6 +225,7 @@ TEST_F(UninstallerMoveTest, FinishedUninstallLeavesTheFolderAtOnce) {
     EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{aside[0], waiting})) << "the file, then its folder";
     host.DeleteFile(aside[0]);
     host.RemoveFolder(waiting);
+    host.deletesAtRestart.clear();
   }
 }
 
@@ -280,25 +281,27 @@ TEST_F(UninstallerMoveTest, UninstallerReplacedWhileItWaitsIsNotMovedBack) {
 TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlaceAndGoesAtRestart) {
   struct Case {
     const char* name;
-    bool heldOpen;      // the move is refused, as across volumes
-    bool noHeldFolder;  // no folder only administrators write can be made
+    bool noHeldFolder;  // no folder only administrators write can be made; else the move is refused
+
     const wchar_t* said;
   } cases[] = {
-      {"held open", true, false, L"cannot be moved"},
-      {"no waiting folder", false, true, L"no folder can be made"},
+      {"held open", false, L"cannot be moved"},
+      {"no waiting folder", true, L"no folder can be made"},
   };
   for (const Case& c : cases) {
     SetUp();
     ui.lines.clear();
     host.failHeldFolders = c.noHeldFolder;
-    std::unique_ptr<File> held;
-    if (c.heldOpen) held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
-    ASSERT_EQ(held != nullptr, c.heldOpen) << c.name;
+    // Held open, as the running program's file is: it cannot be deleted
+    // now, and (held by another program) not moved either.
+    auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+    ASSERT_TRUE(held) << c.name;
     EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded) << "done, but only after a restart";
     EXPECT_TRUE(g_seen.inFolder) << c.name;
     EXPECT_EQ(g_seen.packagePath, kUninstaller) << c.name;
     EXPECT_EQ(InTemp(), 0u) << "what was made for the move is left behind: " << c.name;
-    EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"})) << c.name;
+    EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"}))
+        << c.name;
     ASSERT_GE(ui.lines.size(), 2u);
     EXPECT_NE(ui.lines.front().find(c.said), std::wstring::npos) << ToUtf8(ui.lines.front());
     host.deletesAtRestart.clear();
