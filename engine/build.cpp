@@ -49,6 +49,12 @@ void CollectItems(CNode* node, CParallelCompressor& compressor) {
 
 }  // namespace
 
+bool PictureSourceAbsent(const CZipFileIndexObject& picture) {
+  const std::wstring& source = picture.GetSourcePath();
+  return !source.empty() && source.find(L'\0') == std::wstring::npos &&
+         Sys().files().KindOf(source, Links::kFollowed) == EntryKind::kNothing;
+}
+
 CMyBuild::CMyBuild() : m_pZip(std::make_unique<CMyZip>()), m_pLog(std::make_unique<CMyLogSystem>()) {}
 
 CMyBuild::~CMyBuild() {
@@ -215,7 +221,15 @@ int32_t CMyBuild::BuildFileGroups(File* output, ProgressCallback callback, void*
   for (CBitmapTable* table : m_pProject->GetBitmapTables())
     for (CIDBitmap* bitmap : table->GetEntries()) {
       if (!bitmap) continue;
-      int32_t r = BuildItem(output, &bitmap->GetPicture(), callback, userData);
+      CZipFileIndexObject& picture = bitmap->GetPicture();
+      if (PictureSourceAbsent(picture)) {
+        // No stream, not a stale one from an earlier build of this project.
+        picture.SetOffset(-1);
+        picture.SetPackedSize(0);
+        Log().WriteText(L"Picture %s is not on this machine; kept without a stream", picture.GetSourcePath());
+        continue;
+      }
+      int32_t r = BuildItem(output, &picture, callback, userData);
       if (r != kResultOk) {
         Log().WriteText(L"Error when build %s", table->GetName());
         return r;

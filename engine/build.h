@@ -36,6 +36,14 @@ class CParallelCompressor;
 // same index always gets the same name.
 std::wstring IndexEntryName(const std::string& index);
 
+// A bitmap table's picture that the builder keeps without a stream: it
+// names a source and nothing is there on this machine. Packages made
+// elsewhere, and their listings, name the pictures of the machine they were
+// made on (the "Default" folder beside a program); a setup shows its
+// built-in picture for such an entry. A source that is there but cannot be
+// packed (a folder, a device, an unreadable file) is no such picture.
+bool PictureSourceAbsent(const CZipFileIndexObject& picture);
+
 // What stopped the last build, for callers that tell a person: which file
 // and the system's error number. The codes alone say only which step.
 struct BuildFault {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "engine/disk_writer.h"
 #include "engine/expand_stream.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
@@ -372,21 +373,6 @@ std::wstring PlaceKey(const std::wstring& path) {
   return key;
 }
 
-// Holds the folders of a chain until it goes.
-class HeldChain {
- public:
-  HeldChain() = default;
-  ~HeldChain() {
-    if (m_chain) Sys().heldFolders().ReleaseFolderChain(m_chain);
-  }
-  HeldChain(const HeldChain&) = delete;
-  HeldChain& operator=(const HeldChain&) = delete;
-  HeldFolders::FolderChain* Out() { return &m_chain; }
-
- private:
-  HeldFolders::FolderChain m_chain = 0;
-};
-
 }  // namespace
 
 const CMyExtract::Written* CMyExtract::ClashAt(const std::wstring& key, const CZipFileIndexObject& item) const {
@@ -439,7 +425,6 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
   // The folders on the way, from the anchor down, opened without following
   // links. Called without a place of the walk's own, the folder given is
   // the anchor.
-  HeldFolders& held = Sys().heldFolders();
   const bool ownPlace = m_place && m_place->folderPath == folder;
   const std::wstring anchor = ownPlace ? m_place->anchor : folderPath;
   std::vector<std::wstring> names = ownPlace ? m_place->names : std::vector<std::wstring>();
@@ -448,15 +433,11 @@ int32_t CMyExtract::ExtractItem(File* package, CZipFileIndexObject* item, const 
     Trace(L"Create 4" + outcome.target);
     names.push_back(item->GetName());
   }
-  HeldChain chain;
-  int failed = -1;
-  long error = held.OpenFolderChain(anchor, names, isFolder, &failed, chain.Out());
+  DiskWriter writer;
+  long error = writer.HoldChain(anchor, names, isFolder);
   if (error != kErrSuccess) {
-    std::wstring reached = WithSeparator(anchor);
-    for (int i = 0; i <= failed && i < static_cast<int>(names.size()); ++i)
-      reached += names[static_cast<size_t>(i)] + (i < failed ? L"\\" : L"");
     if (error == kErrReparsePoint) {
-      outcome.link = failed < 0 ? anchor : reached;
+      outcome.link = writer.Link();
       return fail(ExtractResult::kLinkInTheWay);
     }
     outcome.error = error;

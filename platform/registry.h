@@ -54,6 +54,12 @@ class Registry {
   // below it is refused. An installation that is undone removes the keys
   // it created. The default removes nothing (kErrInvalidFunction).
   virtual long RegDeleteKey(uint32_t root, const std::wstring& path);
+  // RegQueryInfoKeyW: how many keys and values the open `key` holds right
+  // below it. RegDeleteKey takes a key's values with it, so whoever removes
+  // a key only it made asks first whether another program has put something
+  // in it since. The default knows nothing (kErrInvalidFunction), and a
+  // caller that cannot tell keeps the key.
+  virtual long RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values);
   // The view RegOpenKey, RegCreateKey and RegDeleteKey use from now on
   // (kShared32 until set). The generic engine writes the view of its own
   // bitness, as a product built for that bitness reads it. False when the

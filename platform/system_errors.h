@@ -21,7 +21,9 @@ enum SystemErrorCode : long {
   kErrAlreadyExists = 183,
   kErrFilenameTooLong = 206,
   kErrFileTooLarge = 223,
-  kErrDirectory = 267,  // not a folder of its own (a file, a link or junction)
+  kErrDirNotEmpty = 145,
+  kErrDirectory = 267,    // not a folder of its own (a file, a link or junction)
+  kErrKeyDeleted = 1018,  // an open registry key someone else has removed
   kErrIoDevice = 1117,
   // A symbolic link, junction or other reparse point met where a folder of
   // its own was to be, and not followed.

@@ -33,6 +33,19 @@ void DescribeFileNode(std::ostream& out, const CNode* node, int depth) {
   for (int i = 0; i < node->GetChildCount(); ++i) DescribeFileNode(out, node->GetChild(i), depth + 1);
 }
 
+// A picture entry names a file; a package carries its stream, or not (one
+// made elsewhere, or whose picture was not on the building machine): the
+// setup then shows its built-in picture.
+void DescribePicture(std::ostream& out, const CIDBitmap& bitmap) {
+  const CZipFileIndexObject& picture = bitmap.GetPicture();
+  out << "  picture " << bitmap.GetId();
+  if (!picture.GetSourcePath().empty()) out << "  " << U(picture.GetSourcePath());
+  if (picture.GetOffset() >= 0)
+    out << "  [offset " << picture.GetOffset() << ", packed " << picture.GetPackedSize() << "]\n";
+  else
+    out << (picture.GetSourcePath().empty() ? "  (no picture file)\n" : "  [not packed]\n");
+}
+
 void DescribeShortcutNode(std::ostream& out, const CNode* node, int depth) {
   if (!node) return;
   std::string indent(static_cast<size_t>(depth) * 2, ' ');
@@ -60,8 +73,11 @@ void DescribeProject(std::ostream& out, CInstallProject& project) {
   for (CStringTable* t : project.GetStringTables())
     out << "String table \"" << U(t->GetName()) << "\", language " << t->GetLanguage() << ", "
         << t->GetEntries().GetCount() << " entries\n";
-  for (CBitmapTable* t : project.GetBitmapTables())
+  for (CBitmapTable* t : project.GetBitmapTables()) {
     out << "Bitmap table \"" << U(t->GetName()) << "\", " << t->GetEntries().GetCount() << " entries\n";
+    for (const CIDBitmap* b : t->GetEntries())
+      if (b) DescribePicture(out, *b);
+  }
   for (CInstallCompent* c : project.GetComponents()) {
     out << "Component \"" << U(c->GetName()) << "\":";
     for (CStreamObject* s : c->GetSteps())

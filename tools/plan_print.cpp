@@ -1,6 +1,7 @@
 #include "tools/plan_print.h"
 
 #include "common/wstr.h"
+#include "tools/printable.h"
 #include "tools/project_json_detail.h"
 #include "zorsetup/plan/registry_key.h"
 
@@ -106,9 +107,17 @@ std::string SelectorText(const PlannedStep& s) {
   }
 }
 
+std::string PictureText(const PlannedPicture& p) {
+  std::string text = "  " + std::to_string(p.id) + " " + p.use + ": ";
+  if (p.fromPackage)
+    return text + "the package's, " + std::to_string(p.size) + " bytes (entry " + std::to_string(p.entryNumber) +
+           " of table " + std::to_string(p.tableNumber) + ")";
+  return text + "built-in: " + p.reason;
+}
+
 }  // namespace
 
-std::string PlanText(const PlanResult& result) {
+std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>* pictures) {
   const InstallPlan& p = result.plan;
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\n"; };
@@ -154,6 +163,11 @@ std::string PlanText(const PlanResult& result) {
     if (IsSelector(s.kind)) text += ": " + SelectorText(s);
     line(text);
   }
+  if (pictures) {
+    const std::wstring table = pictures->empty() ? std::wstring() : pictures->front().table;
+    line("Pictures of the wizard (" + (table.empty() ? std::string("no bitmap table") : "bitmap table \"" + Printable(table) + "\"") + "):");
+    for (const PlannedPicture& p : *pictures) line(PictureText(p));
+  }
   line("Uninstall entry: " + ToUtf8(RegistryRootName(p.uninstall.root) + L"\\" + p.uninstall.key));
   for (const PlannedRegistryValue& v : p.uninstall.values) line("  " + ToUtf8(v.name) + " = " + DataJson(v).dump());
   if (!p.installFolder.empty()) line("  EstimatedSize: written once the files are in place");
@@ -164,7 +178,7 @@ std::string PlanText(const PlanResult& result) {
   return out;
 }
 
-Json PlanJson(const PlanResult& result) {
+Json PlanJson(const PlanResult& result, const std::vector<PlannedPicture>* pictures) {
   const InstallPlan& p = result.plan;
   Json out = Json::object();
   out["product"] = {{"name", ToUtf8(p.productName)},
@@ -209,6 +223,21 @@ Json PlanJson(const PlanResult& result) {
   Json steps = Json::array();
   for (const PlannedStep& s : p.steps) steps.push_back(StepJson(s));
   out["steps"] = std::move(steps);
+  if (pictures) {
+    Json list = Json::array();
+    for (const PlannedPicture& p : *pictures) {
+      Json entry = {{"picture", p.id}, {"use", p.use}, {"shown", p.fromPackage ? "package" : "built-in"}};
+      if (!p.table.empty()) {
+        entry["bitmapTable"] = TextToJson(p.table);
+        entry["tableNumber"] = p.tableNumber;
+      }
+      if (p.entryNumber > 0) entry["entryNumber"] = p.entryNumber;
+      if (p.fromPackage) entry["size"] = p.size;
+      else entry["reason"] = p.reason;
+      list.push_back(std::move(entry));
+    }
+    out["pictures"] = std::move(list);
+  }
   Json values = Json::array();
   for (const PlannedRegistryValue& v : p.uninstall.values) values.push_back(RegistryJson(v, false));
   out["uninstall"] = {{"root", ToUtf8(RegistryRootName(p.uninstall.root))},

@@ -26,6 +26,13 @@ struct ProjectJsonOptions {
   bool buildOutputs = false;
 };
 
+// A bitmap table's picture by its place in the project, both from 0.
+struct PicturePlace {
+  size_t table = 0;
+  size_t entry = 0;
+  bool operator==(const PicturePlace& o) const { return table == o.table && entry == o.entry; }
+};
+
 // The project as a description. Throws std::logic_error only for a record of
 // a class the description has no form for, which the class registry makes
 // impossible for loaded projects.
@@ -45,13 +52,18 @@ std::string ProjectToJsonText(const CInstallProject& project, const ProjectJsonO
 // (full paths when the base is one), the folders a build packs from.
 // `warnings` (when given) receives one line per thing that is allowed but
 // surely not meant ("PATH: what"), such as an exclude pattern that can
-// never match.
+// never match. `requiredPictures` (when given) receives the pictures marked
+// "required": a build must pack them, where it keeps any other picture
+// whose source is absent without a stream. The mark is the build's and is
+// not stored in the project.
 void ProjectFromJson(const Json& description, const std::wstring& baseFolder, CInstallProject* out,
                      std::vector<std::wstring>* sourceFolders = nullptr, const DescriptionVariables& variables = {},
-                     std::vector<std::string>* warnings = nullptr);
+                     std::vector<std::string>* warnings = nullptr,
+                     std::vector<PicturePlace>* requiredPictures = nullptr);
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
                          std::vector<std::wstring>* sourceFolders = nullptr,
-                         const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr);
+                         const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr,
+                         std::vector<PicturePlace>* requiredPictures = nullptr);
 
 // Reads the description file at `path` through the current host, with paths
 // relative to the file's folder, which is taken as a full path first (a
@@ -60,6 +72,7 @@ void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, 
 // to a message that starts with the file's name.
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
                             std::vector<std::wstring>* sourceFolders = nullptr,
-                            const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr);
+                            const DescriptionVariables& variables = {}, std::vector<std::string>* warnings = nullptr,
+                            std::vector<PicturePlace>* requiredPictures = nullptr);
 
 }  // namespace zor

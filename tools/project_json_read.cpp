@@ -1,6 +1,7 @@
 // Description → project.
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "common/wstr.h"
 #include "engine/paths.h"
@@ -39,6 +40,10 @@ class Reader {
   Reader(std::wstring base, std::vector<std::wstring>* sourceFolders, std::vector<std::string>* warnings)
       : m_base(std::move(base)), m_sourceFolders(sourceFolders), m_warnings(warnings) {}
 
+  // The pictures marked "required", by their place in `project` (the one
+  // the reader filled).
+  std::vector<PicturePlace> RequiredPictures(const CInstallProject& project) const;
+
   // A building-machine path, relative to the description's folder.
   std::wstring Path(const JsonValue& value) const { return ResolvePath(m_base, value.String()); }
 
@@ -70,6 +75,9 @@ class Reader {
   std::wstring m_base;
   std::vector<std::wstring>* m_sourceFolders;  // not owned; may be null
   std::vector<std::string>* m_warnings;        // not owned; may be null
+  // Where the marked pictures were read into; kept apart from the records,
+  // which store no such mark.
+  mutable std::set<const CZipFileIndexObject*> m_required;
 };
 
 void CheckDepth(const JsonValue& at, int depth) {
@@ -157,6 +165,9 @@ void Reader::Fill(const JsonValue& value, M& target, int depth) const {
   } else if constexpr (std::is_same_v<M, CPreLang>) {
     target = LanguageFromJson(value);
   } else if constexpr (std::is_same_v<M, CZipFileIndexObject>) {
+    JsonObject o(value);
+    std::optional<JsonValue> required = o.Get("required");
+    if (required && required->Flag() != 0) m_required.insert(&target);
     target = *Picture(value);
   } else if constexpr (std::is_same_v<M, uint32_t>) {
     target = value.Uint32();
@@ -278,8 +289,25 @@ std::string KindOf(JsonObject& o, std::initializer_list<const char*> kinds, cons
   value.Fail(std::string("unknown ") + what + " " + Quoted(kind) + " (" + choices + ")");
 }
 
+std::vector<PicturePlace> Reader::RequiredPictures(const CInstallProject& project) const {
+  std::vector<PicturePlace> places;
+  size_t table = 0;
+  for (const CBitmapTable* t : project.GetBitmapTables()) {
+    size_t entry = 0;
+    if (t)
+      for (const CIDBitmap* bitmap : t->GetEntries()) {
+        if (bitmap && m_required.count(&bitmap->GetPicture())) places.push_back({table, entry});
+        ++entry;
+      }
+    ++table;
+  }
+  return places;
+}
+
 std::unique_ptr<CZipFileIndexObject> Reader::Picture(const JsonValue& value) const {
   JsonObject o(value);
+  // Read with the entry it marks (see Fill); a build's word, not stored.
+  o.Allow("required");
   std::string kind = KindOf(o, {"file", "folder", "predefined"}, "kind");
   auto item = std::make_unique<CZipFileIndexObject>();
   FileEntry(o, kind, item.get());
@@ -411,7 +439,7 @@ std::unique_ptr<CNode> Reader::ShortcutNode(const JsonValue& value, int depth) c
 
 void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstallProject* out,
                      std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
-                     std::vector<std::string>* warnings) {
+                     std::vector<std::string>* warnings, std::vector<PicturePlace>* requiredPictures) {
   Json description = given;
   ExpandVariables(description, variables);
   Reader r(baseFolder, sourceFolders, warnings);
@@ -427,6 +455,7 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
   CInstallProject made;
   r.ReadMembers(root, made, -1);  // the project's lists hold steps at depth 0
   root.Finish("a project");
+  if (requiredPictures) *requiredPictures = r.RequiredPictures(made);
 
   MemoryStream bytes;
   {
@@ -441,13 +470,13 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
 
 void ProjectFromJsonText(std::string_view text, const std::wstring& baseFolder, CInstallProject* out,
                          std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
-                         std::vector<std::string>* warnings) {
-  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables, warnings);
+                         std::vector<std::string>* warnings, std::vector<PicturePlace>* requiredPictures) {
+  ProjectFromJson(ParseDescription(text), baseFolder, out, sourceFolders, variables, warnings, requiredPictures);
 }
 
 bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std::string* error,
                             std::vector<std::wstring>* sourceFolders, const DescriptionVariables& variables,
-                            std::vector<std::string>* warnings) {
+                            std::vector<std::string>* warnings, std::vector<PicturePlace>* requiredPictures) {
   // The file as a full path, so its folder is one: what is stored is then
   // the same from any working folder.
   // Placed as the system places it: "lnk/../p.json" is the file the
@@ -465,7 +494,7 @@ bool LoadProjectDescription(const std::wstring& path, CInstallProject* out, std:
     return false;
   }
   try {
-    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables, warnings);
+    ProjectFromJsonText(text, FolderOf(absolute), out, sourceFolders, variables, warnings, requiredPictures);
   } catch (const DescriptionError& e) {
     *error = ToUtf8(path) + ": " + e.what();
     return false;

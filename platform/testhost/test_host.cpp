@@ -454,6 +454,24 @@ long TestHost::RegDeleteKey(uint32_t root, const std::wstring& path) {
   return kErrSuccess;
 }
 
+long TestHost::RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) {
+  auto it = openKeys_.find(key);
+  if (it == openKeys_.end()) return kErrInvalidHandle;
+  const auto& [root, path] = it->second;
+  auto self = registry.find(it->second);
+  if (self == registry.end()) return kErrKeyDeleted;
+  uint32_t below = 0;
+  const std::wstring prefix = path.empty() ? path : path + L"\\";
+  for (const auto& entry : registry)
+    if (entry.first.first == root && entry.first.second.size() > prefix.size() &&
+        entry.first.second.compare(0, prefix.size(), prefix) == 0 &&
+        entry.first.second.find(L'\\', prefix.size()) == std::wstring::npos)
+      ++below;
+  if (subKeys) *subKeys = below;
+  if (values) *values = static_cast<uint32_t>(self->second.values.size());
+  return kErrSuccess;
+}
+
 bool TestHost::GetVersionInfo(bool extended, OsVersion* out) {
   const std::optional<OsVersion>& v = extended ? versionEx : versionBasic;
   if (!v) return false;

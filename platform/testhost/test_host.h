@@ -240,6 +240,7 @@ class TestHost : public FileSystem,
   long RegCloseKey(RegKey key) override;
   // Refuses a key with keys below it, as the system does.
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
+  long RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) override;
   bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;

@@ -538,6 +538,16 @@ long Win32Registry::RegDeleteKey(uint32_t root, const std::wstring& path) {
   return deleteKeyEx(RootKey(root), path.c_str(), flag, 0);
 }
 
+long Win32Registry::RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) {
+  DWORD keys = 0, named = 0;
+  LONG r = ::RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &named, nullptr, nullptr,
+                              nullptr, nullptr);
+  if (r != ERROR_SUCCESS) return r;
+  if (subKeys) *subKeys = keys;
+  if (values) *values = named;
+  return ERROR_SUCCESS;
+}
+
 bool Win32SystemFacts::GetVersionInfo(bool extended, OsVersion* out) {
   *out = OsVersion{};
   if (extended) {

@@ -71,6 +71,7 @@ class Win32Registry : public Registry {
   long RegDeleteValue(RegKey key, const std::wstring& name) override;
   long RegCloseKey(RegKey key) override;
   long RegDeleteKey(uint32_t root, const std::wstring& path) override;
+  long RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) override;
   bool SetRegistryView(RegView view) override;
 
  private:

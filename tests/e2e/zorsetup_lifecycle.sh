@@ -6,7 +6,8 @@
 # Acme Sketch 1.0 installed silently to its default folder adds exactly
 # what `zorpack plan` of its package says (files, folders, registry values
 # in the 64-bit view, shortcuts with their four texts, the uninstall entry)
-# and nothing else; run again it repairs a damaged file; 1.1 upgrades it in
+# and nothing else; run again it puts back a lost file and keeps an edited one
+# with its own beside it (NAME.new); 1.1 upgrades it in
 # place and drops the file 1.1 no longer has, leaving what a fresh 1.1
 # would; 1.0 is then refused (exit 1) and changes nothing, unless
 # /ALLOWDOWNGRADE; the entry's QuietUninstallString, started as the list
@@ -45,14 +46,17 @@ grep -q '^f Program Files/Acme/Sketch/Strings.txt$' <<<"$plan10" && [[ $(cat "$i
 
 # --- repair ------------------------------------------------------------------
 rm -f "$install/docs/Manual.txt"
-printf 'damaged' >"$install/ReadMe.txt"
+printf 'edited' >"$install/ReadMe.txt"
 run_engine "$v10" /S "/LOG=$log"
 expect_rc 0 "1.0 over 1.0 (repair)"
+[[ $(cat "$install/ReadMe.txt") == edited && $(cat "$install/ReadMe.txt.new") == $'Acme Sketch 1.0: read me\r' ]] &&
+  pass "the repair kept the edited ReadMe.txt and put its own beside it" ||
+  fail "after the repair: ReadMe.txt $(cat "$install/ReadMe.txt"), ReadMe.txt.new $(cat "$install/ReadMe.txt.new" 2>&1)"
+# The user takes the product's version.
+mv -f "$install/ReadMe.txt.new" "$install/ReadMe.txt"
 repaired=$(full_snapshot)
 same_snapshot "$(grep -v EstimatedSize <<<"$installed")" "$(grep -v EstimatedSize <<<"$repaired")" \
   "the repair puts back exactly the installation"
-[[ $(cat "$install/ReadMe.txt") == $'Acme Sketch 1.0: read me\r' ]] && pass "the repair restored ReadMe.txt" ||
-  fail "ReadMe.txt after the repair: $(cat "$install/ReadMe.txt")"
 
 # --- upgrade -----------------------------------------------------------------
 run_engine "$v11" /S "/LOG=$log"

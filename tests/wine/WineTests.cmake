@@ -22,12 +22,14 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # Marks tests (added in the calling directory) as Wine tests of this run.
-# They run one at a time even under ctest -j: each ends with wineserver -w,
-# which would also wait for the programs of a test running beside it.
+# They share the run's prefix, so they take it one at a time even under
+# ctest -j: each ends with wineserver -w, which would also wait for the
+# programs of another test in that prefix. Tests with prefixes of their own
+# (the end-to-end tests) run beside them.
 function(zor_wine_test)
   if(NOT ZOR_WINE_AVAILABLE)
     return()
   endif()
-  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine RUN_SERIAL TRUE)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine RESOURCE_LOCK wine_prefix)
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "ZOR_WINE_PREFIX=${ZOR_WINE_PREFIX}")
 endfunction()

@@ -14,12 +14,16 @@ e2e_locale() {
   local name=$1 dir=$2 lang=${1%%.*} charset=${1#*.}
   [[ $charset == "$1" ]] && charset=UTF-8
   if locale -a 2>/dev/null | grep -qix "$lang.${charset//-/}\|$lang.$charset"; then return 0; fi
-  if ! e2e_locale_reads "$name" "$dir" "$charset"; then
-    mkdir -p "$dir"
-    rm -rf "${dir:?}/$name"
-    localedef -i "$lang" -f "$charset" "$dir/$name" >/dev/null 2>&1 && e2e_locale_reads "$name" "$dir" "$charset" ||
-      { echo "${e2e_name:-$0}: cannot generate the locale $name (Debian's locales package has its sources)" >&2; exit 2; }
-  fi
+  mkdir -p "$dir"
+  # Tests run side by side: one makes the locale while the others wait for it.
+  (
+    flock 9
+    if ! e2e_locale_reads "$name" "$dir" "$charset"; then
+      rm -rf "${dir:?}/$name"
+      localedef -i "$lang" -f "$charset" "$dir/$name" >/dev/null 2>&1 && e2e_locale_reads "$name" "$dir" "$charset"
+    fi
+  ) 9>"$dir/.lock" ||
+    { echo "${e2e_name:-$0}: cannot generate the locale $name (Debian's locales package has its sources)" >&2; exit 2; }
   export LOCPATH=$dir
 }
 

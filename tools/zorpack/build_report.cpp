@@ -47,10 +47,13 @@ std::vector<PackedFile> FilesToPack(CInstallProject& project) {
       f.label = "group \"" + zor::Printable(f.group) + "\": " + zor::Printable(f.treePath);
       files.push_back(std::move(f));
     }
-  // The builder packs every picture that names a source, whatever its kind.
+  // The builder packs every picture that names a source, whatever its
+  // kind, but for one whose source is not on this machine.
   for (const PictureEntry& p : PackedPictures(project)) {
     const CZipFileIndexObject& item = p.bitmap->GetPicture();
-    if (item.GetSourcePath().empty() || sysFiles.DirectoryExists(item.GetSourcePath())) continue;
+    if (item.GetSourcePath().empty() || sysFiles.DirectoryExists(item.GetSourcePath()) ||
+        zor::PictureSourceAbsent(item))
+      continue;
     files.push_back({p.table->GetName(), std::wstring(), &item, sourceSize(item.GetSourcePath()), p, PictureLabel(p)});
   }
   return files;

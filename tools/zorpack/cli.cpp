@@ -116,6 +116,7 @@ class CommandLine {
   bool m_force = false;
   bool m_json = false;
   bool m_verifyJson = false;
+  bool m_verifyStrict = false;
   // Taken in the order given, so a later definition replaces an earlier one.
   std::vector<std::string> m_defines;
   PathPrefixMap m_checkMaps;  // only checks the form; the command builds its own
@@ -193,6 +194,9 @@ void CommandLine::AddInspecting() {
   m_verify = m_app.add_subcommand("verify", "Check every packed file and picture of a package against its index.");
   m_verify->add_option("PACKAGE", m_package, "The package to check")->required();
   m_verify->add_flag("--json", m_verifyJson, "Print every file's and picture's result as JSON");
+  m_verify->add_flag("--strict", m_verifyStrict,
+                     "Count a picture entry without a packed stream as damage (by default it is \"not packed\": the "
+                     "setup shows its built-in picture)");
   m_verifyConsole.Add(m_verify);
 }
 
@@ -278,7 +282,8 @@ int CommandLine::Dispatch(std::ostream& out, std::ostream& err, bool terminal) {
     return BuildPackage(m_buildOptions, out, err);
   }
   if (m_list->parsed()) return ListPackage(m_package, m_json, out, err);
-  if (m_verify->parsed()) return VerifyPackage(m_package, m_verifyJson, m_verifyConsole.Options(terminal), out, err);
+  if (m_verify->parsed())
+    return VerifyPackage(m_package, m_verifyJson, m_verifyStrict, m_verifyConsole.Options(terminal), out, err);
   if (m_extract->parsed()) {
     m_extractOptions.console = m_extractConsole.Options(terminal);
     return ExtractPackage(m_extractOptions, out, err);

@@ -54,9 +54,11 @@ int ListPackage(const std::string& package, bool json, std::ostream& out, std::o
 // must decode completely with a good checksum, have the length the index
 // records, lie before the project index and share no bytes with another.
 // Prints a line for each damaged file and a summary (with `json` one
-// document of every file's result instead); 1 when anything is bad.
-int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
-                  std::ostream& err);
+// document of every file's result instead); 1 when anything is bad. The
+// bitmap tables' pictures are checked alike; a picture entry without a
+// stream is no damage ("not packed", counted apart) unless `strict`.
+int VerifyPackage(const std::string& package, bool json, bool strict, const ConsoleOptions& console,
+                  std::ostream& out, std::ostream& err);
 
 struct ExtractOptions {
   std::string package;

@@ -1,4 +1,6 @@
 // The commands that read or write packages through the package engine.
+#include <algorithm>
+
 #include "common/wstr.h"
 #include "engine/build.h"
 #include "engine/extract.h"
@@ -81,8 +83,21 @@ std::string NodeFault(const CNode& node, const CZipFileIndexObject& item) {
   return SourceFault(source);
 }
 
-// Every node of the project the builder must not be given, one line each.
-std::vector<std::string> ProjectFaults(const CInstallProject& project) {
+// What a build asks of the pictures: every one packed (--strict), or the
+// ones the description marks "required".
+struct PictureDemands {
+  bool strict = false;
+  std::vector<zor::PicturePlace> required;
+  bool Required(const PictureEntry& p) const {
+    const zor::PicturePlace place{static_cast<size_t>(p.tableNumber - 1), static_cast<size_t>(p.entryNumber - 1)};
+    return std::find(required.begin(), required.end(), place) != required.end();
+  }
+};
+
+// Every node of the project the builder must not be given, one line each,
+// and a warning for each picture it keeps without a stream.
+std::vector<std::string> ProjectFaults(const CInstallProject& project, const PictureDemands& demands,
+                                       std::vector<std::string>* warnings) {
   std::vector<std::string> faults;
   for (const RepeatedGroup& repeat : RepeatedGroupNames(project))
     faults.push_back("file group \"" + zor::Printable(repeat.group->GetName()) + "\": " + RepeatedGroupProblem(repeat));
@@ -99,11 +114,23 @@ std::vector<std::string> ProjectFaults(const CInstallProject& project) {
   }
   // The builder packs every picture that names a source, whatever its
   // kind; one it cannot read would stop the build halfway, and a folder it
-  // passes over would leave the setup a picture without a stream.
+  // passes over would leave the setup a picture without a stream. One whose
+  // source is not on this machine at all is kept as it is, without a
+  // stream, as packages made elsewhere and their listings carry it, unless
+  // it must be packed.
   for (const PictureEntry& p : PackedPictures(project)) {
-    const std::wstring& source = p.bitmap->GetPicture().GetSourcePath();
+    const CZipFileIndexObject& picture = p.bitmap->GetPicture();
+    const std::wstring& source = picture.GetSourcePath();
     std::string fault = source.empty() ? std::string() : SourceFault(source);
-    if (!fault.empty()) faults.push_back(PictureLabel(p) + ": " + fault);
+    if (fault.empty()) continue;
+    const bool required = demands.Required(p);
+    if (zor::PictureSourceAbsent(picture) && !required && !demands.strict) {
+      warnings->push_back(PictureLabel(p) + ": its source " + zor::Printable(source) +
+                          " does not exist; it is kept without a stream and the setup shows its built-in picture "
+                          "(--strict makes this an error)");
+      continue;
+    }
+    faults.push_back(PictureLabel(p) + ": " + fault + (required ? " (the description marks it \"required\")" : ""));
   }
   return faults;
 }
@@ -149,8 +176,10 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
                    std::ostream& err) {
   std::string error;
   std::vector<std::string> warnings;
+  PictureDemands demands;
+  demands.strict = options.strict;
   if (!zor::LoadProjectDescription(zor::FromUtf8(options.project), project, &error, sourceFolders,
-                                   options.variables, &warnings)) {
+                                   options.variables, &warnings, &demands.required)) {
     err << "zorpack: " << error << "\n";
     return false;
   }
@@ -183,13 +212,17 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
     return false;
   }
   WarnUnlessProgram(engine, options, err);
-  std::vector<std::string> faults = ProjectFaults(*project);
+  std::vector<std::string> keptWithoutStream;
+  std::vector<std::string> faults = ProjectFaults(*project, demands, &keptWithoutStream);
   const EngineFindings findings = CheckForEngine(*project, IdentifyEngine(engine));
   faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
   if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
-  if (!options.strict && options.console.verbosity != Verbosity::kQuiet)
+  if (!options.strict && options.console.verbosity != Verbosity::kQuiet) {
     for (const std::string& warning : findings.warnings)
       err << "zorpack: warning: " << options.project << ": " << warning << "\n";
+    for (const std::string& warning : keptWithoutStream)
+      err << "zorpack: warning: " << options.project << ": " << warning << "\n";
+  }
   for (const std::string& fault : faults) err << "zorpack: " << options.project << ": " << fault << "\n";
   return faults.empty();
 }
@@ -288,7 +321,7 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
   for (const CExtractFileList* group : project.GetFileGroups()) files += PackedFiles(group->GetTree().GetRoot());
   size_t pictures = 0;
   for (const PictureEntry& p : PackedPictures(project))
-    if (p.bitmap->GetPicture().GetOffset() >= 0) ++pictures;
+    if (IsPacked(p)) ++pictures;
   if (options.console.verbosity != Verbosity::kQuiet) {
     out << "Built " << options.output << " with " << Plural(files, "packed file");
     if (pictures > 0) out << " and " << Plural(pictures, "picture");

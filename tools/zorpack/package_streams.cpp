@@ -266,6 +266,8 @@ std::vector<PictureEntry> PackedPictures(const CInstallProject& project) {
   return pictures;
 }
 
+bool IsPacked(const PictureEntry& p) { return p.bitmap->GetPicture().GetOffset() >= 0; }
+
 std::string PictureLabel(const PictureEntry& p) {
   std::string label =
       "bitmap table \"" + zor::Printable(p.table->GetName()) + "\": picture " + std::to_string(p.bitmap->GetId());

@@ -62,6 +62,10 @@ struct PictureEntry {
 // that name a source or record a stream. An entry without either never had
 // a picture to pack; the setup shows its built-in one.
 std::vector<PictureEntry> PackedPictures(const CInstallProject& project);
+// Whether the entry records a stream. One that names a source without
+// (a package made elsewhere, or whose picture was not on the building
+// machine) is valid: the setup shows its built-in picture, as for no entry.
+bool IsPacked(const PictureEntry& picture);
 // How a person finds it: `bitmap table "English Bitmap": picture 8001`,
 // with its place added when the entry is repeated.
 std::string PictureLabel(const PictureEntry& picture);

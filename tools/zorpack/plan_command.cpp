@@ -17,6 +17,7 @@
 #include "tools/zorpack/lumaglimpse_plan.h"
 #include "tools/zorpack/mapped_folders.h"
 #include "tools/zorpack/package_streams.h"
+#include "tools/zorpack/picture_plan.h"
 #include "zorsetup/plan/system_folders.h"
 
 namespace zorpack {
@@ -165,10 +166,17 @@ int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostre
   planOptions.language = options.language;
   zor::PlanResult plan = PlanAsOnWindows(*extract.GetProject(), planOptions,
                                          static_cast<uint16_t>(options.language.value_or(0x0409)), mapped);
+  // The wizard speaks the plan's language; a project that declares none
+  // has no language to name a table for.
+  const zor::LanguageChoice& language = plan.plan.language;
+  const bool declared = language.match != zor::LanguageChoice::Match::kNone;
+  const std::vector<zor::PlannedPicture> pictures =
+      PlanWizardPictures(*extract.GetProject(), *extract.GetPackage(), declared ? language.id : 0,
+                         declared ? language.name : std::wstring());
   if (options.json)
-    out << zor::PlanJson(plan).dump(2) << "\n";
+    out << zor::PlanJson(plan, &pictures).dump(2) << "\n";
   else
-    out << zor::PlanText(plan);
+    out << zor::PlanText(plan, &pictures);
   // A plan the engine would refuse is a package that cannot be installed.
   return plan.ok() ? kExitOk : kExitBadInput;
 }

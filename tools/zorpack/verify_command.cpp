@@ -32,6 +32,9 @@ struct Checked {
   Kind kind = kTableStream;
   std::string label;
   std::string problem;  // empty while the file is good
+  // A picture entry without a stream: valid, the setup shows its built-in
+  // picture; `problem` is set only when --strict asks for every picture.
+  bool notPacked = false;
   // For --json: the group and the path in its tree, the file table entry's
   // name, or the bitmap table's name (in `group`) and the picture's id.
   std::wstring group, path, entry;
@@ -64,6 +67,8 @@ zor::Json CheckedToJson(const Checked& c) {
       j["tableNumber"] = c.tableNumber;
       j["picture"] = c.pictureId;
       j["entryNumber"] = c.entryNumber;
+      j["packed"] = !c.notPacked;
+      if (c.notPacked) j["source"] = zor::TextToJson(c.path);
       break;
     case Checked::kTableStream:
       j["entry"] = zor::TextToJson(c.entry);
@@ -71,7 +76,7 @@ zor::Json CheckedToJson(const Checked& c) {
   }
   j["ok"] = c.problem.empty();
   if (!c.problem.empty()) j["problem"] = c.problem;
-  else {
+  else if (!c.notPacked) {
     j["size"] = c.size;
     j["packedSize"] = c.packed;
   }
@@ -105,6 +110,7 @@ PackedTotals ToCheck(const CInstallProject& project) {
   for (const CExtractFileList* group : project.GetFileGroups()) all.push_back(group);
   PackedTotals totals = CountPacked(all);
   for (const PictureEntry& p : PackedPictures(project)) {
+    if (!IsPacked(p)) continue;
     ++totals.files;
     totals.packedBytes += static_cast<uint64_t>(std::max(0, p.bitmap->GetPicture().GetPackedSize()));
   }
@@ -115,10 +121,10 @@ PackedTotals ToCheck(const CInstallProject& project) {
 // then the bitmap tables' pictures, then the report.
 class VerifyRun {
  public:
-  VerifyRun(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
+  VerifyRun(const std::string& package, bool json, bool strict, const ConsoleOptions& console, std::ostream& out,
             std::ostream& err)
-      : m_package(package), m_path(zor::FromUtf8(package)), m_json(json), m_console(console), m_out(out),
-        m_err(err) {}
+      : m_package(package), m_path(zor::FromUtf8(package)), m_json(json), m_strict(strict), m_console(console),
+        m_out(out), m_err(err) {}
 
   int Execute() {
     long error = zor::kErrSuccess;
@@ -164,7 +170,9 @@ class VerifyRun {
   void CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked);
   // A stream that expanded whole, held to what the index records of it.
   void HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& c, Checked* checked);
+  // The streams checked of that kind: pictures not packed are apart.
   size_t Count(Checked::Kind kind) const;
+  size_t NotPacked() const;
   size_t Damaged() const;
   void PrintJson(size_t damaged) const;
   void PrintText() const;
@@ -173,6 +181,7 @@ class VerifyRun {
   const std::string& m_package;
   const std::wstring m_path;
   const bool m_json;
+  const bool m_strict;  // a picture without a stream is damage too
   const ConsoleOptions& m_console;
   std::ostream& m_out;
   std::ostream& m_err;
@@ -308,15 +317,20 @@ void VerifyRun::CheckPictures(const CInstallProject& project, zor::File& package
     checked.tableNumber = p.tableNumber;
     checked.entryNumber = p.entryNumber;
     checked.pictureId = p.bitmap->GetId();
-    if (item.GetOffset() < 0) {
-      checked.problem = "it has no packed stream";
-    } else {
-      const StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
-      if (c.ok)
-        HoldToIndex(item, c, &checked);
-      else
-        checked.problem = c.problem;
+    if (!IsPacked(p)) {
+      // Packages made elsewhere, and those built before pictures were
+      // packed, name a picture file without carrying it.
+      checked.notPacked = true;
+      checked.path = item.GetSourcePath();
+      if (m_strict) checked.problem = "it is not packed, and --strict asks for every picture";
+      m_files.push_back(checked);
+      continue;
     }
+    const StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
+    if (c.ok)
+      HoldToIndex(item, c, &checked);
+    else
+      checked.problem = c.problem;
     m_files.push_back(checked);
     progress.FileDone(static_cast<uint64_t>(std::max(0, item.GetPackedSize())));
   }
@@ -361,8 +375,13 @@ void VerifyRun::HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& 
 }
 
 size_t VerifyRun::Count(Checked::Kind kind) const {
+  return static_cast<size_t>(std::count_if(m_files.begin(), m_files.end(),
+                                           [kind](const Checked& f) { return f.kind == kind && !f.notPacked; }));
+}
+
+size_t VerifyRun::NotPacked() const {
   return static_cast<size_t>(
-      std::count_if(m_files.begin(), m_files.end(), [kind](const Checked& f) { return f.kind == kind; }));
+      std::count_if(m_files.begin(), m_files.end(), [](const Checked& f) { return f.notPacked; }));
 }
 
 size_t VerifyRun::Damaged() const {
@@ -389,6 +408,7 @@ void VerifyRun::PrintJson(size_t damaged) const {
   report["bitmapTables"] = m_bitmapTables;
   report["picturesSize"] = m_picturesExpanded;
   report["picturesPackedSize"] = m_picturesPacked;
+  report["notPacked"] = NotPacked();
   report["damaged"] = damaged;
   m_out << report.dump(2) << "\n";
 }
@@ -399,6 +419,9 @@ void VerifyRun::PrintText() const {
     const Checked& f = m_files[i];
     if (!f.problem.empty())
       m_out << f.label << ": " << f.problem << "\n";
+    else if (f.notPacked && m_console.verbosity != Verbosity::kQuiet)
+      m_out << f.label << ": not packed (its source " << zor::Printable(f.path)
+            << "); the setup shows its built-in picture\n";
     else if (m_console.verbosity == Verbosity::kVerbose && f.kind != Checked::kTableStream)
       m_out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
   }
@@ -416,6 +439,7 @@ int VerifyRun::Report() const {
     if (m_bitmapTables > 0)
       m_out << Plural(Count(Checked::kPicture), "picture") << " in " << Plural(m_bitmapTables, "bitmap table") << ": "
             << m_picturesExpanded << " bytes from " << m_picturesPacked << " packed bytes; ";
+    if (NotPacked() > 0) m_out << Plural(NotPacked(), "picture") << " not packed; ";
     m_out << damaged << " damaged\n";
   }
   if (damaged > 0) {
@@ -427,9 +451,9 @@ int VerifyRun::Report() const {
 
 }  // namespace
 
-int VerifyPackage(const std::string& package, bool json, const ConsoleOptions& console, std::ostream& out,
-                  std::ostream& err) {
-  return VerifyRun(package, json, console, out, err).Execute();
+int VerifyPackage(const std::string& package, bool json, bool strict, const ConsoleOptions& console,
+                  std::ostream& out, std::ostream& err) {
+  return VerifyRun(package, json, strict, console, out, err).Execute();
 }
 
 }  // namespace zorpack

@@ -1,9 +1,11 @@
 #include "zorsetup/journal/install_journal.h"
 
 #include "common/wstr.h"
+#include "engine/disk_writer.h"
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
+#include "zorsetup/journal/registry_key_removal.h"
 
 namespace zor {
 
@@ -32,22 +34,6 @@ std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wst
 
 std::wstring Reason(long code) { return SystemErrorText(code); }
 
-// The folders from the top of `path` down to it, without its root ("C:\",
-// "\\server\share\"), which is never made.
-std::vector<std::wstring> FolderChain(const std::wstring& path) {
-  std::vector<std::wstring> parts = PathComponents(path);
-  std::vector<std::wstring> chain;
-  size_t rootParts = HasDrive(path) ? 1 : (path.size() > 1 && path[0] == L'\\' && path[1] == L'\\') ? 2 : 0;
-  if (rootParts == 0 || parts.size() <= rootParts) return chain;
-  std::wstring current = HasDrive(path) ? parts[0] + L"\\" : L"\\\\" + parts[0] + L"\\" + parts[1] + L"\\";
-  for (size_t i = rootParts; i < parts.size(); ++i) {
-    current += parts[i];
-    chain.push_back(current);
-    current += L"\\";
-  }
-  return chain;
-}
-
 // An open key below `root`, closed when it goes.
 class OpenKey {
  public:
@@ -69,28 +55,19 @@ InstallJournal::~InstallJournal() {
 }
 
 bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
-  FileSystem& files = Sys().files();
-  std::vector<std::wstring> chain = FolderChain(path);
-  if (chain.empty()) {
-    // A drive root, or no full path at all: nothing of ours to make.
-    if (!files.DirectoryExists(path)) return Fail(error, kErrInvalidName);
-    if (error) *error = kErrSuccess;
-    return true;
-  }
   size_t mark = changes_.size();
-  for (const std::wstring& folder : chain) {
-    if (files.DirectoryExists(folder)) continue;
+  DiskWriter writer;
+  // Each missing folder is recorded before it is made, top first.
+  long e = writer.HoldFolder(path, [this](const std::wstring& folder) {
     JournalChange change;
     change.kind = JournalChange::Kind::kFolderCreated;
     change.path = folder;
     changes_.push_back(change);
-    long e = kErrSuccess;
-    if (files.CreateDirectory(folder, &e)) continue;
-    changes_.pop_back();
-    // Someone else made it in the meantime: not ours to remove later.
-    if (e == kErrAlreadyExists && files.DirectoryExists(folder)) continue;
+    return true;
+  });
+  if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
-    return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
+    return Fail(error, e);
   }
   if (error) *error = kErrSuccess;
   return true;
@@ -103,9 +80,11 @@ bool InstallJournal::Place(
   FileSystem& files = Sys().files();
   std::wstring folder = FolderOf(target);
   if (folder.empty() || FileNameOf(target).empty()) return Fail(error, kErrInvalidName);
+  DiskWriter writer;
+  long e = writer.HoldPlace(target);
+  if (e != kErrSuccess) return Fail(error, e);
   if (files.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
   size_t mark = changes_.size();
-  long e = kErrSuccess;
 
   JournalChange temporary;
   temporary.kind = JournalChange::Kind::kTemporary;
@@ -185,16 +164,19 @@ bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
       error);
 }
 
-bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
+bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std::wstring& asideIn) {
   FileSystem& files = Sys().files();
   if (!files.FileExists(path)) return Fail(error, kErrFileNotFound);
+  DiskWriter writer;
+  long e = writer.HoldPlace(path);
+  if (e != kErrSuccess) return Fail(error, e);
   size_t mark = changes_.size();
   JournalChange removed;
   removed.kind = JournalChange::Kind::kFileRemoved;
   removed.path = path;
   removed.replaced = true;
-  long e = kErrSuccess;
-  std::unique_ptr<File> aside = CreateUniqueFile(FolderOf(path), kKeptPrefix, &removed.keptAside, &e);
+  std::unique_ptr<File> aside =
+      CreateUniqueFile(asideIn.empty() ? FolderOf(path) : WithSeparator(asideIn), kKeptPrefix, &removed.keptAside, &e);
   if (!aside) return Fail(error, e);
   aside.reset();
   changes_.push_back(removed);
@@ -203,6 +185,23 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error) {
     return Fail(error, e);
   }
   changes_.back().movedAside = true;
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::RemoveEmptyFolder(const std::wstring& path, long* error) {
+  FileSystem& files = Sys().files();
+  if (!files.DirectoryExists(path)) return Fail(error, kErrPathNotFound);
+  JournalChange removed;
+  removed.kind = JournalChange::Kind::kFolderRemoved;
+  removed.path = path;
+  changes_.push_back(removed);
+  DiskWriter writer;
+  long e = writer.RemoveFolder(path);
+  if (e != kErrSuccess) {
+    changes_.pop_back();
+    return Fail(error, e == kErrAccessDenied && files.DirectoryExists(path) ? kErrDirNotEmpty : e);
+  }
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -279,44 +278,66 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
     if (lines) lines->push_back(line);
   };
   long e = kErrSuccess;
+  // Nothing is undone through a link that appeared meanwhile: it is left,
+  // and named.
+  DiskWriter writer;
+  auto leftAt = [&](const std::wstring& path) {
+    say(L"left " + path + L": " + writer.Link() + L" is a symbolic link, junction or mount point");
+  };
   switch (c.kind) {
     case JournalChange::Kind::kTemporary:
-      sysFiles.DeleteFile(c.path);
+      if (writer.DeleteFile(c.path) == kErrReparsePoint) leftAt(c.path);
       break;
     case JournalChange::Kind::kFolderCreated:
-      if (sysFiles.RemoveFolder(c.path))
+      e = writer.RemoveFolder(c.path);
+      if (e == kErrSuccess)
         say(L"removed the folder " + c.path);
+      else if (e == kErrReparsePoint)
+        leftAt(c.path);
       else if (sysFiles.DirectoryExists(c.path))
         say(L"kept the folder " + c.path + L": it holds files the installation did not put there");
+      break;
+    case JournalChange::Kind::kFolderRemoved:
+      // Made again through the writer, which makes only what a hook admits.
+      if ((e = writer.HoldFolder(c.path, [](const std::wstring&) { return true; })) == kErrSuccess)
+        say(L"restored the folder " + c.path);
+      else if (e == kErrReparsePoint)
+        leftAt(c.path);
+      else
+        say(L"could not restore the folder " + c.path + L": " + Reason(e));
+      writer.Release();
       break;
     case JournalChange::Kind::kFilePlaced:
     case JournalChange::Kind::kFileRemoved: {
       bool placedHere = c.kind == JournalChange::Kind::kFilePlaced && c.placed;
-      if (placedHere && !c.movedAside && !sysFiles.DeleteFile(c.path)) {
-        say(L"could not remove " + c.path);
+      if (placedHere && !c.movedAside && (e = writer.DeleteFile(c.path)) != kErrSuccess) {
+        if (e == kErrReparsePoint)
+          leftAt(c.path);
+        else
+          say(L"could not remove " + c.path);
         break;
       }
       if (c.movedAside) {
+        if ((e = writer.HoldPlace(c.path)) == kErrReparsePoint) {
+          leftAt(c.path + L" (its old copy stays as " + c.keptAside + L")");
+          break;
+        }
         // Renaming the kept copy back replaces what the installation put
         // there in one step.
-        if (!sysFiles.MoveFile(c.keptAside, c.path, &e)) {
+        if (e != kErrSuccess || !sysFiles.MoveFile(c.keptAside, c.path, &e)) {
           say(L"could not restore " + c.path + L" from " + c.keptAside + L": " + Reason(e));
           break;
         }
         say(L"restored " + c.path);
       } else if (c.replaced) {
-        sysFiles.DeleteFile(c.keptAside);  // the empty name never used
+        writer.DeleteFile(c.keptAside);  // the empty name never used
       } else if (placedHere) {
         say(L"removed " + c.path);
       }
       break;
     }
     case JournalChange::Kind::kRegistryKeyCreated:
-      e = sysRegistry.RegDeleteKey(c.root, c.key);
-      if (e == kErrSuccess)
-        say(L"removed the registry key " + RegistryName(c.root, c.key, L""));
-      else if (e != kErrFileNotFound)
-        say(L"could not remove the registry key " + RegistryName(c.root, c.key, L"") + L": " + Reason(e));
+      UndoKeyCreated(c, lines);
       break;
     case JournalChange::Kind::kRegistryValueSet:
     case JournalChange::Kind::kRegistryValueRemoved: {
@@ -338,6 +359,27 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
   }
 }
 
+// A key made while another program wrote into it stays with what it holds.
+void InstallJournal::UndoKeyCreated(const JournalChange& c, std::vector<std::wstring>* lines) {
+  KeyRemoval removal = RemoveKeyIfEmpty(c.root, c.key);
+  std::wstring key = RegistryName(c.root, c.key, L"");
+  std::wstring line;
+  switch (removal.outcome) {
+    case KeyRemoval::Outcome::kRemoved:
+      line = L"removed the registry key " + key;
+      break;
+    case KeyRemoval::Outcome::kGone:
+      return;
+    case KeyRemoval::Outcome::kKept:
+      line = L"kept the registry key " + key + L": " + removal.reason;
+      break;
+    case KeyRemoval::Outcome::kFailed:
+      line = L"could not remove the registry key " + key + L": " + removal.reason;
+      break;
+  }
+  if (lines) lines->push_back(line);
+}
+
 void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
   while (changes_.size() > mark) {
     Undo(changes_.back(), lines);
@@ -347,9 +389,8 @@ void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
 
 std::vector<std::wstring> InstallJournal::Commit() {
   std::vector<std::wstring> lines;
-  FileSystem& files = Sys().files();
   for (const JournalChange& c : changes_)
-    if (c.movedAside && !files.DeleteFile(c.keptAside))
+    if (c.movedAside && DiskWriter().DeleteFile(c.keptAside) != kErrSuccess)
       lines.push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
   finished_ = true;
   return lines;

@@ -25,6 +25,7 @@ struct JournalChange {
     kFolderCreated,
     kFilePlaced,     // a file (or, with `link`, a shortcut) written into its place
     kFileRemoved,    // kept aside until Commit
+    kFolderRemoved,  // an empty folder taken away; undone by making it again
     kRegistryKeyCreated,
     kRegistryValueSet,
     kRegistryValueRemoved,
@@ -70,7 +71,11 @@ class InstallJournal {
   // Saves `link` at its path the same way.
   bool PlaceShortcut(const ShellLink& link, long* error = nullptr);
   // Takes a file away (an upgrade's file the new version no longer has).
-  bool RemoveFile(const std::wstring& path, long* error = nullptr);
+  // Its copy is kept in `asideIn` (its own folder when empty), which must be
+  // on the same volume: a folder that is to go as well keeps no copies.
+  bool RemoveFile(const std::wstring& path, long* error = nullptr, const std::wstring& asideIn = std::wstring());
+  // Takes an empty folder away (where a new version puts a file instead).
+  bool RemoveEmptyFolder(const std::wstring& path, long* error = nullptr);
   // Writes a value, creating its key and the missing keys above it.
   bool SetRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
                         const std::vector<uint8_t>& data, long* error = nullptr);
@@ -95,6 +100,7 @@ class InstallJournal {
   // Undoes the changes from `mark` on, last first, and forgets them.
   void UndoFrom(size_t mark, std::vector<std::wstring>* lines);
   void Undo(const JournalChange& change, std::vector<std::wstring>* lines);
+  void UndoKeyCreated(const JournalChange& change, std::vector<std::wstring>* lines);
 
   std::vector<JournalChange> changes_;
   bool finished_ = false;

@@ -8,24 +8,37 @@ namespace zor {
 namespace {
 
 constexpr char kHeader[] = "ZorSetup uninstall log ";
-constexpr int kVersion = 1;
+// Version 2 added the files' digests; version 1 logs of installations made
+// before still read, so those can be upgraded and removed.
+constexpr int kVersion = 2;
+constexpr int kFirstVersionRead = 1;
+constexpr char kNoDigest[] = "-";
+constexpr size_t kDigestDigits = 64;
 
 struct KindName {
   UninstallRecord::Kind kind;
   const char* name;
-  size_t fields;  // after the kind
+  size_t fields;  // after the kind, not counting the digest
+  bool digest;    // a file's digest follows, from version 2 on
 };
 const KindName kKinds[] = {
-    {UninstallRecord::Kind::kFolder, "folder", 1},
-    {UninstallRecord::Kind::kFile, "file", 1},
-    {UninstallRecord::Kind::kReplacedFile, "replaced-file", 1},
-    {UninstallRecord::Kind::kLink, "link", 1},
-    {UninstallRecord::Kind::kReplacedLink, "replaced-link", 1},
-    {UninstallRecord::Kind::kKey, "key", 2},
-    {UninstallRecord::Kind::kValue, "value", 3},
-    {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5},
-    {UninstallRecord::Kind::kRemovedValue, "removed-value", 5},
+    {UninstallRecord::Kind::kFolder, "folder", 1, false},
+    {UninstallRecord::Kind::kFile, "file", 1, true},
+    {UninstallRecord::Kind::kReplacedFile, "replaced-file", 1, true},
+    {UninstallRecord::Kind::kLink, "link", 1, false},
+    {UninstallRecord::Kind::kReplacedLink, "replaced-link", 1, false},
+    {UninstallRecord::Kind::kKey, "key", 2, false},
+    {UninstallRecord::Kind::kValue, "value", 3, false},
+    {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5, false},
+    {UninstallRecord::Kind::kRemovedValue, "removed-value", 5, false},
 };
+
+bool IsDigest(std::string_view field) {
+  if (field.size() != kDigestDigits) return false;
+  for (char c : field)
+    if (HexDigitValue(c) < 0 || (c >= 'A' && c <= 'F')) return false;
+  return true;
+}
 
 const KindName& NameOf(UninstallRecord::Kind kind) {
   for (const KindName& k : kKinds)
@@ -88,6 +101,7 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
         r.kind = K::kRemovedValue;
         break;
       case JournalChange::Kind::kFileRemoved:
+      case JournalChange::Kind::kFolderRemoved:
       case JournalChange::Kind::kTemporary:
         continue;
     }
@@ -113,6 +127,7 @@ std::string WriteUninstallLog(const UninstallLog& log) {
     out += kind.name;
     if (kind.fields == 1) {
       out += "\t" + EscapeField(r.path);
+      if (kind.digest) out += "\t" + (IsDigest(r.digest) ? r.digest : std::string(kNoDigest));
     } else {
       std::string root = "?";
       for (const Root& k : kRoots)
@@ -138,6 +153,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
   };
   bool sawProduct = false;
   bool sawEnd = false;
+  int version = kVersion;
   while (!text.empty()) {
     ++lineNumber;
     size_t end = text.find('\n');
@@ -147,10 +163,13 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited with a Windows editor
     if (lineNumber == 1) {
       if (line.substr(0, sizeof(kHeader) - 1) != kHeader) return fail("this is no uninstall log");
-      std::string_view version = line.substr(sizeof(kHeader) - 1);
-      if (version != std::to_string(kVersion))
-        return fail("the log is of version \"" + std::string(version) + "\"; this engine reads version " +
-                    std::to_string(kVersion));
+      std::string_view number = line.substr(sizeof(kHeader) - 1);
+      version = 0;
+      for (int v = kFirstVersionRead; v <= kVersion; ++v)
+        if (number == std::to_string(v)) version = v;
+      if (version == 0)
+        return fail("the log is of version \"" + std::string(number) + "\"; this engine reads versions " +
+                    std::to_string(kFirstVersionRead) + " to " + std::to_string(kVersion));
       continue;
     }
     std::vector<std::string_view> fields = SplitFields(line);
@@ -173,7 +192,8 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     for (const KindName& k : kKinds)
       if (fields[0] == k.name) kind = &k;
     if (!kind) return fail("unknown record \"" + std::string(fields[0]) + "\"");
-    size_t wanted = kind->fields == 1 ? 1 : kind->fields;
+    const bool digest = kind->digest && version >= 2;
+    size_t wanted = kind->fields + (digest ? 1 : 0);
     if (fields.size() != wanted + 1)
       return fail("\"" + std::string(kind->name) + "\" takes " + std::to_string(wanted) + " fields, not " +
                   std::to_string(fields.size() - 1));
@@ -181,6 +201,11 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     r.kind = kind->kind;
     if (kind->fields == 1) {
       if (!UnescapeField(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
+      if (digest) {
+        if (fields[2] != kNoDigest && !IsDigest(fields[2]))
+          return fail("the digest \"" + std::string(fields[2]) + "\" is neither \"-\" nor 64 hexadecimal digits");
+        if (fields[2] != kNoDigest) r.digest = std::string(fields[2]);
+      }
     } else {
       bool known = false;
       for (const Root& k : kRoots)

@@ -5,17 +5,24 @@
 // It is UTF-8 text, one record a line, fields separated by tabs, so a
 // person can read it and a damaged one is found out line by line:
 //
-//   ZorSetup uninstall log 1
+//   ZorSetup uninstall log 2
 //   product  <company>  <product>  <version>
 //   folder   <path>                    a folder the installation made
-//   file     <path>                    a file it put where there was none
-//   replaced-file  <path>              a file it put in place of another
+//   file     <path>  <digest>          a file it put where there was none
+//   replaced-file  <path>  <digest>    a file it put in place of another
 //   link     <path>                    a shortcut (a replaced one: replaced-link)
 //   key      <root>  <key>             a registry key it made
 //   value    <root>  <key>  <name>     a value it wrote where there was none
 //   replaced-value <root> <key> <name> <type> <hex>   the value it replaced
 //   removed-value  <root> <key> <name> <type> <hex>   a value it removed
 //   end      <number of records>       so a log cut short is found out
+//
+// A file's digest is the SHA-256 of the content the installation placed,
+// in lowercase hexadecimal, or "-" where it is not known (the log itself).
+// An upgrade or repair compares it with the file as it is now, so a file
+// the user has changed since is kept rather than replaced or taken away.
+// Version 1 logs, written before digests were kept, still read: their
+// files have no digest, and are handled as they always were.
 //
 // Fields are escaped as text_fields.h says, so every name Windows allows
 // comes back as it was.
@@ -40,9 +47,10 @@ struct UninstallRecord {
   std::wstring name;
   uint32_t type = 0;          // replaced and removed values: the old value
   std::vector<uint8_t> data;
+  std::string digest;  // files: the placed content's SHA-256 in hexadecimal; empty when not known
   bool operator==(const UninstallRecord& o) const {
     return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
-           data == o.data;
+           data == o.data && digest == o.digest;
   }
 };
 

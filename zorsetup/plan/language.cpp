@@ -1,6 +1,7 @@
 #include "zorsetup/plan/language.h"
 
 #include "common/wstr.h"
+#include "model/bitmap_table.h"
 #include "model/string_table.h"
 
 namespace zor {
@@ -56,6 +57,29 @@ const CStringTable* StringTableFor(const CTypedPtrList<CStringTable>& tables, in
       primary = table;
   }
   return primary;
+}
+
+namespace {
+
+bool IsTableFor(const std::wstring& tableName, int languageId, const std::wstring& languageName) {
+  for (const std::wstring& name : {LanguageGroupName(languageName), ToWString(languageId)}) {
+    if (name.empty() || tableName.size() < name.size()) continue;
+    if (!EqualsNoCase(std::wstring_view(tableName).substr(0, name.size()), name)) continue;
+    if (tableName.size() == name.size() || tableName[name.size()] == L' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const CBitmapTable* BitmapTableFor(const CTypedPtrList<CBitmapTable>& tables, int languageId,
+                                   const std::wstring& languageName) {
+  if (languageId > 0)
+    for (const CBitmapTable* t : tables)
+      if (t && IsTableFor(t->GetName(), languageId, languageName)) return t;
+  for (const CBitmapTable* t : tables)
+    if (t) return t;
+  return nullptr;
 }
 
 }  // namespace zor

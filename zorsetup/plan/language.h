@@ -8,6 +8,7 @@
 #include "model/archive.h"
 #include "model/prelang.h"
 
+class CBitmapTable;
 class CStringTable;
 
 namespace zor {
@@ -41,5 +42,14 @@ bool IsGroupNamedFor(const std::wstring& group, const CPreLang& language);
 // The string table that speaks `language`: the one of that identifier,
 // else the first of the same primary language; null when none does.
 const CStringTable* StringTableFor(const CTypedPtrList<CStringTable>& tables, int language);
+
+// The bitmap table the wizard draws its pictures from. A table has a name
+// and no language: it is the language's when its name is the language's
+// group name or identifier, alone or followed by a blank ("German",
+// "German Bitmap", "1031 pictures"); the first such table, else the
+// project's first table. A `languageId` of 0 or less is no language (the
+// project declares none): the first table. Null when there is none.
+const CBitmapTable* BitmapTableFor(const CTypedPtrList<CBitmapTable>& tables, int languageId,
+                                   const std::wstring& languageName);
 
 }  // namespace zor

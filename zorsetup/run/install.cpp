@@ -1,6 +1,9 @@
 #include "zorsetup/run/install.h"
 
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
 
 #include "common/wstr.h"
 #include "engine/paths.h"
@@ -12,6 +15,8 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/plan/wizard_texts.h"
+#include "zorsetup/run/change_reason.h"
+#include "zorsetup/run/file_ownership.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
@@ -83,6 +88,19 @@ class Installation {
   bool Carry();
   bool Folders();
   bool Files();
+  // The target a planned file goes to: its place, or beside it when the
+  // installed version's file there was changed by the user.
+  std::wstring TargetOf(const std::wstring& target);
+  // Where the new version has a folder in place of the installed version's
+  // file, or a file in place of its folder, that file or folder (with the
+  // installed version's files in it) is taken away through the journal,
+  // so a rollback gives it back. False when something there is not the
+  // installed version's as it placed it: that is never taken.
+  bool ClearForFolder(const std::wstring& folder);
+  bool ClearForFile(const std::wstring& target);
+  // The installed version's record of the file at `path`, if its log has one.
+  const UninstallRecord* OldFile(const std::wstring& path) const;
+  void ForgetOld(const std::wstring& path);
   bool Registry();
   bool Shortcuts();
   bool RemoveLeftovers();
@@ -99,6 +117,8 @@ class Installation {
   std::wstring LogPath() const { return WithSeparator(plan_.installFolder) + kUninstallLogName; }
   std::wstring WordsPath() const { return WithSeparator(plan_.installFolder) + kUninstallerWordsName; }
   bool PlaceText(const std::wstring& path, const std::string& text, long* error);
+  // Places a file through the journal and keeps the digest of what it wrote.
+  bool PlaceDigested(const std::wstring& target, const InstallJournal::Writer& write, long* error);
 
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
@@ -112,6 +132,12 @@ class Installation {
   // Changes of the leftover removal, which the new log leaves out: what
   // the old version had is no longer the product's.
   size_t leftoversFrom_ = 0, leftoversTo_ = 0;
+  // Digests of the files this run placed, by NameKey of their path.
+  std::map<std::wstring, std::string> digests_;
+  // The installed version's records of files the user changed, kept in
+  // place; and the NameKeys of the new versions put beside them.
+  std::vector<UninstallRecord> keptInPlace_;
+  std::set<std::wstring> besides_;
   uint64_t unpackedBytes_ = 0;
   uint64_t done_ = 0, total_ = 0;
   bool cancelled_ = false;
@@ -249,9 +275,10 @@ bool Installation::Carry() {
 bool Installation::Folders() {
   for (const PlannedFolder& folder : plan_.folders) {
     if (!Go()) return false;
+    if (Sys().files().FileExists(folder.path) && !ClearForFolder(folder.path)) return false;
     long e = kErrSuccess;
     if (!journal_.CreateFolder(folder.path, &e))
-      return Fail(L"could not create the folder " + Shown(folder.path) + L": " + SystemErrorText(e));
+      return Fail(L"could not create the folder " + Shown(folder.path) + L": " + ChangeReason(folder.path, e));
     ui_.Log(L"folder " + Shown(folder.path));
     Advance(1);
   }
@@ -262,6 +289,8 @@ bool Installation::Files() {
   for (const PlannedFile& file : plan_.files) {
     if (!Go()) return false;
     if (!file.item) return Fail(L"the package holds no entry for " + Shown(file.target));
+    if (Sys().files().DirectoryExists(file.target) && !ClearForFile(file.target)) return false;
+    const std::wstring target = TargetOf(file.target);
     ExpandFailure failure;
     bool stopped = false;
     auto progress = [](int64_t packedDone, void* user) {
@@ -269,8 +298,8 @@ bool Installation::Files() {
       self->ui_.Progress(self->done_ + static_cast<uint64_t>(packedDone), self->total_);
     };
     long e = kErrSuccess;
-    bool placed = journal_.PlaceFile(
-        file.target,
+    bool placed = PlaceDigested(
+        target,
         [&](File& out, long* error) {
           CancellableFile guarded(out, ui_);
           if (package_.Expand(*file.item, guarded, progress, this, &failure)) {
@@ -284,14 +313,103 @@ bool Installation::Files() {
         &e);
     if (!placed) {
       if (stopped) return cancelled_ = true, false;
+      if (e == kErrReparsePoint)
+        return Fail(L"could not write " + Shown(file.target) + L": " + ChangeReason(file.target, e));
       if (failure.fault == StreamFault::kNone && failure.error == kErrSuccess) failure.error = e;
-      return Fail(ExpandFailureText(file.target, failure));
+      return Fail(ExpandFailureText(target, failure));
     }
-    ui_.Log(L"file " + Shown(file.target));
+    ui_.Log(L"file " + Shown(target));
     ui_.FilePlaced();
     Advance(static_cast<uint64_t>(file.item->GetPackedSize()));
   }
   return true;
+}
+
+std::wstring Installation::TargetOf(const std::wstring& target) {
+  const UninstallRecord* old = OldFile(target);
+  if (!old || !ChangedSincePlaced(*old)) return target;
+  // Still the product's file, known by the digest it was placed with, so
+  // the next repair finds it changed too and does not overwrite it.
+  keptInPlace_.push_back(*old);
+  std::wstring beside = BesideName(target);
+  besides_.insert(NameKey(beside));
+  ui_.Log(L"kept " + Shown(target) + L", which was changed since it was installed; the new version goes beside it as " +
+          Shown(beside));
+  return beside;
+}
+
+bool Installation::ClearForFolder(const std::wstring& folder) {
+  const UninstallRecord* old = OldFile(folder);
+  if (!old)
+    return Fail(L"could not create the folder " + Shown(folder) +
+                L": a file the installed version did not put there has its name");
+  if (ChangedSincePlaced(*old))
+    return Fail(L"could not create the folder " + Shown(folder) +
+                L": the file of that name was changed since it was installed; move it elsewhere and run "
+                L"the setup again");
+  long e = kErrSuccess;
+  if (!journal_.RemoveFile(folder, &e))
+    return Fail(L"could not take away the file " + Shown(folder) + L" to make a folder there: " + SystemErrorText(e));
+  ui_.Log(L"took away the file " + Shown(folder) + L": the new version has a folder there");
+  ForgetOld(folder);
+  return true;
+}
+
+bool Installation::ClearForFile(const std::wstring& target) {
+  using K = UninstallRecord::Kind;
+  std::vector<std::wstring> files, folders;
+  for (const UninstallRecord& r : oldRecords_) {
+    if (r.path.empty() || !IsWithinFolder(target, r.path)) continue;
+    (r.kind == K::kFolder ? folders : files).push_back(r.path);
+  }
+  for (const std::wstring& path : files) {
+    if (!Sys().files().FileExists(path)) continue;
+    if (ChangedSincePlaced(*OldFile(path)))
+      return Fail(L"could not put the file " + Shown(target) + L" in place of the folder of that name: " + Shown(path) +
+                  L" in it was changed since it was installed; move it elsewhere and run the setup "
+                  L"again");
+    long e = kErrSuccess;
+    // Their copies wait beside the folder, which must end empty.
+    if (!journal_.RemoveFile(path, &e, FolderOf(target)))
+      return Fail(L"could not take away " + Shown(path) + L" to put a file in place of its folder: " +
+                  SystemErrorText(e));
+    ForgetOld(path);
+  }
+  // Deepest first; the folder itself last, whether the installed version
+  // made it or found it.
+  std::sort(folders.begin(), folders.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+  folders.push_back(target);
+  for (const std::wstring& folder : folders) {
+    if (!Sys().files().DirectoryExists(folder)) continue;
+    long e = kErrSuccess;
+    if (!journal_.RemoveEmptyFolder(folder, &e))
+      return Fail(L"could not put the file " + Shown(target) + L" in place of the folder of that name: " +
+                  Shown(folder) + L" holds what the installed version did not put there (" + SystemErrorText(e) + L")");
+    ForgetOld(folder);
+  }
+  ui_.Log(L"took away the folder " + Shown(target) + L": the new version has a file there");
+  return true;
+}
+
+const UninstallRecord* Installation::OldFile(const std::wstring& path) const {
+  using K = UninstallRecord::Kind;
+  const std::wstring key = NameKey(path);
+  for (const UninstallRecord& r : oldRecords_)
+    if ((r.kind == K::kFile || r.kind == K::kReplacedFile || r.kind == K::kLink || r.kind == K::kReplacedLink) &&
+        NameKey(r.path) == key)
+      return &r;
+  return nullptr;
+}
+
+// What was taken away is no longer the installed version's: not a leftover
+// to remove again, nor a folder to carry over into the new log.
+void Installation::ForgetOld(const std::wstring& path) {
+  const std::wstring key = NameKey(path);
+  oldRecords_.erase(
+      std::remove_if(oldRecords_.begin(), oldRecords_.end(),
+                     [&key](const UninstallRecord& r) { return !r.path.empty() && NameKey(r.path) == key; }),
+      oldRecords_.end());
 }
 
 bool Installation::Registry() {
@@ -325,7 +443,7 @@ bool Installation::Shortcuts() {
     }
     long e = kErrSuccess;
     if (!journal_.PlaceShortcut(link, &e))
-      return Fail(L"could not create the shortcut " + Shown(s.link) + L": " + SystemErrorText(e));
+      return Fail(L"could not create the shortcut " + Shown(s.link) + L": " + ChangeReason(s.link, e));
     ui_.Log(L"shortcut " + Shown(s.link) + L" -> " + s.target);
     Advance(1);
   }
@@ -346,6 +464,15 @@ bool Installation::RemoveLeftovers() {
       case K::kLink:
       case K::kReplacedLink:
         what = Shown(r.path);
+        // Put there by this run, beside a file the user changed.
+        if (besides_.count(NameKey(r.path))) continue;
+        if (ChangedSincePlaced(r)) {
+          ui_.Log(L"kept " + what +
+                  L", which was changed since it was installed; the new version no longer has it, "
+                  L"so it is no longer the product's");
+          Advance(1);
+          continue;
+        }
         // Already gone (the user removed it): nothing to take away.
         if (Sys().files().FileExists(r.path)) ok = journal_.RemoveFile(r.path, &e);
         break;
@@ -364,7 +491,8 @@ bool Installation::RemoveLeftovers() {
         break;
     }
     if (!ok)
-      return Fail(L"could not take away " + what + L", which the new version no longer has: " + SystemErrorText(e));
+      return Fail(L"could not take away " + what + L", which the new version no longer has: " +
+                  ChangeReason(r.path, e));
     ui_.Log(L"took away what the new version no longer has: " + what);
     Advance(1);
   }
@@ -375,17 +503,33 @@ bool Installation::RemoveLeftovers() {
 bool Installation::Uninstaller() {
   if (!Go()) return false;
   long e = kErrSuccess;
-  bool ok = journal_.PlaceFile(
+  bool ok = PlaceDigested(
       plan_.uninstall.uninstaller, [&](File& out, long* error) { return package_.CopyEngine(out, error); }, &e);
   if (!ok)
-    return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " +
+                ChangeReason(plan_.uninstall.uninstaller, e));
   ui_.Log(L"uninstaller " + Shown(plan_.uninstall.uninstaller));
   Advance(1);
   return true;
 }
 
+bool Installation::PlaceDigested(const std::wstring& target, const InstallJournal::Writer& write, long* error) {
+  std::string digest;
+  bool placed = journal_.PlaceFile(
+      target,
+      [&](File& out, long* e) {
+        DigestingFile digesting(out);
+        bool written = write(digesting, e);
+        digest = digesting.Digest();
+        return written;
+      },
+      error);
+  if (placed) digests_[NameKey(target)] = digest;
+  return placed;
+}
+
 bool Installation::PlaceText(const std::wstring& path, const std::string& text, long* error) {
-  return journal_.PlaceFile(
+  return PlaceDigested(
       path,
       [&text](File& out, long* e) {
         if (out.Write(text.data(), text.size()) == static_cast<int64_t>(text.size())) return true;
@@ -409,7 +553,8 @@ bool Installation::WriteWords() {
         if (entry && entry->GetId() == static_cast<int>(id)) words.texts.emplace(entry->GetId(), entry->GetText());
   long e = kErrSuccess;
   if (!PlaceText(WordsPath(), WriteUninstallerWords(words), &e))
-    return Fail(L"could not write the uninstaller's texts " + Shown(WordsPath()) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstaller's texts " + Shown(WordsPath()) + L": " +
+                ChangeReason(WordsPath(), e));
   ui_.Log(L"the uninstaller's texts (language " + ToWString(words.language) + L", " + ToWString(words.texts.size()) +
           L" of the project's) " + Shown(WordsPath()));
   Advance(1);
@@ -425,10 +570,14 @@ bool Installation::WriteLog() {
   log.company = plan_.company;
   log.product = plan_.productName;
   log.version = plan_.productVersion;
-  log.records = NewLogRecords(plan_, kept, oldRecords_);
+  log.records = NewLogRecords(plan_, kept, oldRecords_, keptInPlace_);
+  for (UninstallRecord& r : log.records) {
+    auto digest = digests_.find(NameKey(r.path));
+    if (!r.path.empty() && digest != digests_.end()) r.digest = digest->second;
+  }
   long e = kErrSuccess;
   if (!PlaceText(LogPath(), WriteUninstallLog(log), &e))
-    return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + SystemErrorText(e));
+    return Fail(L"could not write the uninstall log " + Shown(LogPath()) + L": " + ChangeReason(LogPath(), e));
   ui_.Log(L"uninstall log " + Shown(LogPath()));
   Advance(1);
   return true;

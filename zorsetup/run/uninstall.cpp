@@ -4,11 +4,14 @@
 #include <set>
 
 #include "common/wstr.h"
+#include "engine/disk_writer.h"
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
 #include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/registry_key_removal.h"
 #include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/uninstaller_removal.h"
@@ -35,6 +38,9 @@ class Removal {
   // After the commit: files in use, empty folders, keys.
   bool ScheduleInUse();
   void RemoveFolders();
+  // `path` stays because `link` is on its way or in its place: the link and
+  // what it names are left, logged, and named once in the user's message.
+  void LeaveAtLink(const std::wstring& path, const std::wstring& link);
   void RemoveKeys();
   int RollBack();
   std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
@@ -48,6 +54,8 @@ class Removal {
   std::vector<const UninstallRecord*> keys_;
   std::set<std::wstring> atRestart_;  // by NameKey
   std::vector<std::wstring> keptNotes_;
+  // Folders kept for the user (by NameKey), and links left.
+  std::set<std::wstring> kept_, links_;
   bool cancelled_ = false;
   std::wstring failure_;
 };
@@ -127,6 +135,11 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
         inUse_.push_back(r.path);
         return true;
       }
+      if (e == kErrReparsePoint) {
+        const std::wstring link = LinkOnTheWay(r.path);
+        LeaveAtLink(r.path, link.empty() ? r.path : link);
+        return true;
+      }
       failure_ = L"could not remove " + Shown(r.path) + L": " + SystemErrorText(e);
       return false;
     case K::kValue:
@@ -174,11 +187,18 @@ void Removal::RemoveFolders() {
   FileSystem& sysFiles = Sys().files();
   // What stays in a folder for a reason of ours: the running uninstaller
   // and the folders that hold only it, and folders kept for the user.
-  std::set<std::wstring> forSelf{NameKey(self_)}, kept;
+  std::set<std::wstring> forSelf{NameKey(self_)};
+  std::set<std::wstring>& kept = kept_;
   for (const std::wstring& folder : folders_) {
     if (!sysFiles.DirectoryExists(folder)) continue;
-    if (sysFiles.RemoveFolder(folder)) {
+    DiskWriter writer;
+    const long e = writer.RemoveFolder(folder);
+    if (e == kErrSuccess) {
       ui_.Log(L"removed the folder " + Shown(folder));
+      continue;
+    }
+    if (e == kErrReparsePoint) {
+      LeaveAtLink(folder, writer.Link());
       continue;
     }
     std::vector<DirEntry> entries;
@@ -217,13 +237,23 @@ void Removal::RemoveFolders() {
   }
 }
 
+void Removal::LeaveAtLink(const std::wstring& path, const std::wstring& link) {
+  ui_.Log(L"left " + Shown(path) + L": " + LinkText(link) + L", and the uninstaller removes nothing through one");
+  // The folder that holds the link keeps it, so that folder stays too.
+  kept_.insert(NameKey(link));
+  if (links_.insert(NameKey(link)).second)
+    keptNotes_.push_back(L"The link " + Shown(link) +
+                         L" and what it leads to are left: the uninstaller removes nothing through a symbolic link, "
+                         L"junction or mount point.");
+}
+
 void Removal::RemoveKeys() {
   for (const UninstallRecord* r : keys_) {
-    long e = Sys().registry().RegDeleteKey(r->root, r->key);
-    if (e == kErrSuccess)
+    KeyRemoval removal = RemoveKeyIfEmpty(r->root, r->key);
+    if (removal.outcome == KeyRemoval::Outcome::kRemoved)
       ui_.Log(L"removed the registry key " + r->key);
-    else if (e != kErrFileNotFound)
-      ui_.Log(L"kept the registry key " + r->key + L": " + SystemErrorText(e));
+    else if (removal.outcome != KeyRemoval::Outcome::kGone)
+      ui_.Log(L"kept the registry key " + r->key + L": " + removal.reason);
   }
 }
 

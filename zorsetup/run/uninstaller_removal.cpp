@@ -1,5 +1,6 @@
 #include "zorsetup/run/uninstaller_removal.h"
 
+#include "engine/disk_writer.h"
 #include "platform/system.h"
 
 namespace zor {
@@ -10,7 +11,8 @@ int RemoveUninstaller(const std::wstring& uninstaller, const std::vector<std::ws
   PathNames& paths = Sys().paths();
   if (!files.FileExists(uninstaller) || files.DeleteFile(uninstaller)) {
     for (const std::wstring& folder : folders) {
-      if (files.RemoveFolder(folder))
+      // Never through a link put in a folder's place meanwhile.
+      if (DiskWriter().RemoveFolder(folder) == kErrSuccess)
         ui.Log(L"removed the folder " + paths.ShownPath(folder));
       else
         ui.Log(L"kept the folder " + paths.ShownPath(folder) + L": it cannot be removed");

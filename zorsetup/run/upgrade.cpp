@@ -193,7 +193,8 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
 }
 
 std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
-                                           const std::vector<UninstallRecord>& old) {
+                                           const std::vector<UninstallRecord>& old,
+                                           const std::vector<UninstallRecord>& keptInPlace) {
   using K = UninstallRecord::Kind;
   std::vector<UninstallRecord> fresh;
   UninstallRecord key;
@@ -211,6 +212,7 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
     fresh.push_back(value);
   }
   for (const UninstallRecord& r : UninstallRecordsOf(changes)) fresh.push_back(r);
+  fresh.insert(fresh.end(), keptInPlace.begin(), keptInPlace.end());
   UninstallRecord self;
   self.kind = K::kFile;
   self.path = WithSeparator(plan.installFolder) + kUninstallLogName;

@@ -54,9 +54,12 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
 // The records of the log an installation writes: the uninstaller's words
 // (taken last), the uninstall entry's (registered after the log is
 // written, yet undone late, so they lead), those of the journal's
-// `changes`, and the log's own file, carried over from the installed
+// `changes`, the installed version's files this run left in place as the
+// product's (`keptInPlace`: changed by the user, with the new version
+// beside them), and the log's own file, carried over from the installed
 // version's `old` records.
 std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::vector<JournalChange>& changes,
-                                           const std::vector<UninstallRecord>& old);
+                                           const std::vector<UninstallRecord>& old,
+                                           const std::vector<UninstallRecord>& keptInPlace = {});
 
 }  // namespace zor

@@ -120,22 +120,6 @@ std::wstring PackageText(WizardSession::State& s, WizardText id) {
 std::wstring WizardSession::InformationText() const { return PackageText(*s_, WizardText::kInformationFile); }
 std::wstring WizardSession::LicenseText() const { return PackageText(*s_, WizardText::kLicenseFile); }
 
-namespace {
-
-// A bitmap table has a name and no language: it is the language's when
-// its name is the language's group name or id, alone or followed by a
-// blank ("German", "German Bitmap", "1031 pictures").
-bool IsTableFor(const std::wstring& tableName, const WizardLanguage& language) {
-  for (const std::wstring& name : {LanguageGroupName(language.name), ToWString(language.id)}) {
-    if (name.empty() || tableName.size() < name.size()) continue;
-    if (!EqualsNoCase(std::wstring_view(tableName).substr(0, name.size()), name)) continue;
-    if (tableName.size() == name.size() || tableName[name.size()] == L' ') return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::vector<uint8_t> WizardSession::Picture(WizardPicture id) const {
   State& s = *s_;
   if (!s.open) return {};
@@ -147,14 +131,11 @@ std::vector<uint8_t> WizardSession::Picture(WizardPicture id) const {
 
 std::vector<uint8_t> WizardSession::State::ReadPicture(WizardPicture id) {
   State& s = *this;
-  const CTypedPtrList<CBitmapTable>& tables = s.package.Project().GetBitmapTables();
-  const CBitmapTable* chosen = nullptr;
+  const WizardLanguage* spoken = nullptr;
   for (const WizardLanguage& l : s.languages)
-    if (l.id == s.language)
-      for (const CBitmapTable* t : tables)
-        if (!chosen && t && IsTableFor(t->GetName(), l)) chosen = t;
-  for (const CBitmapTable* t : tables)
-    if (!chosen && t) chosen = t;
+    if (!spoken && l.id == s.language) spoken = &l;
+  const CBitmapTable* chosen = BitmapTableFor(s.package.Project().GetBitmapTables(), spoken ? spoken->id : 0,
+                                              spoken ? spoken->name : std::wstring());
   if (!chosen) return {};
   for (const CIDBitmap* entry : chosen->GetEntries()) {
     if (!entry || entry->GetId() != static_cast<int>(id)) continue;

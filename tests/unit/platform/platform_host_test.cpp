@@ -376,6 +376,20 @@ TEST_F(PlatformRegistry, KeysAreRemovedOnlyWhenNothingIsBelowThem) {
   const std::vector<uint8_t> text = {'a', 0, 0, 0};
   EXPECT_EQ(zor::PlatformRegistry().RegSetValue(key, L"Text", zor::kRegSz, text.data(), 4), zor::kErrSuccess);
   zor::PlatformRegistry().RegCloseKey(key);
+  // What a removal would take with each key, asked first: the outer one
+  // holds a key, the inner one a value.
+  const struct {
+    std::wstring path;
+    uint32_t subKeys, values;
+  } counts[] = {{key_, 1, 0}, {key_ + L"\\Inner", 0, 1}};
+  for (const auto& c : counts) {
+    ASSERT_EQ(zor::PlatformRegistry().RegOpenKey(zor::kHkeyCurrentUser, c.path, &key), zor::kErrSuccess);
+    uint32_t subKeys = 99, values = 99;
+    EXPECT_EQ(zor::PlatformRegistry().RegQueryKeyCounts(key, &subKeys, &values), zor::kErrSuccess);
+    EXPECT_EQ(subKeys, c.subKeys) << zor::ToUtf8(c.path);
+    EXPECT_EQ(values, c.values) << zor::ToUtf8(c.path);
+    zor::PlatformRegistry().RegCloseKey(key);
+  }
   EXPECT_NE(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_), zor::kErrSuccess);
   EXPECT_EQ(zor::PlatformRegistry().RegDeleteKey(zor::kHkeyCurrentUser, key_ + L"\\Inner"), zor::kErrSuccess)
       << "values go with it";

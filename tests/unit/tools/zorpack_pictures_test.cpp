@@ -3,6 +3,7 @@
 // expands every one, as a setup's pages will when they show it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "model/bitmap_table.h"
 #include "tests/unit/engine/package_fixture.h"
 #include "tests/unit/tools/zorpack_fixture.h"
+#include "tests/unit/zorsetup/wizard/bitmap_bytes.h"
 #include "tools/json_input.h"
 
 namespace {
@@ -87,6 +89,16 @@ class ZorpackPictures : public zortest::ZorpackFixture {
     std::string table;
     ASSERT_TRUE(zor::EncodeFileTable(&entry, 1, &table));
     host.AddFile(kPackagePath, body + stream + table);
+  }
+
+  // The packed project index of a package and its entry's name.
+  std::string IndexStream(const std::wstring& path) {
+    zor::CMyExtract reader;
+    if (reader.Open(path) != zor::kResultOk) return std::string();
+    const zor::CFileTableEntry& index = reader.GetEntry(0);
+    const std::string bytes = host.FileBytes(path).value_or("");
+    return zor::ToUtf8(index.m_strName) + ":" +
+           bytes.substr(static_cast<size_t>(index.m_nOffset), static_cast<size_t>(index.m_nPackedSize));
   }
 
   static CZipFileIndexObject& PictureIn(CInstallProject& project, size_t table, size_t entry) {
@@ -211,8 +223,6 @@ TEST_F(ZorpackPictures, VerifyNamesADamagedPictureAndFailsThePackage) {
          });
        },
        sideLabel + "its stream overlaps that of group \"Common\": App\\app.exe\n"},
-      {"no stream", [&] { Repack([](CInstallProject& p) { PictureIn(p, 1, 0).SetOffset(-1); }); },
-       lastLabel + "it has no packed stream\n"},
       {"a stream inside the index",
        [&] { Repack([&](CInstallProject& p) { PictureIn(p, 0, 1).SetOffset(indexOffset + 2); }); },
        sideLabel + "its stream would start at offset " + std::to_string(indexOffset + 2) +
@@ -263,26 +273,142 @@ TEST_F(ZorpackPictures, RepeatedPicturesAreToldApartByTheirPlace) {
       << out.str();
 }
 
-TEST_F(ZorpackPictures, BuildRefusesAPictureItCannotPack) {
+TEST_F(ZorpackPictures, BuildKeepsAPictureWhoseSourceIsAbsentAndRefusesOneItCannotPack) {
   host.AddDirectory(L"C:\\work\\art\\old");
+  const std::string label = "bitmap table \"Art\": picture 7: its source C:\\work\\art/";
   const struct {
     const char* source;
+    bool required;  // the description marks the picture "required"
+    bool strict;
+    int exit;
     std::string expected;
   } cases[] = {
-      {"art/gone.bmp",
-       "zorpack: C:\\work\\p.json: bitmap table \"Art\": picture 7: its source C:\\work\\art/gone.bmp "
-       "does not exist or is no regular file\n"},
-      {"art/old",
-       "zorpack: C:\\work\\p.json: bitmap table \"Art\": picture 7: its source C:\\work\\art/old is a "
-       "folder, not a file\n"},
+      {"art/gone.bmp", false, false, 0,
+       "zorpack: warning: C:\\work\\p.json: " + label +
+           "gone.bmp does not exist; it is kept without a stream and the setup shows its built-in picture "
+           "(--strict makes this an error)\n"},
+      {"art/gone.bmp", false, true, 1,
+       "zorpack: C:\\work\\p.json: " + label + "gone.bmp does not exist or is no regular file\n"},
+      {"art/gone.bmp", true, false, 1,
+       "zorpack: C:\\work\\p.json: " + label +
+           "gone.bmp does not exist or is no regular file (the description marks it \"required\")\n"},
+      {"art/old", false, false, 1, "zorpack: C:\\work\\p.json: " + label + "old is a folder, not a file\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
+    SCOPED_TRACE(std::string(c.source) + (c.required ? " required" : "") + (c.strict ? " --strict" : ""));
+    host.DeleteFile(kPackagePath);
     host.AddFile(L"C:\\work\\p.json", std::string(R"({"product": {"name": "Acme", "engine": "engine.exe"},
       "bitmapTables": [{"name": "Art", "bitmaps": [{"id": 7, "picture": {"kind": "file", "source": ")") +
-                                          c.source + "\"}}]}]}");
-    EXPECT_EQ(Run({"build", "C:\\work\\p.json", "-o", kPackage}), 1);
+                                          c.source + "\"" + (c.required ? ", \"required\": true" : "") + "}}]}]}");
+    std::vector<std::string> args = {"build", "C:\\work\\p.json", "-o", kPackage};
+    if (c.strict) args.push_back("--strict");
+    EXPECT_EQ(Run(args), c.exit);
     EXPECT_EQ(err.str(), c.expected);
-    EXPECT_FALSE(host.HasFile(kPackagePath));
+    ASSERT_EQ(host.HasFile(kPackagePath), c.exit == 0);
+    if (c.exit != 0) continue;
+    // The entry stays as described, without a stream.
+    const CZipFileIndexObject kept = Picture(0, 0);
+    EXPECT_EQ(kept.GetSourcePath(), L"C:\\work\\art/gone.bmp");
+    EXPECT_EQ(kept.GetOffset(), -1);
+    EXPECT_EQ(kept.GetPackedSize(), 0);
+  }
+}
+
+// A picture entry in each state a package may hold it: packed, packed
+// with its stream damaged, and not packed (a package made elsewhere names
+// the picture files of its own machine, and so does its listing). Every
+// command says what it is, and the listing builds the same index again.
+TEST_F(ZorpackPictures, APictureThatIsPackedDamagedOrNotPackedThroughEveryCommand) {
+  // A side picture the wizard draws, with pixels that hardly compress.
+  std::vector<uint8_t> side = zor::test::Bitmap24(40, 40);
+  const std::string noise = SampleBytes(side.size() - 54, 21);
+  std::copy(noise.begin(), noise.end(), side.begin() + 54);
+  host.AddFile(L"C:\\work\\art\\side.bmp", std::string(side.begin(), side.end()));
+  host.AddDirectory(L"C:\\out");
+  const std::string label = "bitmap table \"English Bitmap\": picture 3000: ";
+  enum State { kPacked, kDamaged, kNotPacked };
+  const struct {
+    State state;
+    const char* source;  // as the description gives it
+    int verifyExit;
+    std::string verifyLine;  // the line about the picture; empty: none
+    std::string listed;      // the end of its line in `list`
+    std::string planned;     // what `plan` says of the side picture
+  } cases[] = {
+      {kPacked, "art/side.bmp", 0, "", "  [offset ", "the package's, " + std::to_string(side.size()) + " bytes"},
+      {kDamaged, "art/side.bmp", 1, label + "its stream is damaged (", "  [offset ",
+       "built-in: its stream is damaged ("},
+      {kNotPacked, "C:\\\\Setup\\\\Default\\\\side.bmp", 0,
+       label + "not packed (its source C:\\Setup\\Default\\side.bmp); the setup shows its built-in picture\n",
+       "C:\\Setup\\Default\\side.bmp  [not packed]\n", "built-in: not packed (its source C:\\Setup\\Default\\side.bmp)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    host.AddFile(L"C:\\work\\p.json", std::string(R"({
+      "product": {"name": "Acme", "version": "1.0", "engine": "engine.exe",
+                  "defaultInstallFolder": "[ProgramFile]\\Acme"},
+      "fileGroups": [{"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true,
+                      "children": [{"kind": "file", "source": "app.exe"}]}}],
+      "bitmapTables": [{"name": "English Bitmap", "bitmaps": [
+        {"id": 3000, "picture": {"kind": "file", "source": ")") + c.source + "\"}}]}]}");
+    Build();
+    const CZipFileIndexObject built = Picture(0, 0);
+    EXPECT_EQ(built.GetOffset() >= 0, c.state != kNotPacked);
+    if (c.state == kDamaged) {
+      package[static_cast<size_t>(built.GetOffset() + built.GetPackedSize() / 2)] ^= 0x55;
+      host.AddFile(kPackagePath, package);
+    }
+
+    EXPECT_EQ(Run({"verify", kPackage}), c.verifyExit) << out.str();
+    if (c.verifyLine.empty()) EXPECT_FALSE(Contains(out.str(), label)) << out.str();
+    else EXPECT_TRUE(Contains(out.str(), c.verifyLine)) << out.str();
+    EXPECT_TRUE(Contains(out.str(), c.state == kNotPacked ? "; 0 pictures in 1 bitmap table: 0 bytes from 0 packed "
+                                                            "bytes; 1 picture not packed; 0 damaged\n"
+                                                          : "; 1 picture in 1 bitmap table: "))
+        << out.str();
+    ASSERT_EQ(Run({"verify", "--json", kPackage}), c.verifyExit);
+    zor::Json report = zor::ParseDescription(out.str());
+    EXPECT_EQ(report["notPacked"], c.state == kNotPacked ? 1 : 0);
+    EXPECT_EQ(report["pictures"], c.state == kNotPacked ? 0 : 1);
+    const zor::Json& picture = report["files"][1];
+    EXPECT_EQ(picture["picture"], 3000);
+    EXPECT_EQ(picture["packed"], c.state != kNotPacked);
+    EXPECT_EQ(picture["ok"], c.state != kDamaged) << picture.dump();
+    // --strict asks for every picture: only the one not packed changes.
+    EXPECT_EQ(Run({"verify", "--strict", kPackage}), c.state == kPacked ? 0 : 1);
+    if (c.state == kNotPacked) {
+      EXPECT_TRUE(Contains(out.str(), label + "it is not packed, and --strict asks for every picture\n")) << out.str();
+      EXPECT_TRUE(Contains(out.str(), "; 1 picture not packed; 1 damaged\n")) << out.str();
+    }
+
+    ASSERT_EQ(Run({"list", kPackage}), 0) << err.str();
+    EXPECT_TRUE(Contains(out.str(), "  picture 3000  " + std::string(c.state == kNotPacked ? "" : "C:\\work\\art/side.bmp") +
+                                        c.listed))
+        << out.str();
+
+    // The pictures are no part of any group: the files come out alike.
+    host.DeleteFile(L"C:\\out\\app.exe");
+    EXPECT_EQ(Run({"extract", kPackage, "--dest", "C:\\out"}), 0) << err.str();
+    EXPECT_TRUE(host.FileBytes(L"C:\\out\\app.exe") == std::string(5000, 'a'));
+
+    ASSERT_EQ(Run({"plan", "--json", kPackage}), 0) << err.str() << out.str();
+    zor::Json plan = zor::ParseDescription(out.str());
+    ASSERT_EQ(plan["pictures"].size(), 3u) << plan["pictures"].dump();
+    EXPECT_EQ(plan["pictures"][0]["picture"], 3000);
+    EXPECT_EQ(plan["pictures"][0]["shown"], c.state == kPacked ? "package" : "built-in");
+    EXPECT_EQ(plan["pictures"][1]["reason"], "the table has no picture 3001");
+    ASSERT_EQ(Run({"plan", kPackage}), 0);
+    EXPECT_TRUE(Contains(out.str(), "Pictures of the wizard (bitmap table \"English Bitmap\"):\n  3000 side: " +
+                                        c.planned))
+        << out.str();
+
+    // The listing rebuilds the project index byte for byte: what was
+    // packed is packed again, what was not stays without a stream.
+    ASSERT_EQ(Run({"list", "--json", kPackage}), 0);
+    host.AddFile(L"C:\\work\\listed.json", out.str());
+    ASSERT_EQ(Run({"build", "C:\\work\\listed.json", "-o", "C:\\work\\again.exe"}), 0) << err.str();
+    EXPECT_EQ(Contains(err.str(), "is kept without a stream"), c.state == kNotPacked) << err.str();
+    EXPECT_EQ(IndexStream(L"C:\\work\\again.exe"), IndexStream(kPackagePath));
+    EXPECT_FALSE(IndexStream(kPackagePath).empty());
   }
 }

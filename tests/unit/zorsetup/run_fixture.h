@@ -4,6 +4,7 @@
 // folders and registry to compare a machine before and after.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ class RecordingUi : public ZorRunUi {
   void Log(const std::wstring& line) override {
     lines.push_back(line);
     if (line.rfind(L"file ", 0) == 0) ++filesLogged;
+    if (onLine) onLine(line);
   }
   void Progress(uint64_t done, uint64_t total) override {
     EXPECT_LE(done, total);
@@ -57,6 +59,9 @@ class RecordingUi : public ZorRunUi {
   }
 
   std::vector<std::wstring> lines, messages, questions;
+  // Called with each line as the run logs it: what another program does
+  // on the machine while the run is at that point.
+  std::function<void(const std::wstring&)> onLine;
   bool answer = true;
   int cancelAfterFiles = -1;
   int filesLogged = 0;

@@ -2,6 +2,7 @@
 // exactly, and a damaged one refused with the line at fault.
 #include <gtest/gtest.h>
 
+#include "common/sha256.h"
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
 #include "zorsetup/journal/uninstall_log.h"
@@ -11,10 +12,11 @@ namespace {
 
 using K = UninstallRecord::Kind;
 
-UninstallRecord PathRecord(K kind, const std::wstring& path) {
+UninstallRecord PathRecord(K kind, const std::wstring& path, const std::string& digest = "") {
   UninstallRecord r;
   r.kind = kind;
   r.path = path;
+  r.digest = digest;
   return r;
 }
 UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const std::wstring& name = L"",
@@ -37,8 +39,9 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   std::wstring lone(1, static_cast<wchar_t>(0xD800));
   log.records = {
       PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
-      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt"),
-      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll"),
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt", Sha256Hex("a")),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll", Sha256Hex("")),
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\Uninstall.log"),  // no digest known
       PathRecord(K::kLink, L"C:\\Users\\Public\\Desktop\\Sketch.lnk"),
       PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk"),
       RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
@@ -48,7 +51,7 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   };
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -61,33 +64,60 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   // The form itself, as people and later engines read it.
   UninstallLog small;
   small.product = L"Sketch";
-  small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe"),
+  small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe", Sha256Hex("abc")), PathRecord(K::kFile, L"C:\\A b\\y"),
                    RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
   EXPECT_EQ(WriteUninstallLog(small),
-            "ZorSetup uninstall log 1\n"
+            "ZorSetup uninstall log 2\n"
             "product\t\tSketch\t\n"
-            "file\tC:\\A b\\x.exe\n"
+            "file\tC:\\A b\\x.exe\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
+            "file\tC:\\A b\\y\t-\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
-            "end\t2\n");
+            "end\t3\n");
+}
+
+// Logs of installations made before files had digests still read, so such
+// an installation can be upgraded, repaired and removed.
+TEST(UninstallLog, AVersionOneLogReadsWithoutDigests) {
+  UninstallLog log;
+  std::string problem;
+  ASSERT_TRUE(
+      ReadUninstallLog("ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\nfolder\tC:\\A\n"
+                       "file\tC:\\A\\a.exe\nreplaced-file\tC:\\A\\b.dll\nlink\tC:\\A\\c.lnk\nend\t4\n",
+                       &log, &problem))
+      << problem;
+  const std::vector<UninstallRecord> expected = {
+      PathRecord(K::kFolder, L"C:\\A"), PathRecord(K::kFile, L"C:\\A\\a.exe"),
+      PathRecord(K::kReplacedFile, L"C:\\A\\b.dll"), PathRecord(K::kLink, L"C:\\A\\c.lnk")};
+  ASSERT_EQ(log.records.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(log.records[i] == expected[i]) << i;
 }
 
 TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
-  const std::string head = "ZorSetup uninstall log 1\nproduct\tAcme\tSketch\t1.0\n";
-  const std::string file = "file\tC:\\x\n";
+  const std::string head = "ZorSetup uninstall log 2\nproduct\tAcme\tSketch\t1.0\n";
+  const std::string file = "file\tC:\\x\t-\n";
+  const std::string digest(64, 'a');
   const struct {
     std::string text;
     const char* problem;
   } cases[] = {
       {"", "line 0: the log is empty"},
       {"MZ\x90\n", "line 1: this is no uninstall log"},
-      {"ZorSetup uninstall log 2\n", "line 1: the log is of version \"2\"; this engine reads version 1"},
+      {"ZorSetup uninstall log 3\n", "line 1: the log is of version \"3\"; this engine reads versions 1 to 2"},
+      {"ZorSetup uninstall log 0\n", "line 1: the log is of version \"0\""},
       {"ZorSetup uninstall log 1\n", "line 1: the log ends before its product line"},
       {"ZorSetup uninstall log 1\nfile\tC:\\x\n", "line 2: expected the product line"},
-      {head + "file\tC:\\x", "line 3: the log ends in the middle of a line"},
-      {head + "files\tC:\\x\n", "line 3: unknown record \"files\""},
-      {head + "file\n", "line 3: \"file\" takes 1 fields, not 0"},
-      {head + "file\t\n", "line 3: an empty or damaged path"},
-      {head + "file\tC:\\100%\n", "line 3: an empty or damaged path"},
+      {head + "file\tC:\\x\t-", "line 3: the log ends in the middle of a line"},
+      {head + "files\tC:\\x\t-\n", "line 3: unknown record \"files\""},
+      {head + "file\n", "line 3: \"file\" takes 2 fields, not 0"},
+      {head + "file\tC:\\x\n", "line 3: \"file\" takes 2 fields, not 1"},
+      {head + "file\t\t-\n", "line 3: an empty or damaged path"},
+      {head + "file\tC:\\100%\t-\n", "line 3: an empty or damaged path"},
+      {head + "file\tC:\\x\t\n", "line 3: the digest \"\" is neither"},
+      {head + "file\tC:\\x\t" + digest.substr(1) + "\n", "line 3: the digest"},
+      {head + "replaced-file\tC:\\x\t" + digest.substr(1) + "g\n", "line 3: the digest"},
+      {head + "file\tC:\\x\t" + std::string(64, 'A') + "\n", "line 3: the digest"},
+      {"ZorSetup uninstall log 1\nproduct\tA\tB\tC\nfile\tC:\\x\t" + digest + "\n",
+       "line 3: \"file\" takes 1 fields, not 2"},
       {head + "folder\tC:\\a\nkey\tHKEY_LOCAL_MACHINE\tSoftware\n", "line 4: unknown registry root"},
       {head + "value\tHKLM\tSoftware\n", "line 3: \"value\" takes 3 fields, not 2"},
       {head + "replaced-value\tHKLM\tSoftware\tA\t1x\t00\n", "line 3: the value type \"1x\" is no number"},
@@ -108,8 +138,8 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
   // Lines a Windows editor ended with CR LF read as well.
   UninstallLog log;
   std::string problem;
-  EXPECT_TRUE(ReadUninstallLog("ZorSetup uninstall log 1\r\nproduct\tA\tB\tC\r\nfile\tC:\\x\r\nend\t1\r\n", &log,
-                               &problem))
+  EXPECT_TRUE(
+      ReadUninstallLog("ZorSetup uninstall log 2\r\nproduct\tA\tB\tC\r\nfile\tC:\\x\t-\r\nend\t1\r\n", &log, &problem))
       << problem;
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(ToUtf8(log.records[0].path), "C:\\x");

@@ -2,43 +2,17 @@
 // else the first; a damaged one or one that is no drawable bitmap gives the
 // built-in picture, never a crash.
 #include <functional>
+#include <optional>
 
 #include "engine/build.h"
 #include "engine/paths.h"
 #include "model/bitmap_table.h"
+#include "tests/unit/zorsetup/wizard/bitmap_bytes.h"
 #include "tests/unit/zorsetup/wizard/wizard_fixture.h"
 #include "zorsetup/run/package.h"
 
 namespace zor::test {
 namespace {
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-// A whole 24-bit bitmap of `width` x `height`, each pixel `bgr`.
-std::vector<uint8_t> Bitmap24(int width, int height) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> b(54 + stride * static_cast<uint32_t>(height < 0 ? -height : height), 0x7F);
-  b[0] = 'B';
-  b[1] = 'M';
-  Put32(b, 2, static_cast<uint32_t>(b.size()));
-  Put32(b, 6, 0);
-  Put32(b, 10, 54);
-  Put32(b, 14, 40);
-  Put32(b, 18, static_cast<uint32_t>(width));
-  Put32(b, 22, static_cast<uint32_t>(height));
-  Put16(b, 26, 1);
-  Put16(b, 28, 24);
-  Put32(b, 30, 0);
-  Put32(b, 34, 0);
-  Put32(b, 46, 0);
-  return b;
-}
 
 TEST(WizardPictureCheck, DrawableBitmapsAndTheirFaults) {
   struct Case {
@@ -95,8 +69,10 @@ TEST(WizardPictureCheck, DrawableBitmapsAndTheirFaults) {
 
 class WizardPicturesTest : public ::testing::Test, public WizardBench {
  protected:
-  // Acme Sketch with bitmap tables: `tables` of (name, {(id, bytes)}).
-  void BuildSketch(const std::vector<std::pair<std::wstring, std::vector<std::pair<int, std::string>>>>& tables) {
+  // Acme Sketch with bitmap tables: `tables` of (name, {(id, bytes)}); a
+  // picture without bytes names a source that is not on the machine.
+  void BuildSketch(
+      const std::vector<std::pair<std::wstring, std::vector<std::pair<int, std::optional<std::string>>>>>& tables) {
     std::unique_ptr<CInstallProject> project = Project(Release());
     int n = 0;
     for (const auto& [name, pictures] : tables) {
@@ -104,7 +80,7 @@ class WizardPicturesTest : public ::testing::Test, public WizardBench {
       table->SetName(name);
       for (const auto& [id, bytes] : pictures) {
         std::wstring source = L"C:\\Build\\picture" + ToWString(n++) + L".bmp";
-        host.AddFile(source, bytes);
+        if (bytes) host.AddFile(source, *bytes);
         auto* bitmap = new CIDBitmap;
         bitmap->SetId(id);
         bitmap->GetPicture().SetName(FileNameOf(source));
@@ -217,6 +193,26 @@ TEST_F(WizardPicturesTest, ADamagedStreamGivesTheBuiltInOne) {
   Open(session, {}, L"C:\\Downloads\\Spoilt.exe");
   EXPECT_TRUE(session.Picture(WizardPicture::kSide).empty());
   EXPECT_TRUE(Logged(L"picture 3000")) << Joined(log);
+}
+
+// A package made elsewhere names a picture file of its own machine and
+// carries no stream for it; the builder keeps such an entry the same way
+// when the picture is not on the building machine.
+TEST_F(WizardPicturesTest, APictureWithoutAStreamGivesTheBuiltInOne) {
+  const std::string banner = Str(Bitmap24(3, 3));
+  BuildSketch({{L"English Bitmap", {{3000, std::nullopt}, {3001, banner}}}});
+  EnginePackage reader;
+  std::wstring problem;
+  ASSERT_TRUE(reader.Open(kPackage, &problem)) << ToUtf8(problem);
+  const CBitmapTable& table = *reader.Project().GetBitmapTables().GetHead();
+  EXPECT_EQ(table.FindBitmap(3000)->GetPicture().GetOffset(), -1);
+  EXPECT_EQ(table.FindBitmap(3000)->GetPicture().GetPackedSize(), 0);
+  EXPECT_EQ(table.FindBitmap(3000)->GetPicture().GetSourcePath(), L"C:\\Build\\picture0.bmp");
+  WizardSession session;
+  Open(session, {}, kPackage);
+  EXPECT_TRUE(session.Picture(WizardPicture::kSide).empty());
+  EXPECT_EQ(Str(session.Picture(WizardPicture::kBanner)), banner);
+  EXPECT_TRUE(Logged(L"picture 3000 of \"English Bitmap\" is not in the package")) << Joined(log);
 }
 
 TEST_F(WizardPicturesTest, NoTableNoPicture) {

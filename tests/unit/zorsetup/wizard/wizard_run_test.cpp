@@ -128,7 +128,9 @@ TEST_F(WizardRunTest, RemoveWithAFileInUseNeedsARestart) {
 TEST_F(WizardRunTest, RepairAndUpgradeAreTheEnginesOwn) {
   Build(Release{L"1.0"});
   ASSERT_EQ(Install(), kZorDone) << ui.Text();
-  host.AddFile(In(L"sketch.exe"), "damaged by the user");
+  // Lost by the user. (A file the user changed is kept by a repair, which
+  // puts its own beside it: run_ownership_test.cpp.)
+  host.DeleteFile(In(L"sketch.exe"));
   {
     WizardSession session;
     Open(session, {}, kPackage);
