@@ -122,14 +122,30 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
 
 std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix, long* error) {
   FileSystem& files = Sys().files();
+  return CreateUniqueFolder(
+      folder, prefix,
+      [&files](const std::wstring& candidate) {
+        long e = kErrAlreadyExists;
+        if (files.CreateDirectory(candidate, &e)) return static_cast<long>(kErrSuccess);
+        // Refused for another reason than the name (a file of that name
+        // answers access denied): the next number would fare no better.
+        return files.FileExists(candidate) || files.DirectoryExists(candidate) ? static_cast<long>(kErrAlreadyExists)
+                                                                               : e;
+      },
+      error);
+}
+
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix,
+                                const std::function<long(const std::wstring& path)>& make, long* error) {
   long e = kErrAlreadyExists;
   for (uint32_t n = 1; n <= 0xFFFF; ++n) {
     std::wstring candidate = WithSeparator(folder) + prefix + L"." + std::to_wstring(n);
-    if (files.CreateDirectory(candidate, &e)) {
+    e = make(candidate);
+    if (e == kErrSuccess) {
       if (error) *error = kErrSuccess;
       return WithSeparator(candidate);
     }
-    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) break;
+    if (e != kErrAlreadyExists) break;
   }
   if (error) *error = e;
   return std::wstring();

@@ -6,6 +6,7 @@
 // "C:\Program Files" just because the text starts the same).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,5 +67,10 @@ std::unique_ptr<File> CreateUniqueFile(const std::wstring& folder, const std::ws
 // ever reused. Returns it with a separator at the end, or empty (with the
 // error in `error`) when the folder refuses.
 std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix, long* error = nullptr);
+// The same, each name tried made by `make`: kErrSuccess when it made the
+// folder, kErrAlreadyExists when the name is taken (the next number is
+// tried), another error to give up with.
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix,
+                                const std::function<long(const std::wstring& path)>& make, long* error = nullptr);
 
 }  // namespace zor

@@ -127,6 +127,16 @@ std::wstring CreateTemporaryFolder(const std::wstring& folder, const std::wstrin
   return CreateUniqueFolder(folder, prefix + L"." + std::to_wstring(Sys().process().CurrentProcessId()), error);
 }
 
+std::wstring CreateHeldTemporaryFolder(const std::wstring& folder, const std::wstring& prefix, const std::wstring& sddl,
+                                       HeldFolders::FolderHold* hold, long* error) {
+  if (FirstVisit(folder, prefix)) SweepTemporaries(folder, prefix, true);
+  *hold = 0;
+  HeldFolders& held = Sys().heldFolders();
+  return CreateUniqueFolder(
+      folder, prefix + L"." + std::to_wstring(Sys().process().CurrentProcessId()),
+      [&](const std::wstring& candidate) { return held.CreateHeldFolder(candidate, sddl, hold); }, error);
+}
+
 bool ReplacingFile::Open(long* error) {
   Discard();
   FileSystem& files = Sys().files();

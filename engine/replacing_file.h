@@ -44,6 +44,12 @@ std::unique_ptr<File> CreateTemporaryFile(const std::wstring& folder, const std:
 // files directly inside them). Returns it with a separator at the end, or
 // empty with the system's error.
 std::wstring CreateTemporaryFolder(const std::wstring& folder, const std::wstring& prefix, long* error = nullptr);
+// The same folder made and held in one step with the access list `sddl`
+// (HeldFolders::CreateHeldFolder): nobody the list leaves out writes in
+// it, and nobody renames it away while `hold` (the caller's to release)
+// is held. Empty with the system's error when none can be made.
+std::wstring CreateHeldTemporaryFolder(const std::wstring& folder, const std::wstring& prefix, const std::wstring& sddl,
+                                       HeldFolders::FolderHold* hold, long* error = nullptr);
 
 // Removes the temporaries named `prefix` (files, or with `folders` the
 // folders CreateTemporaryFolder makes) in `folder` whose writing process is

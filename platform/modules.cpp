@@ -6,6 +6,7 @@
 
 namespace zor {
 
+bool Modules::LoadLibrariesFromSystemFolderOnly() { return false; }
 Modules::Module Modules::LoadModule(const std::wstring& /*path*/) { return 0; }
 Modules::Module Modules::LoadModuleWithItsImports(const std::wstring& path) { return LoadModule(path); }
 void Modules::UnloadModule(Module /*module*/) {}

@@ -16,12 +16,24 @@ class Modules {
   using Module = uintptr_t;
   // Full path of the running program.
   virtual std::wstring ModulePath() = 0;
+  // From now on, a library this process loads by its name alone (a
+  // delay-loaded import, a system library the system itself loads for a
+  // call) comes only from the system folder: never from the program's own
+  // folder, where a downloaded setup or an uninstaller may find a library
+  // of a system library's name planted beside it, nor from the working
+  // folder or PATH (SetDefaultDllDirectories with
+  // LOAD_LIBRARY_SEARCH_SYSTEM32). A program calls it first thing. False
+  // when the system cannot (Windows before 8 without the update that
+  // brings the call; POSIX and the default).
+  virtual bool LoadLibrariesFromSystemFolderOnly();
   // LoadLibraryW; 0 on failure.
   virtual Module LoadModule(const std::wstring& path);
-  // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH on a full path: the
-  // libraries the module imports are looked for in its own folder before
-  // anywhere else (the program's folder is not searched first). The
-  // default is LoadModule.
+  // LoadLibraryExW on a full path: the libraries the module imports are
+  // looked for in its own folder before anywhere else (the program's
+  // folder is not searched first); after
+  // LoadLibrariesFromSystemFolderOnly, there and in the system folder only
+  // (LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR), else as
+  // LOAD_WITH_ALTERED_SEARCH_PATH finds them. The default is LoadModule.
   virtual Module LoadModuleWithItsImports(const std::wstring& path);
   virtual void UnloadModule(Module module);
   // GetProcAddress; null when missing.

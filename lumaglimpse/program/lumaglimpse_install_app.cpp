@@ -6,6 +6,7 @@
 #include "ui/framework/dpi_scale.h"
 #include "lumaglimpse/pages/dialog_repair.h"
 #include "lumaglimpse/pages/dialog_wizard.h"
+#include "platform/system.h"
 
 namespace zor {
 
@@ -47,6 +48,11 @@ void CLumaglimpseInstallApp::RunMaintenance() {
 zor::CLumaglimpseInstallApp theApp;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  // Started from a download folder, elevated: a library of a system
+  // library's name planted beside it must not be loaded. Its static imports
+  // are the system's known libraries; the rest are delay-loaded from the
+  // system folder alone.
+  zor::Sys().modules().LoadLibrariesFromSystemFolderOnly();
   zor::CWinApp* app = zor::AfxGetApp();
   if (!app) return 0;
   app->m_hInstance = instance;

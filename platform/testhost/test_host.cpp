@@ -12,8 +12,11 @@ namespace zor {
 // host so that what one handle writes, the next one reads.
 class TestHost::MemFile : public File {
  public:
-  MemFile(TestHost* host, std::wstring key, bool write) : host_(host), key_(std::move(key)), write_(write) {}
+  MemFile(TestHost* host, std::wstring key, bool write) : host_(host), key_(std::move(key)), write_(write) {
+    host_->handles_.insert(this);
+  }
   ~MemFile() override {
+    host_->handles_.erase(this);
     auto it = host_->files_.find(key_);
     if (it == host_->files_.end()) return;
     FileData& f = it->second;
@@ -67,6 +70,10 @@ class TestHost::MemFile : public File {
   }
   bool Flush() override { return true; }
   long LastError() const override { return error_; }
+  // The file this handle reads was renamed: it follows it.
+  void Follow(const std::wstring& from, const std::wstring& to) {
+    if (key_ == from) key_ = to;
+  }
   bool Stamp(FileStamp* stamp) override {
     auto it = host_->files_.find(key_);
     if (it == host_->files_.end()) return false;
@@ -169,6 +176,20 @@ std::vector<std::wstring> TestHost::FilePaths() const {
   std::vector<std::wstring> out;
   for (const auto& kv : files_) out.push_back(kv.second.spelling);
   return out;
+}
+
+bool TestHost::ReplaceUnderOpenHandles(const std::wstring& path, const std::wstring& movedTo,
+                                       const std::string& bytes) {
+  const std::wstring from = Normalize(Physical(path)), to = Normalize(Physical(movedTo));
+  auto it = files_.find(from);
+  if (it == files_.end() || files_.count(to) || dirs_.count(to)) return false;
+  FileData moved = std::move(it->second);
+  files_.erase(it);
+  moved.spelling = movedTo;
+  files_[to] = std::move(moved);
+  for (MemFile* handle : handles_) handle->Follow(from, to);
+  AddFile(path, bytes);
+  return true;
 }
 
 std::unique_ptr<File> TestHost::OpenFile(const std::wstring& requested, FileAccess access, uint32_t share,

@@ -54,6 +54,12 @@ class TestHost : public FileSystem,
   bool HasDirectory(const std::wstring& path) const;
   // Every file path held, in the spelling first used.
   std::vector<std::wstring> FilePaths() const;
+  // Another program renaming the file at `path` to `movedTo` and putting a
+  // file holding `bytes` under the old name, as a system lets it that does
+  // not hold a rename to the sharing of the handles open on the file (Wine,
+  // POSIX): those handles go on reading and writing the renamed file. False
+  // (nothing changed) when no file is at `path` or something is at `movedTo`.
+  bool ReplaceUnderOpenHandles(const std::wstring& path, const std::wstring& movedTo, const std::string& bytes);
 
   // Folder creation: every path asked for, in order and as spelled; an
   // error injected per path (compared normalized); drive letters (lower
@@ -299,6 +305,7 @@ class TestHost : public FileSystem,
   friend class MemFile;
 
   std::map<std::wstring, FileData> files_;
+  std::set<MemFile*> handles_;  // the open files, to follow a file renamed under them
   std::map<std::wstring, std::wstring> dirs_;
   std::map<RegKey, std::pair<uint32_t, std::wstring>> openKeys_;
   RegKey nextKey_ = 0x1000;

@@ -95,12 +95,16 @@ class Win32Modules : public Modules {
  public:
   std::wstring ModulePath() override;
   std::optional<uint64_t> FileVersion(const std::wstring& path) override;
+  bool LoadLibrariesFromSystemFolderOnly() override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;
   void UnloadModule(Module module) override;
   void* ModuleProc(Module module, const std::string& name) override;
   bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) override;
   std::wstring ResourceString(Module module, uint32_t id) override;
+
+ private:
+  bool systemFolderOnly_ = false;
 };
 
 class Win32Process : public Process {

@@ -402,8 +402,21 @@ Modules::Module Win32Modules::LoadModule(const std::wstring& path) {
   return reinterpret_cast<Module>(::LoadLibraryW(path.c_str()));
 }
 
+bool Win32Modules::LoadLibrariesFromSystemFolderOnly() {
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  static const SetDefaultDllDirectoriesFn setDirectories =
+      Kernel32Entry<SetDefaultDllDirectoriesFn>("SetDefaultDllDirectories");
+  if (!setDirectories || !setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return false;
+  systemFolderOnly_ = true;
+  return true;
+}
+
 Modules::Module Win32Modules::LoadModuleWithItsImports(const std::wstring& path) {
-  return reinterpret_cast<Module>(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // The altered search path cannot be combined with the search flags, and
+  // would look in the program's folder after the module's.
+  const DWORD flags = systemFolderOnly_ ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32
+                                        : LOAD_WITH_ALTERED_SEARCH_PATH;
+  return reinterpret_cast<Module>(::LoadLibraryExW(path.c_str(), nullptr, flags));
 }
 
 void Win32Modules::UnloadModule(Module module) {

@@ -13,7 +13,11 @@
 #   changed, and its file back in the install folder;
 # - a file in use at uninstall: exit 3010, everything else gone, the file
 #   registered for removal at restart;
-# - /?: the switches and exit codes in a message box, exit 0.
+# - /?: the switches and exit codes in a message box, exit 0;
+# - a version.dll planted beside the package and beside Uninstall.exe, with
+#   Wine told to prefer a library in the program's folder as Windows does:
+#   the installation and the uninstall work, and neither loads it
+#   ($ZOR_PLANTED_LIBRARY, which marks the processes that load it).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_lib.sh"
 e2e_with_display "$@"
@@ -107,4 +111,27 @@ for word in /S /D= /LOG= /LANG= /NORESTART /UNINSTALL /ALLOWDOWNGRADE 3010; do
   grep -qF -- "$word" <<<"$shown" || fail "/? does not show $word"
 done
 pass "/? shows the switches"
+
+# --- a library planted beside the package and the uninstaller -----------------
+[[ -f ${ZOR_PLANTED_LIBRARY:-} ]] || e2e_die "no planted library: ZOR_PLANTED_LIBRARY=${ZOR_PLANTED_LIBRARY:-}"
+marker=$drive/planted-library.txt
+downloads=$products/downloads
+mkdir -p "$downloads"
+cp "$v10" "$downloads/sketch-setup.exe"
+cp "$ZOR_PLANTED_LIBRARY" "$downloads/version.dll"
+export WINEDLLOVERRIDES="version=n,b"
+run_engine "$downloads/sketch-setup.exe" /S "/LOG=$log"
+expect_rc 0 "an install beside a planted version.dll"
+default_install="$drive/Program Files/Acme/Sketch"
+cp "$ZOR_PLANTED_LIBRARY" "$default_install/version.dll"
+run_engine "$default_install/Uninstall.exe" /UNINSTALL /S "/LOG=$log"
+expect_rc 0 "an uninstall beside a planted version.dll"
+unset WINEDLLOVERRIDES
+[[ ! -e $default_install/Uninstall.exe ]] && pass "the uninstaller removed the product" ||
+  fail "Uninstall.exe is still there"
+if [[ -e $marker ]]; then
+  fail "the planted library was loaded by: $(iconv -f UTF-16LE -t UTF-8 "$marker" | tr -d '\r' | tr '\n' ' ')"
+else
+  pass "neither the package nor the uninstaller loads a library planted beside it"
+fi
 e2e_finish

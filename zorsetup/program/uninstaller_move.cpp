@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sha256.h"
 #include "common/wstr.h"
+#include "engine/paths.h"
 #include "engine/replacing_file.h"
 #include "platform/system.h"
 #include "zorsetup/run/uninstaller_removal.h"
@@ -13,10 +15,105 @@ namespace zor {
 namespace {
 
 const wchar_t kAsidePrefix[] = L"ZorUn";
+// Full control for the system and administrators, reading for users.
+const wchar_t kAdministratorsOnly[] = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+// The engine is about a megabyte; a file far beyond that is none of ours
+// to hold in memory, and runs in place.
+constexpr int64_t kLargestUninstaller = 64 << 20;
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   return path;
+}
+
+// The whole of the file at `path`; false with the system's error.
+bool ReadWhole(const std::wstring& path, std::string* bytes, long* error) {
+  std::unique_ptr<File> in =
+      Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, error);
+  if (!in) return false;
+  const int64_t size = in->Size();
+  if (size < 0 || size > kLargestUninstaller) return *error = kErrInvalidFunction, false;
+  bytes->assign(static_cast<size_t>(size), '\0');
+  for (size_t done = 0; done < bytes->size();) {
+    const int64_t got = in->Read(bytes->data() + done, bytes->size() - done);
+    if (got <= 0) return *error = in->LastError() == kErrSuccess ? kErrIoDevice : in->LastError(), false;
+    done += static_cast<size_t>(got);
+  }
+  // Grown since its size was asked: not the file that was measured.
+  char more = 0;
+  if (in->Read(&more, 1) != 0) return *error = kErrInvalidFunction, false;
+  return true;
+}
+
+Sha256::Digest DigestOf(const std::string& bytes) {
+  Sha256 h;
+  h.Update(bytes);
+  return h.Finish();
+}
+
+// The folder the uninstaller waits in, released when the run is over.
+class WaitingRoom {
+ public:
+  ~WaitingRoom() { Leave(); }
+  bool Make(const std::wstring& temp, long* error) {
+    folder_ = CreateHeldTemporaryFolder(temp, kAsidePrefix, kAdministratorsOnly, &hold_, error);
+    return !folder_.empty();
+  }
+  const std::wstring& Folder() const { return folder_; }
+  // Lets the folder go; with `remove`, it goes too when it is empty.
+  void Leave(bool remove = false) {
+    if (hold_) Sys().heldFolders().ReleaseHeldFolder(hold_);
+    hold_ = 0;
+    if (remove && !folder_.empty()) Sys().files().RemoveFolder(WithoutTrailingSeparators(folder_));
+  }
+
+ private:
+  std::wstring folder_;
+  HeldFolders::FolderHold hold_ = 0;
+};
+
+// Writes `image` as the file `path`, whole or not at all.
+bool WriteBack(const std::wstring& path, const std::string& image, long* error) {
+  ReplacingFile out(path, kAsidePrefix);
+  if (!out.Open(error)) return false;
+  if (out.Get()->Write(image.data(), image.size()) != static_cast<int64_t>(image.size())) {
+    *error = out.Get()->LastError() == kErrSuccess ? kErrDiskFull : out.Get()->LastError();
+    return false;
+  }
+  return out.Commit(error);
+}
+
+// Puts the uninstaller that waited at `aside` back at `own` when it is
+// still the file that left (`digest`); otherwise writes `image` there. The
+// exit code of the run, or kZorCouldNotStart when the installation is left
+// without its uninstaller.
+int BringBack(const std::wstring& aside, const std::wstring& own, const std::string& image,
+              const Sha256::Digest& digest, int exitCode, ZorRunUi& ui) {
+  FileSystem& files = Sys().files();
+  std::string now;
+  long error = kErrSuccess;
+  const bool unchanged = ReadWhole(aside, &now, &error) && DigestOf(now) == digest;
+  if (unchanged) {
+    if (files.MoveFile(aside, own, &error)) {
+      ui.Log(L"Moved the uninstaller back to " + own);
+      return exitCode;
+    }
+    ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) +
+           L"); it is written there again");
+  } else {
+    ui.Log(L"The uninstaller waiting in " + aside + L" is not the file that left " + own +
+           L": it is not moved back, and the uninstaller is written there again");
+    files.DeleteFile(aside);
+  }
+  if (WriteBack(own, image, &error)) {
+    ui.Log(L"Wrote the uninstaller " + own + L" again");
+    return exitCode;
+  }
+  const std::wstring text = L"The product stays installed, but its uninstaller " + own +
+                            L" could not be put back (error " + ToWString(error) + L").";
+  ui.Log(text);
+  ui.Message(text);
+  return kZorCouldNotStart;
 }
 
 }  // namespace
@@ -25,8 +122,12 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   FileSystem& files = Sys().files();
   const std::wstring temp = Sys().paths().TempFolder();
   // The uninstallers earlier uninstalls moved here, now that their
-  // processes are gone.
-  if (!temp.empty()) SweepTemporaries(temp, kAsidePrefix);
+  // processes are gone: in folders of their own, and (by earlier versions)
+  // loose.
+  if (!temp.empty()) {
+    SweepTemporaries(temp, kAsidePrefix, true);
+    SweepTemporaries(temp, kAsidePrefix);
+  }
   if (!request.switches.uninstall) return run(request, ui);
 
   const std::wstring own = request.enginePath;
@@ -36,20 +137,30 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
                                                                   WithoutTrailingSeparators(*request.switches.folder));
   if (!inInstallFolder || temp.empty()) return run(request, ui);
 
-  // A name of the engine's temporaries, so a later run sweeps it.
+  // What the uninstaller is, before it leaves the administrators' folder:
+  // the file that comes back must be this one.
+  std::string image;
+  WaitingRoom room;
   std::wstring aside;
   long error = kErrSuccess;
   bool moved = false;
-  if (!CreateTemporaryFile(temp, kAsidePrefix, &aside, &error)) {
-    ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no file can be made in " + temp);
-  } else if (!files.MoveFile(own, aside, &error)) {
-    files.DeleteFile(aside);
-    ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be moved to " + temp + L" (error " +
-           ToWString(error) + L")");
+  if (!ReadWhole(own, &image, &error)) {
+    ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be read (error " + ToWString(error) +
+           L")");
+  } else if (!room.Make(temp, &error)) {
+    ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no folder can be made in " + temp +
+           L" (error " + ToWString(error) + L")");
   } else {
-    moved = true;
-    ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
-    request.packagePath = aside;
+    aside = room.Folder() + FileNameOf(own);
+    moved = files.MoveFile(own, aside, &error);
+    if (moved) {
+      ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
+      request.packagePath = aside;
+    } else {
+      room.Leave(true);
+      ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be moved to " + temp + L" (error " +
+             ToWString(error) + L")");
+    }
   }
   // The folders the installation made that hold nothing but this file,
   // deepest first: the run cannot remove them while it runs from there.
@@ -71,16 +182,15 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   }
   const int exitCode = run(request, ui);
   if (RemovalFinished(exitCode)) {
+    // The running file first, then its folder, which is empty only then.
     files.DeleteAtRestart(aside);
+    files.DeleteAtRestart(WithoutTrailingSeparators(room.Folder()));
     return exitCode;
   }
   // The installation stays, and with it its uninstaller.
-  if (files.MoveFile(aside, own, &error))
-    ui.Log(L"Moved the uninstaller back to " + own);
-  else
-    ui.Log(L"The uninstaller could not be moved back to " + own + L" (error " + ToWString(error) + L"); it is " +
-           aside);
-  return exitCode;
+  const int outcome = BringBack(aside, own, image, DigestOf(image), exitCode, ui);
+  room.Leave(true);
+  return outcome;
 }
 
 }  // namespace zor

@@ -75,7 +75,8 @@ const wchar_t* KindWord(InstallKind kind) {
 
 class Installation {
  public:
-  Installation(const ZorRunRequest& request, ZorRunUi& ui) : request_(request), ui_(ui) {}
+  Installation(const ZorRunRequest& request, ZorRunUi& ui)
+      : request_(request), ui_(ui), package_(request.package ? *request.package : ownPackage_) {}
   int Run();
 
  private:
@@ -122,7 +123,8 @@ class Installation {
 
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
-  EnginePackage package_;
+  EnginePackage ownPackage_;
+  EnginePackage& package_;  // the caller's, when it opened the package already
   InstallPlan plan_;
   InstallKind kind_ = InstallKind::kFresh;
   std::optional<InstalledProduct> installed_;
@@ -171,7 +173,7 @@ int Installation::Run() {
 std::optional<int> Installation::Prepare() {
   std::wstring problem;
   ui_.Log(L"package " + Shown(request_.packagePath));
-  if (!package_.Open(request_.packagePath, &problem)) {
+  if (!package_.IsOpen() && !package_.Open(request_.packagePath, &problem)) {
     ui_.Log(problem);
     ui_.Message(problem);
     return kZorCouldNotStart;
@@ -507,11 +509,9 @@ bool Installation::RemoveLeftovers() {
 
 bool Installation::Uninstaller() {
   if (!Go()) return false;
-  const std::wstring& engine = request_.enginePath.empty() ? request_.packagePath : request_.enginePath;
-  int64_t length = package_.EngineLength();
   long e = kErrSuccess;
   bool ok = PlaceDigested(
-      plan_.uninstall.uninstaller, [&](File& out, long* error) { return CopyEngine(engine, length, out, error); }, &e);
+      plan_.uninstall.uninstaller, [&](File& out, long* error) { return package_.CopyEngine(out, error); }, &e);
   if (!ok)
     return Fail(L"could not write the uninstaller " + Shown(plan_.uninstall.uninstaller) + L": " +
                 ChangeReason(plan_.uninstall.uninstaller, e));

@@ -37,12 +37,19 @@ void EveryItem(CNode* node, const std::function<void(const CZipFileIndexObject&)
 }  // namespace
 
 bool EnginePackage::Open(const std::wstring& path, std::wstring* problem) {
-  int32_t r = extract_.Open(path);
+  std::lock_guard<std::mutex> lock(reading_);
+  long error = kErrSuccess;
+  // Read sharing only: nobody writes, renames or deletes the package while
+  // the run holds it.
+  std::unique_ptr<File> file =
+      Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, &error);
+  int32_t r = extract_.Open(std::move(file));
   if (r == kResultOk) return true;
   std::wstring shown = Sys().paths().ShownPath(path);
   switch (r) {
     case kResultCannotOpen:
-      *problem = L"The setup cannot read its own file " + shown + L": " + SystemErrorText(LastSystemError());
+      *problem = L"The setup cannot read its own file " + shown + L": " +
+                 SystemErrorText(error == kErrSuccess ? kErrFileNotFound : error);
       break;
     case kResultEmptyPackage:
       *problem = L"The setup " + shown + L" carries an empty package.";
@@ -59,6 +66,7 @@ bool EnginePackage::Open(const std::wstring& path, std::wstring* problem) {
 
 bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress progress, void* user,
                            ExpandFailure* failure) {
+  std::lock_guard<std::mutex> lock(reading_);
   *failure = ExpandFailure();
   File* package = extract_.GetPackage();
   if (item.GetOffset() < 0) {
@@ -108,12 +116,13 @@ std::wstring ExpandFailureText(const std::wstring& target, const ExpandFailure& 
   return L"could not unpack " + shown;
 }
 
-bool CopyEngine(const std::wstring& enginePath, int64_t length, File& out, long* error) {
-  long e = kErrSuccess;
-  std::unique_ptr<File> in = Sys().files().OpenFile(enginePath, FileAccess::kRead, kShareRead | kShareWrite,
-                                                    FileCreate::kOpenExisting, &e);
-  if (!in) return *error = e == kErrSuccess ? kErrFileNotFound : e, false;
-  if (length <= 0 || in->Size() < length) return *error = kErrInvalidFunction, false;
+bool EnginePackage::CopyEngine(File& out, long* error) {
+  const int64_t length = EngineLength();
+  std::lock_guard<std::mutex> lock(reading_);
+  File* in = extract_.GetPackage();
+  if (!in) return *error = kErrInvalidHandle, false;
+  if (length <= 0 || in->Size() < length || in->Seek(0, SeekFrom::kBegin) != 0)
+    return *error = kErrInvalidFunction, false;
   // The engine is small; held whole so its header can be mended before a
   // byte is written.
   std::string image(static_cast<size_t>(length), '\0');

@@ -14,6 +14,8 @@
 
 namespace zor {
 
+class EnginePackage;
+
 // Exit codes of the generic engine.
 enum ZorExit : int {
   kZorDone = 0,
@@ -61,7 +63,7 @@ class ZorRunUi {
 struct ZorRunRequest {
   ZorSwitches switches;
   std::wstring packagePath;  // the running program's own file (install) — holds the package
-  std::wstring enginePath;   // the same file: copied without its package as the uninstaller
+  std::wstring enginePath;   // the same file
   // Uninstall: `enginePath` is the uninstaller's place in the install folder,
   // whose uninstall log lies beside it and which the run leaves for the
   // program to remove, even when the program runs from a copy elsewhere.
@@ -81,6 +83,10 @@ struct ZorRunRequest {
   // told (the wizard's finish page) includes it: an uninstaller that stays
   // in its folder goes at the restart, and the page offers that restart.
   std::function<int(int exitCode, ZorRunUi& ui)> afterRemoval = {};
+  // Install: the package the caller opened already (not owned; it outlives
+  // the run), so the whole process reads one handle of it: the wizard's
+  // pages and its run. Null: the run opens `packagePath` itself.
+  EnginePackage* package = nullptr;
 };
 
 // Installs (upgrade/repair/downgrade decided from what is installed) or uninstalls (switches.uninstall,

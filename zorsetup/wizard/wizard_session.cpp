@@ -50,6 +50,8 @@ bool WizardSession::Open(const ZorRunRequest& request, std::wstring* problem) {
     s.Log(*problem);
     return false;
   }
+  // The run reads the package the pages read, through the same handle.
+  s.request.package = &s.package;
   CInstallProject& project = s.package.Project();
   const CTypedPtrList<CPreLang>& all = project.GetProjectInfo()->GetLanguages();
   // A language selector of the flow offers its own languages, as far as

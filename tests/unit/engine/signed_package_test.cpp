@@ -214,7 +214,7 @@ TEST_F(SignedPackage, UninstallerCopyOfASignedPackageIsAWellFormedProgram) {
   auto out = zor::Sys().files().OpenFile(copyPath, zor::FileAccess::kWrite, 0, zor::FileCreate::kCreateAlways);
   ASSERT_TRUE(out);
   long error = 0;
-  ASSERT_TRUE(zor::CopyEngine(signedPath, length, *out, &error)) << error;
+  ASSERT_TRUE(engine.CopyEngine(*out, &error)) << error;
   out.reset();
   const std::string copy = ReadAll(copyPath);
   ASSERT_EQ(copy.size(), 1024u);

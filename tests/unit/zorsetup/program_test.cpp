@@ -145,6 +145,10 @@ struct RunSeen {
   bool inFolder = false;
   std::wstring folder;
   std::wstring packagePath;
+  // The access list of the folder the running file waits in, and whether
+  // this process holds that folder while the run goes on.
+  std::wstring waitingSddl;
+  bool waitingHeld = false;
 };
 RunSeen g_seen;
 int g_answer = kZorDone;
@@ -158,6 +162,9 @@ int FakeRun(const ZorRunRequest& request, ZorRunUi& ui) {
   g_seen.inFolder = g_host->HasFile(kUninstaller);
   g_seen.folder = request.switches.folder.value_or(L"");
   g_seen.packagePath = request.packagePath;
+  const std::wstring waiting = TestHost::Normalize(FolderOf(request.packagePath));
+  g_seen.waitingSddl = g_host->directorySddl.count(waiting) ? g_host->directorySddl[waiting] : L"";
+  g_seen.waitingHeld = g_host->IsHeld(waiting);
   return request.afterRemoval && RemovalFinished(g_answer) ? request.afterRemoval(g_answer, ui) : g_answer;
 }
 
@@ -188,6 +195,12 @@ class UninstallerMoveTest : public ZorProgramTest {
       if (path.rfind(L"C:\\Temp\\", 0) == 0) found.push_back(path);
     return found;
   }
+  // What the temporary folder holds, folders included.
+  size_t InTemp() {
+    std::vector<DirEntry> entries;
+    host.ListDirectory(L"C:\\Temp", &entries);
+    return entries.size();
+  }
   ZorRunRequest request;
   SilentUi ui;
 };
@@ -205,9 +218,14 @@ TEST_F(UninstallerMoveTest, FinishedUninstallLeavesTheFolderAtOnce) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(*host.FileBytes(aside[0]), "MZ uninstaller");
     EXPECT_EQ(g_seen.packagePath, aside[0]);
-    ASSERT_FALSE(host.deletesAtRestart.empty());
-    EXPECT_EQ(host.deletesAtRestart.back(), aside[0]);
+    // It waited where only administrators write, in a folder held all along.
+    EXPECT_EQ(g_seen.waitingSddl, L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)");
+    EXPECT_TRUE(g_seen.waitingHeld);
+    const std::wstring waiting = aside[0].substr(0, aside[0].rfind(L'\\'));
+    EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{aside[0], waiting})) << "the file, then its folder";
     host.DeleteFile(aside[0]);
+    host.RemoveFolder(waiting);
+    host.deletesAtRestart.clear();
   }
 }
 
@@ -219,24 +237,79 @@ TEST_F(UninstallerMoveTest, UnfinishedUninstallPutsTheUninstallerBack) {
     EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), answer);
     EXPECT_FALSE(g_seen.inFolder);
     EXPECT_EQ(*host.FileBytes(kUninstaller), "MZ uninstaller") << answer;
-    EXPECT_TRUE(TempFiles().empty()) << answer;
+    EXPECT_EQ(InTemp(), 0u) << "the file and the folder it waited in are gone: " << answer;
     EXPECT_TRUE(host.deletesAtRestart.empty());
   }
 }
 
+// Another program replaces the file while it waits, or while the run has
+// it (the run's own afterRemoval is not reached: the removal fails).
+int RunDuringWhichTheWaitingFileIsReplaced(const ZorRunRequest& request, ZorRunUi& ui) {
+  g_host->AddFile(request.packagePath, "MZ someone else's program");
+  return FakeRun(request, ui);
+}
+
+TEST_F(UninstallerMoveTest, UninstallerReplacedWhileItWaitsIsNotMovedBack) {
+  struct Case {
+    const char* name;
+    bool folderRefusesWrites;  // the uninstaller cannot be written back either
+    int exitCode;
+  } cases[] = {
+      {"written back from what left", false, kZorFailedRolledBack},
+      {"left without its uninstaller", true, kZorCouldNotStart},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_answer = kZorFailedRolledBack;
+    host.messages.clear();
+    ui.lines.clear();
+    if (c.folderRefusesWrites) host.readOnlyFolders.insert(L"C:\\Program Files\\Acme");
+    EXPECT_EQ(RunUninstallerOrSetup(request, ui, &RunDuringWhichTheWaitingFileIsReplaced), c.exitCode) << c.name;
+    if (c.folderRefusesWrites)
+      EXPECT_FALSE(host.HasFile(kUninstaller)) << c.name;
+    else
+      EXPECT_EQ(host.FileBytes(kUninstaller), "MZ uninstaller") << c.name;
+    EXPECT_EQ(InTemp(), 0u) << "the stranger's file is not kept: " << c.name;
+    bool said = false;
+    for (const std::wstring& line : ui.lines)
+      said = said || line.find(L"is not the file that left") != std::wstring::npos;
+    EXPECT_TRUE(said) << c.name;
+    host.readOnlyFolders.clear();
+  }
+}
+
 TEST_F(UninstallerMoveTest, UninstallerThatCannotMoveRunsInPlaceAndGoesAtRestart) {
-  // Held open: the move is refused, as across volumes.
-  auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
-  ASSERT_TRUE(held);
-  EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded) << "done, but only after a restart";
-  EXPECT_TRUE(g_seen.inFolder);
-  EXPECT_EQ(g_seen.packagePath, kUninstaller);
-  EXPECT_TRUE(TempFiles().empty()) << "the name made for the move is left behind";
-  EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"}));
-  ASSERT_GE(ui.lines.size(), 2u);
-  EXPECT_NE(ui.lines.front().find(L"cannot be moved"), std::wstring::npos);
+  struct Case {
+    const char* name;
+    bool noHeldFolder;  // no folder only administrators write can be made; else the move is refused
+
+    const wchar_t* said;
+  } cases[] = {
+      {"held open", false, L"cannot be moved"},
+      {"no waiting folder", true, L"no folder can be made"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ui.lines.clear();
+    host.failHeldFolders = c.noHeldFolder;
+    // Held open, as the running program's file is: it cannot be deleted
+    // now, and (held by another program) not moved either.
+    auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+    ASSERT_TRUE(held) << c.name;
+    EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorRestartNeeded) << "done, but only after a restart";
+    EXPECT_TRUE(g_seen.inFolder) << c.name;
+    EXPECT_EQ(g_seen.packagePath, kUninstaller) << c.name;
+    EXPECT_EQ(InTemp(), 0u) << "what was made for the move is left behind: " << c.name;
+    EXPECT_EQ(host.deletesAtRestart, (std::vector<std::wstring>{kUninstaller, L"C:\\Program Files\\Acme"}))
+        << c.name;
+    ASSERT_GE(ui.lines.size(), 2u);
+    EXPECT_NE(ui.lines.front().find(c.said), std::wstring::npos) << ToUtf8(ui.lines.front());
+    host.deletesAtRestart.clear();
+    host.failHeldFolders = false;
+  }
   // Nothing to schedule: the uninstall's own outcome stands.
   SetUp();
+  auto held = host.OpenFile(kUninstaller, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
   host.failDeleteAtRestart = true;
   EXPECT_EQ(RunUninstallerOrSetup(request, ui, &FakeRun), kZorDone);
 }
@@ -311,10 +384,19 @@ TEST_F(UninstallerMoveTest, OnlyTheUninstallerInItsFolderMoves) {
 }
 
 TEST_F(UninstallerMoveTest, LeftoverOfAnEarlierUninstallGoesOnceItsProcessIsGone) {
+  // As earlier versions left it, loose; and in the folder it waited in.
   host.AddFile(L"C:\\Temp\\ZorUn999999-0001.tmp", "old uninstaller");
+  host.AddDirectory(L"C:\\Temp\\ZorUn.999998.1");
+  host.AddFile(L"C:\\Temp\\ZorUn.999998.1\\Uninstall.exe", "old uninstaller");
+  // This process's own is not a leftover.
+  const std::wstring mine = L"C:\\Temp\\ZorUn." + ToWString(host.CurrentProcessId()) + L".1";
+  host.AddDirectory(mine);
+  host.AddFile(mine + L"\\Uninstall.exe", "running uninstaller");
   request.switches.uninstall = false;
   RunUninstallerOrSetup(request, ui, &FakeRun);
   EXPECT_FALSE(host.HasFile(L"C:\\Temp\\ZorUn999999-0001.tmp"));
+  EXPECT_FALSE(host.HasDirectory(L"C:\\Temp\\ZorUn.999998.1"));
+  EXPECT_TRUE(host.HasFile(mine + L"\\Uninstall.exe"));
 }
 
 }  // namespace

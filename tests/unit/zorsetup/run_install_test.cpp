@@ -189,11 +189,15 @@ TEST_F(RunInstallTest, AFailureAtEachKindOfStepRollsBackToTheMachineAsItWas) {
 }
 
 TEST_F(RunInstallTest, AnUninstallerThatCannotBeWrittenRollsBack) {
+  // An engine larger than any file of the product, on a disk that fills
+  // once a file of the install folder passes the product's largest: the
+  // uninstaller, the engine's part of the package, is the file that fails.
+  host.AddFile(L"C:\\Build\\engine.exe", "MZ" + std::string(100000, 'e'));
   Build(Release{});
+  host.folderWriteFaults[kFolder] = 50000;
   auto before = Snapshot(host);
   ui = RecordingUi();
-  // The engine's own file is gone by the time the uninstaller is copied.
-  EXPECT_EQ(RunZorSetup({Silent(), kPackage, L"C:\\Gone\\engine.exe"}, ui), kZorFailedRolledBack) << ui.Text();
+  EXPECT_EQ(RunZorSetup({Silent(), kPackage, kPackage}, ui), kZorFailedRolledBack) << ui.Text();
   EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "");
   EXPECT_TRUE(ui.Said(L"could not write the uninstaller")) << ui.Text();
 }
