@@ -20,6 +20,15 @@ find_program(ZOR_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool dlltool REQUIRED)
 find_program(ZOR_NM NAMES ${TOOLCHAIN_PREFIX}-nm nm REQUIRED)
 
 function(zor_delay_import name dll)
+  # The 32-bit delay-load thunks dlltool makes from the toolchain's
+  # stdcall-decorated import libraries crash at the first call; until they
+  # are made to match, the 32-bit programs import these libraries as usual
+  # (they still load later libraries from the system folder only).
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_library(zor_delay_${name} INTERFACE)
+    target_link_libraries(zor_delay_${name} INTERFACE ${name})
+    return()
+  endif()
   find_library(_implib_${name} NAMES lib${name}.a ${name} REQUIRED)
   set(_dir ${CMAKE_BINARY_DIR}/delay)
   set(_lib ${_dir}/lib${name}_delay.a)

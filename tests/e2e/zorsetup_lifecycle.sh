@@ -52,11 +52,12 @@ expect_rc 0 "1.0 over 1.0 (repair)"
 [[ $(cat "$install/ReadMe.txt") == edited && $(cat "$install/ReadMe.txt.new") == $'Acme Sketch 1.0: read me\r' ]] &&
   pass "the repair kept the edited ReadMe.txt and put its own beside it" ||
   fail "after the repair: ReadMe.txt $(cat "$install/ReadMe.txt"), ReadMe.txt.new $(cat "$install/ReadMe.txt.new" 2>&1)"
-# The user takes the product's version.
+# The user takes the product's version. The uninstall log now also names
+# the ".new" file the repair made, so the log's digest in the entry differs.
 mv -f "$install/ReadMe.txt.new" "$install/ReadMe.txt"
 repaired=$(full_snapshot)
-same_snapshot "$(grep -v EstimatedSize <<<"$installed")" "$(grep -v EstimatedSize <<<"$repaired")" \
-  "the repair puts back exactly the installation"
+same_snapshot "$(grep -v -e EstimatedSize -e ZorLogDigest <<<"$installed")" \
+  "$(grep -v -e EstimatedSize -e ZorLogDigest <<<"$repaired")" "the repair puts back exactly the installation"
 
 # --- upgrade -----------------------------------------------------------------
 run_engine "$v11" /S "/LOG=$log"

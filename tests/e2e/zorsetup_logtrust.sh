@@ -27,13 +27,15 @@ want=$(sha256sum "$install/$uninstall_log_name" | cut -d' ' -f1)
 [[ $digest == "$want" ]] && pass "the entry keeps the log's digest" || fail "ZorLogDigest is '$digest', not $want"
 
 cp "$install/$uninstall_log_name" "$products/Uninstall.log"
+# A well-formed record (a path, and "-" for a file whose digest is not
+# known) that the digest in the entry does not vouch for.
 python3 - "$install/$uninstall_log_name" <<'PY'
 import sys
 path = sys.argv[1]
 lines = open(path, encoding="utf-8", newline="").read().split("\n")
 end = next(i for i, l in enumerate(lines) if l.startswith("end\t"))
 count = int(lines[end].split("\t")[1])
-lines[end:end + 1] = ["file\tC:\\windows\\system32\\zr-victim.dll", "end\t%d" % (count + 1)]
+lines[end:end + 1] = ["file\tC:\\windows\\system32\\zr-victim.dll\t-", "end\t%d" % (count + 1)]
 open(path, "w", encoding="utf-8", newline="").write("\n".join(lines))
 PY
 installed=$(full_snapshot)
