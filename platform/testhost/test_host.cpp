@@ -39,6 +39,7 @@ class TestHost::MemFile : public File {
   int64_t Write(const void* buffer, size_t size) override {
     std::string* b = Bytes();
     if (!b || !write_) return -1;
+    if (!host_->Changes()) return static_cast<int64_t>(size);
     const size_t asked = size;
     if (!WithinFault(host_->writeFaults, &size) || !WithinFault(host_->folderWriteFaults, &size, true)) return -1;
     if (b->size() < pos_ + size) b->resize(pos_ + size);
@@ -58,8 +59,9 @@ class TestHost::MemFile : public File {
   int64_t Seek(int64_t offset, SeekFrom from) override {
     std::string* b = Bytes();
     if (!b) return -1;
-    int64_t base = from == SeekFrom::kBegin ? 0 : from == SeekFrom::kCurrent ? static_cast<int64_t>(pos_)
-                                                                              : static_cast<int64_t>(b->size());
+    int64_t base = from == SeekFrom::kBegin     ? 0
+                   : from == SeekFrom::kCurrent ? static_cast<int64_t>(pos_)
+                                                : static_cast<int64_t>(b->size());
     if (base + offset < 0) return -1;
     pos_ = static_cast<size_t>(base + offset);
     return static_cast<int64_t>(pos_);
@@ -125,6 +127,21 @@ class TestHost::MemFile : public File {
   size_t pos_ = 0;
   long error_ = kErrSuccess;
 };
+
+// What a killed process's new file is: it takes every byte and keeps none.
+class DeadFile : public File {
+ public:
+  int64_t Read(void*, size_t) override { return 0; }
+  int64_t Write(const void*, size_t size) override { return static_cast<int64_t>(size); }
+  int64_t Seek(int64_t offset, SeekFrom) override { return offset < 0 ? -1 : offset; }
+  int64_t Size() override { return 0; }
+  bool Flush() override { return true; }
+};
+
+bool TestHost::Changes() {
+  ++changesMade;
+  return !dieAfterChanges || changesMade <= *dieAfterChanges;
+}
 
 TestHost::TestHost() {
   OsVersion xp;
@@ -229,6 +246,11 @@ std::unique_ptr<File> TestHost::OpenFile(const std::wstring& requested, FileAcce
       if (!wantWriteOk || !othersOk || !readOk) return fail(kErrSharingViolation);
     }
   }
+  if ((!exists || create == FileCreate::kCreateAlways) && !Changes()) {
+    if (error) *error = kErrSuccess;
+    if (!exists) return std::make_unique<DeadFile>();
+    create = FileCreate::kOpenExisting;  // the truncation never happens
+  }
   FileData& f = files_[key];
   if (f.spelling.empty()) f.spelling = path;
   if (create == FileCreate::kCreateAlways) {
@@ -269,7 +291,7 @@ bool TestHost::CreateDirectory(const std::wstring& requested, long* error) {
   if (dirs_.count(key) || files_.count(key)) return fail(kErrAlreadyExists);
   std::wstring parent = FolderOf(key);
   if (parent.size() > 3 && !dirs_.count(Normalize(parent))) return fail(kErrPathNotFound);
-  dirs_.emplace(key, path);
+  if (Changes()) dirs_.emplace(key, path);
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -280,7 +302,7 @@ bool TestHost::DeleteFile(const std::wstring& path) {
   // As on Windows, the image of a loaded module cannot be deleted.
   for (const auto& m : modules_)
     if (m.second == it->first) return false;
-  files_.erase(it);
+  if (Changes()) files_.erase(it);
   return true;
 }
 
@@ -298,7 +320,19 @@ bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& t
   auto target = files_.find(dst);
   if (target != files_.end() && target->second.openCount > 0) return fail(kErrSharingViolation);
   if (target != files_.end() && InSet(readOnlyFiles, dst)) return fail(kErrAccessDenied);
+  // A new name is a new entry in its folder.
+  if (target == files_.end() && InSet(readOnlyFolders, Normalize(FolderOf(to)))) return fail(kErrAccessDenied);
+  if (error) *error = kErrSuccess;
+  if (!Changes()) return true;
   FileData moved = std::move(it->second);
+  // The read-only attribute belongs to the file, not to its name: it goes
+  // with the file, and the name it leaves is free.
+  for (auto mark = readOnlyFiles.begin(); mark != readOnlyFiles.end(); ++mark)
+    if (Normalize(*mark) == it->first) {
+      readOnlyFiles.erase(mark);
+      readOnlyFiles.insert(to);
+      break;
+    }
   files_.erase(it);
   moved.spelling = to;
   files_[dst] = std::move(moved);
@@ -395,6 +429,11 @@ long TestHost::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key
   if (failRegCreate || InSet(failRegCreateKeys, Normalize(path))) return kErrAccessDenied;
   // Creating a key creates every missing level above it.
   std::wstring norm = Normalize(path);
+  if (!registry.count({root, norm}) && !Changes()) {
+    *key = nextKey_++;
+    openKeys_[*key] = {root, norm};
+    return kErrSuccess;
+  }
   for (size_t pos = norm.find(L'\\'); pos != std::wstring::npos; pos = norm.find(L'\\', pos + 1))
     registry[{root, norm.substr(0, pos)}];
   registry[{root, norm}];
@@ -403,13 +442,13 @@ long TestHost::RegCreateKey(uint32_t root, const std::wstring& path, RegKey* key
   return kErrSuccess;
 }
 
-long TestHost::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                           uint32_t size) {
+long TestHost::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) {
   auto it = openKeys_.find(key);
   if (it == openKeys_.end()) return kErrInvalidHandle;
   if (failRegSet) return kErrAccessDenied;
   for (const std::wstring& n : failRegSetNames)
     if (EqualsNoCase(n, name)) return kErrAccessDenied;
+  if (!Changes()) return kErrSuccess;
   std::vector<uint8_t> bytes(data, data + size);
   regWrites.push_back({it->second.first, it->second.second, name, type, bytes});
   registry[it->second].values[AsciiLower(name)] = RegValue{type, std::move(bytes)};
@@ -419,9 +458,11 @@ long TestHost::RegSetValue(RegKey key, const std::wstring& name, uint32_t type, 
 long TestHost::RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type, std::vector<uint8_t>* data) {
   auto it = openKeys_.find(key);
   if (it == openKeys_.end()) return kErrInvalidHandle;
-  auto& values = registry[it->second].values;
-  auto v = values.find(AsciiLower(name));
-  if (v == values.end()) return kErrFileNotFound;
+  // Asking changes nothing: a key a killed run "made" stays missing.
+  auto k = registry.find(it->second);
+  if (k == registry.end()) return kErrFileNotFound;
+  auto v = k->second.values.find(AsciiLower(name));
+  if (v == k->second.values.end()) return kErrFileNotFound;
   if (type) *type = v->second.type;
   if (data) *data = v->second.data;
   return kErrSuccess;
@@ -431,7 +472,10 @@ long TestHost::RegDeleteValue(RegKey key, const std::wstring& name) {
   auto it = openKeys_.find(key);
   if (it == openKeys_.end()) return kErrInvalidHandle;
   if (failRegDelete) return kErrAccessDenied;
-  return registry[it->second].values.erase(AsciiLower(name)) ? kErrSuccess : kErrFileNotFound;
+  auto k = registry.find(it->second);
+  if (k == registry.end() || !k->second.values.count(AsciiLower(name))) return kErrFileNotFound;
+  if (Changes()) k->second.values.erase(AsciiLower(name));
+  return kErrSuccess;
 }
 
 long TestHost::RegCloseKey(RegKey key) { return openKeys_.erase(key) ? kErrSuccess : kErrInvalidHandle; }
@@ -450,7 +494,7 @@ long TestHost::RegDeleteKey(uint32_t root, const std::wstring& path) {
     if (entry.first.first == root && entry.first.second.size() > norm.size() &&
         entry.first.second.compare(0, norm.size() + 1, norm + L"\\") == 0)
       return kErrAccessDenied;
-  registry.erase(it);
+  if (Changes()) registry.erase(it);
   return kErrSuccess;
 }
 
@@ -548,6 +592,7 @@ bool TestHost::CreateDirectoryWithSddl(const std::wstring& path, const std::wstr
     if (error) *error = kErrPathNotFound;
     return false;
   }
+  if (!HasDirectory(physical)) return true;  // made by a killed process: nothing
   directorySddl[Normalize(physical)] = sddl;
   if (error) *error = kErrSuccess;
   return true;
@@ -565,6 +610,7 @@ long TestHost::CreateHeldFolder(const std::wstring& path, const std::wstring& sd
   if (failHeldFolders) return kErrAccessDenied;
   long error = kErrSuccess;
   if (!CreateDirectoryWithSddl(path, sddl, &error)) return error;
+  if (!HasDirectory(Physical(path))) return kErrSuccess;
   *hold = nextHold_++;
   holds_[*hold] = Normalize(Physical(path));
   return kErrSuccess;
@@ -584,7 +630,7 @@ long TestHost::HoldFolder(const std::wstring& path, FolderHold* hold) {
 
 bool TestHost::DeleteAtRestart(const std::wstring& path) {
   if (failDeleteAtRestart) return false;
-  deletesAtRestart.push_back(path);
+  if (Changes()) deletesAtRestart.push_back(path);
   return true;
 }
 
@@ -600,6 +646,7 @@ bool TestHost::RemoveFolder(const std::wstring& requested) {
   std::wstring key = Normalize(path);
   std::vector<DirEntry> inside;
   if (!dirs_.count(key) || IsHeld(path) || !ListDirectory(path, &inside) || !inside.empty()) return false;
+  if (!Changes()) return true;
   dirs_.erase(key);
   directorySddl.erase(key);
   return true;
@@ -652,6 +699,7 @@ bool TestHost::CreateShellLink(const ShellLink& link) {
   std::wstring folder = FolderOf(path);
   if (folder.empty() || (Normalize(folder).size() > 3 && !HasDirectory(folder)) || HasDirectory(path)) return false;
   if (InSet(lockedFiles, Normalize(path)) || InSet(readOnlyFiles, Normalize(path))) return false;
+  if (!Changes()) return true;
   AddFile(path, "shell link -> " + ToUtf8(link.target));
   shellLinks.push_back(link);
   return true;

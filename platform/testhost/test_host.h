@@ -93,6 +93,17 @@ class TestHost : public FileSystem,
   // Folders nothing new can be made in (access denied): a read-only folder.
   std::set<std::wstring> readOnlyFolders;
 
+  // ---- Crash points. Every change to the machine (a file created,
+  // truncated, written, moved or deleted, a folder made or removed, a link
+  // saved, a removal at restart scheduled, a registry key made or removed, a
+  // value written or removed) is counted in `changesMade`. With
+  // `dieAfterChanges` set, the changes after that many silently do nothing
+  // and report success while every read still answers: the run goes on to
+  // its end without effect, like a process killed at that moment. Reset it
+  // to start the next run on the machine the killed one left.
+  size_t changesMade = 0;
+  std::optional<size_t> dieAfterChanges;
+
   // ---- Registry
   void SetRegValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
                    const std::vector<uint8_t>& data);
@@ -180,6 +191,14 @@ class TestHost : public FileSystem,
   // Version resources by file (normalized path); a file without an entry
   // has none.
   std::map<std::wstring, uint64_t> fileVersions;
+
+  // ---- Processes: this one's id, and whether any other still runs. By
+  // default every process counts as running; with `onlyThisProcessRuns`
+  // every other one has ended, as a killed run's has for the next run.
+  uint32_t processId = 1;
+  bool onlyThisProcessRuns = false;
+  uint32_t CurrentProcessId() override { return processId; }
+  bool ProcessRunning(uint32_t id) override { return !onlyThisProcessRuns || id == processId; }
 
   // ---- Named events held by any process.
   std::set<std::wstring> namedEvents;
@@ -317,6 +336,9 @@ class TestHost : public FileSystem,
   FolderHold nextHold_ = 0x2000;
   Module nextModule_ = 0x10000;
   std::wstring ModuleKey(const std::wstring& module) const;
+  // Counts a change about to be made; false once the process has "died",
+  // when the caller reports success and changes nothing.
+  bool Changes();
 };
 
 }  // namespace zor

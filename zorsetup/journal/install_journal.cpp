@@ -1,12 +1,17 @@
 #include "zorsetup/journal/install_journal.h"
 
+#include <chrono>
+
 #include "common/wstr.h"
 #include "engine/disk_writer.h"
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "platform/absolute_path.h"
+#include "zorsetup/journal/file_digest.h"
 #include "zorsetup/journal/folder_access.h"
+#include "zorsetup/journal/journal_file.h"
 #include "zorsetup/journal/registry_key_removal.h"
+#include "zorsetup/journal/state_folder.h"
 
 namespace zor {
 
@@ -24,16 +29,38 @@ bool Fail(long* error, long code) {
 }
 
 std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wstring& name) {
-  const wchar_t* rootName = root == kHkeyLocalMachine   ? L"HKLM"
-                            : root == kHkeyCurrentUser  ? L"HKCU"
-                            : root == kHkeyClassesRoot  ? L"HKCR"
-                            : root == kHkeyUsers        ? L"HKU"
-                                                        : L"?";
+  const wchar_t* rootName = root == kHkeyLocalMachine  ? L"HKLM"
+                            : root == kHkeyCurrentUser ? L"HKCU"
+                            : root == kHkeyClassesRoot ? L"HKCR"
+                            : root == kHkeyUsers       ? L"HKU"
+                                                       : L"?";
   std::wstring text = std::wstring(rootName) + L"\\" + key;
   return name.empty() ? text : text + L" \"" + name + L"\"";
 }
 
 std::wstring Reason(long code) { return SystemErrorText(code); }
+
+// The drive ("C:") or share ("\\server\share") a full path lies on: a
+// rename moves a file only within one.
+std::wstring VolumeOf(const std::wstring& path) {
+  std::vector<std::wstring> parts = PathComponents(path);
+  if (HasDrive(path) && !parts.empty()) return NameKey(parts[0]);
+  if (path.size() > 1 && path[0] == L'\\' && path[1] == L'\\' && parts.size() >= 2)
+    return NameKey(parts[0] + L"\\" + parts[1]);
+  return std::wstring();
+}
+
+bool ReadWhole(const std::wstring& path, std::string* bytes) {
+  std::unique_ptr<File> file = Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting);
+  if (!file) return false;
+  char buffer[16384];
+  for (;;) {
+    int64_t n = file->Read(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+}
 
 // An open key below `root`, closed when it goes.
 class OpenKey {
@@ -53,16 +80,89 @@ class OpenKey {
 
 InstallJournal::~InstallJournal() {
   if (!finished_ && !changes_.empty()) Rollback();
+  Close();
+}
+
+bool InstallJournal::Open(const std::wstring& stateFolder, const std::wstring& product, long* error) {
+  FileSystem& files = Sys().files();
+  if (stateFolder.empty()) return Fail(error, kErrPathNotFound);
+  long e = kErrSuccess;
+  if (!MakeStateFolder(stateFolder, &e)) return Fail(error, e);
+  // Held while the run writes there, so the folder cannot be swapped for a
+  // link meanwhile; a system that cannot hold folders still has the checks
+  // MakeStateFolder made.
+  long held = Sys().heldFolders().HoldFolder(stateFolder, &hold_);
+  if (held != kErrSuccess && held != kErrInvalidFunction) return Fail(error, held);
+  journalPath_ = WithSeparator(stateFolder) + kJournalFileName;
+  journal_ = files.OpenFile(journalPath_, FileAccess::kWrite, kShareRead, FileCreate::kCreateNew, &e);
+  if (!journal_) {
+    journalPath_.clear();
+    Close();
+    return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
+  }
+  stateFolder_ = stateFolder;
+  if (!Ahead(JournalHeaderRecord(product), &e)) {
+    finished_ = true;
+    Close();
+    return Fail(error, e);
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::Ahead(const std::string& record, long* error) {
+  if (!journal_) return true;
+  if (journal_->Write(record.data(), record.size()) == static_cast<int64_t>(record.size()) && journal_->Flush())
+    return true;
+  long e = journal_->LastError();
+  return Fail(error, e == kErrSuccess ? kErrIoDevice : e);
+}
+
+std::wstring InstallJournal::FreeName(const std::wstring& folder, const std::wstring& prefix,
+                                      const std::wstring& suffix) {
+  FileSystem& files = Sys().files();
+  // Started from the clock, so two runs in one folder rarely try one name.
+  if (nextName_ == 0) {
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch();
+    nextName_ = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(ticks).count()) % 0xFFFF;
+  }
+  for (;;) {
+    nextName_ = nextName_ % 0xFFFF + 1;  // four digits, as the sweep of temporaries reads them
+    std::wstring candidate = WithSeparator(folder) + prefix + ToHex(nextName_) + suffix;
+    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) return candidate;
+  }
+}
+
+void InstallJournal::KeepAside(const std::wstring& target, JournalChange* placed) {
+  placed->replaced = true;
+  bool ours = (isProducts_ && isProducts_(target));
+  for (const std::wstring& key : placedHere_) ours = ours || key == NameKey(target);
+  // What the product did not put there is kept for good, in the state
+  // folder; a rename cannot leave its volume, so a target on another one
+  // keeps it beside itself.
+  placed->keep = !ours && journal_;
+  if (placed->keep && VolumeOf(target) == VolumeOf(stateFolder_))
+    placed->keptAside = FreeName(stateFolder_, L"", L"-" + FileNameOf(target));
+  else
+    placed->keptAside = FreeName(FolderOf(target), kKeptPrefix, L".tmp");
+}
+
+bool InstallJournal::NoteAfterCommit(const JournalNote& note, long* error) {
+  if (!Ahead(JournalNoteRecord(note), error)) return false;
+  if (error) *error = kErrSuccess;
+  return true;
 }
 
 bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
   size_t mark = changes_.size();
   DiskWriter writer;
   // Each missing folder is recorded before it is made, top first.
-  long e = writer.HoldFolder(path, [this](const std::wstring& folder) {
+  long ahead = kErrSuccess;
+  long e = writer.HoldFolder(path, [this, &ahead](const std::wstring& folder) {
     JournalChange change;
     change.kind = JournalChange::Kind::kFolderCreated;
     change.path = folder;
+    if (!Ahead(JournalChangeRecord(change), &ahead)) return false;
     changes_.push_back(change);
     // A folder that needs its own access list is made here, with it; the
     // writer then walks into it as into any folder that exists.
@@ -70,7 +170,7 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
   });
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
-    return Fail(error, e);
+    return Fail(error, ahead != kErrSuccess ? ahead : e);
   }
   if (error) *error = kErrSuccess;
   return true;
@@ -91,8 +191,11 @@ bool InstallJournal::Place(
 
   JournalChange temporary;
   temporary.kind = JournalChange::Kind::kTemporary;
-  std::unique_ptr<File> file = CreateUniqueFile(folder, kWritingPrefix, &temporary.path, &e);
-  if (!file) return Fail(error, e);
+  temporary.path = FreeName(folder, kWritingPrefix, L".tmp");
+  if (!Ahead(JournalChangeRecord(temporary), &e)) return Fail(error, e);
+  std::unique_ptr<File> file = files.OpenFile(temporary.path, FileAccess::kReadWrite,
+                                              kShareRead | kShareWrite | kShareDelete, FileCreate::kCreateNew, &e);
+  if (!file) return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
   changes_.push_back(temporary);
   const std::wstring tempPath = temporary.path;
   if (!produce(file, tempPath, &e)) {
@@ -105,35 +208,23 @@ bool InstallJournal::Place(
   JournalChange placed;
   placed.kind = JournalChange::Kind::kFilePlaced;
   placed.path = target;
+  placed.temp = tempPath;
   placed.link = link;
-  if (files.FileExists(target)) {
-    // The old file goes aside under a name of its own; renaming onto the
-    // empty placeholder replaces it, so no other program can take the name
-    // between the two.
-    std::unique_ptr<File> aside = CreateUniqueFile(folder, kKeptPrefix, &placed.keptAside, &e);
-    if (!aside) {
-      UndoFrom(mark, nullptr);
-      return Fail(error, e);
-    }
-    aside.reset();
-    placed.replaced = true;
-  }
-  changes_.push_back(placed);
-  JournalChange& entry = changes_.back();
-  if (entry.replaced) {
-    if (!files.MoveFile(target, entry.keptAside, &e)) {
-      UndoFrom(mark, nullptr);
-      return Fail(error, e);
-    }
-    entry.movedAside = true;
-  }
-  if (!files.MoveFile(tempPath, target, &e)) {
+  if (files.FileExists(target)) KeepAside(target, &placed);
+  if (!Ahead(JournalChangeRecord(placed), &e)) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
   }
-  changes_.back().placed = true;
+  changes_.push_back(placed);
+  // The old file goes aside under a name of its own, then the new one is
+  // renamed in.
+  if ((placed.replaced && !files.MoveFile(target, placed.keptAside, &e)) || !files.MoveFile(tempPath, target, &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
   // The temporary is the placed file now: nothing of it is left to undo.
   changes_.erase(changes_.begin() + static_cast<std::ptrdiff_t>(mark));
+  placedHere_.push_back(NameKey(target));
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -178,16 +269,61 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std
   removed.kind = JournalChange::Kind::kFileRemoved;
   removed.path = path;
   removed.replaced = true;
-  std::unique_ptr<File> aside =
-      CreateUniqueFile(asideIn.empty() ? FolderOf(path) : WithSeparator(asideIn), kKeptPrefix, &removed.keptAside, &e);
-  if (!aside) return Fail(error, e);
-  aside.reset();
+  removed.keptAside = FreeName(asideIn.empty() ? FolderOf(path) : asideIn, kKeptPrefix, L".tmp");
+  if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
   changes_.push_back(removed);
   if (!files.MoveFile(path, removed.keptAside, &e)) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
   }
-  changes_.back().movedAside = true;
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::RestoreFile(const std::wstring& path, const std::wstring& kept, long* error) {
+  FileSystem& files = Sys().files();
+  if (!files.FileExists(kept)) return Fail(error, kErrFileNotFound);
+  size_t mark = changes_.size();
+  if (files.FileExists(path) && !RemoveFile(path, error)) return false;
+  JournalChange restored;
+  restored.kind = JournalChange::Kind::kFileRestored;
+  restored.path = path;
+  restored.keptAside = kept;
+  DiskWriter writer;
+  long e = writer.HoldPlace(path);
+  if (e != kErrSuccess || !Ahead(JournalChangeRecord(restored), &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  changes_.push_back(restored);
+  if (!files.MoveFile(kept, path, &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::MoveAside(const std::wstring& path, const std::wstring& movedTo, const std::string& digest,
+                               long* error) {
+  if (digest.empty()) return Fail(error, kErrInvalidFunction);
+  JournalChange moved;
+  moved.kind = JournalChange::Kind::kFileRemoved;
+  moved.path = path;
+  moved.keptAside = movedTo;
+  moved.replaced = true;
+  moved.keep = true;
+  moved.digest = digest;
+  JournalNote gone;
+  gone.kind = JournalNote::Kind::kDeleteFile;
+  gone.path = moved.keptAside;
+  long e = kErrSuccess;
+  if (!Ahead(JournalChangeRecord(moved), &e) || !NoteAfterCommit(gone, &e)) return Fail(error, e);
+  changes_.push_back(moved);
+  if (!Sys().files().MoveFile(path, moved.keptAside, &e)) {
+    changes_.pop_back();
+    return Fail(error, e);
+  }
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -198,9 +334,11 @@ bool InstallJournal::RemoveEmptyFolder(const std::wstring& path, long* error) {
   JournalChange removed;
   removed.kind = JournalChange::Kind::kFolderRemoved;
   removed.path = path;
+  long e = kErrSuccess;
+  if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
   changes_.push_back(removed);
   DiskWriter writer;
-  long e = writer.RemoveFolder(path);
+  e = writer.RemoveFolder(path);
   if (e != kErrSuccess) {
     changes_.pop_back();
     return Fail(error, e == kErrAccessDenied && files.DirectoryExists(path) ? kErrDirNotEmpty : e);
@@ -213,6 +351,7 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
                                       const std::vector<uint8_t>& data, long* error) {
   Registry& registry = Sys().registry();
   size_t mark = changes_.size();
+  long e = kErrSuccess;
   // Every level the value's key lacks is made here, so each is recorded,
   // top first, and removed again deepest first.
   std::wstring level;
@@ -224,10 +363,14 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
     created.kind = JournalChange::Kind::kRegistryKeyCreated;
     created.root = root;
     created.key = level;
+    if (!Ahead(JournalChangeRecord(created), &e)) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
     changes_.push_back(created);
   }
   OpenKey k;
-  long e = k.Create(root, key);
+  e = k.Create(root, key);
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
@@ -238,6 +381,10 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
   set.key = key;
   set.valueName = name;
   set.replaced = registry.RegQueryValue(k.get(), name, &set.oldType, &set.oldData) == kErrSuccess;
+  if (!Ahead(JournalChangeRecord(set), &e)) {
+    UndoFrom(mark, nullptr);
+    return Fail(error, e);
+  }
   changes_.push_back(set);
   e = registry.RegSetValue(k.get(), name, type, data.data(), static_cast<uint32_t>(data.size()));
   if (e != kErrSuccess) {
@@ -264,6 +411,7 @@ bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key,
   if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
   if (e != kErrSuccess) return Fail(error, e);
   removed.replaced = true;
+  if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
   changes_.push_back(removed);
   e = registry.RegDeleteValue(k.get(), name);
   if (e != kErrSuccess) {
@@ -274,24 +422,40 @@ bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key,
   return true;
 }
 
+// Each case looks at the machine to see how far the change got, rather
+// than trusting the run's account of it: a kill may have stopped the
+// change between its steps, and a second kill may have stopped an undoing
+// half-way, so doing it again must come out the same.
 void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lines) {
   FileSystem& sysFiles = Sys().files();
   Registry& sysRegistry = Sys().registry();
   auto say = [lines](const std::wstring& line) {
     if (lines) lines->push_back(line);
   };
-  long e = kErrSuccess;
-  // Nothing is undone through a link that appeared meanwhile: it is left,
-  // and named.
+  // The kept copy back at its place, replacing what the run put there in
+  // one step.
   DiskWriter writer;
   auto leftAt = [&](const std::wstring& path) {
     say(L"left " + path + L": " + writer.Link() + L" is a symbolic link, junction or mount point");
   };
+  auto putBack = [&](const std::wstring& kept, const std::wstring& path) {
+    long e = writer.HoldPlace(path);
+    if (e == kErrReparsePoint)
+      leftAt(path + L" (its old copy stays as " + kept + L")");
+    else if (e == kErrSuccess && sysFiles.MoveFile(kept, path, &e))
+      say(L"restored " + path);
+    else
+      say(L"could not restore " + path + L" from " + kept + L": " + Reason(e));
+  };
+  long e = kErrSuccess;
+  // Nothing is undone through a link that appeared meanwhile: it is left,
+  // and named.
   switch (c.kind) {
     case JournalChange::Kind::kTemporary:
       if (writer.DeleteFile(c.path) == kErrReparsePoint) leftAt(c.path);
       break;
     case JournalChange::Kind::kFolderCreated:
+      if (!sysFiles.DirectoryExists(c.path)) break;
       e = writer.RemoveFolder(c.path);
       if (e == kErrSuccess)
         say(L"removed the folder " + c.path);
@@ -302,6 +466,7 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       break;
     case JournalChange::Kind::kFolderRemoved:
       // Made again through the writer, which makes only what a hook admits.
+      if (sysFiles.DirectoryExists(c.path)) break;
       if ((e = writer.HoldFolder(c.path, [](const std::wstring&) { return true; })) == kErrSuccess)
         say(L"restored the folder " + c.path);
       else if (e == kErrReparsePoint)
@@ -310,35 +475,41 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
         say(L"could not restore the folder " + c.path + L": " + Reason(e));
       writer.Release();
       break;
-    case JournalChange::Kind::kFilePlaced:
-    case JournalChange::Kind::kFileRemoved: {
-      bool placedHere = c.kind == JournalChange::Kind::kFilePlaced && c.placed;
-      if (placedHere && !c.movedAside && (e = writer.DeleteFile(c.path)) != kErrSuccess) {
-        if (e == kErrReparsePoint)
+    case JournalChange::Kind::kFilePlaced: {
+      bool keptThere = !c.keptAside.empty() && sysFiles.FileExists(c.keptAside);
+      if (!c.temp.empty() && sysFiles.FileExists(c.temp)) {
+        // Never renamed in: what stands at the target is what was there,
+        // or it is aside and goes back.
+        if (keptThere) putBack(c.keptAside, c.path);
+        if (writer.DeleteFile(c.temp) == kErrReparsePoint) leftAt(c.temp);
+      } else if (keptThere) {
+        putBack(c.keptAside, c.path);
+      } else if (c.keptAside.empty() && sysFiles.FileExists(c.path)) {
+        e = writer.DeleteFile(c.path);
+        if (e == kErrSuccess)
+          say(L"removed " + c.path);
+        else if (e == kErrReparsePoint)
           leftAt(c.path);
         else
           say(L"could not remove " + c.path);
-        break;
       }
-      if (c.movedAside) {
-        if ((e = writer.HoldPlace(c.path)) == kErrReparsePoint) {
-          leftAt(c.path + L" (its old copy stays as " + c.keptAside + L")");
-          break;
-        }
-        // Renaming the kept copy back replaces what the installation put
-        // there in one step.
-        if (e != kErrSuccess || !sysFiles.MoveFile(c.keptAside, c.path, &e)) {
-          say(L"could not restore " + c.path + L" from " + c.keptAside + L": " + Reason(e));
-          break;
-        }
-        say(L"restored " + c.path);
-      } else if (c.replaced) {
-        writer.DeleteFile(c.keptAside);  // the empty name never used
-      } else if (placedHere) {
-        say(L"removed " + c.path);
-      }
+      // A kept copy that is gone was put back already.
       break;
     }
+    case JournalChange::Kind::kFileRemoved:
+      if (!sysFiles.FileExists(c.keptAside)) break;
+      if (!c.digest.empty() && FileDigest(c.keptAside) != c.digest)
+        say(L"did not move " + c.keptAside + L" back to " + c.path + L": it is not the file that left");
+      else
+        putBack(c.keptAside, c.path);
+      break;
+    case JournalChange::Kind::kFileRestored:
+      if (sysFiles.FileExists(c.keptAside) || !sysFiles.FileExists(c.path)) break;
+      if (sysFiles.MoveFile(c.path, c.keptAside, &e))
+        say(L"kept " + c.path + L" aside again as " + c.keptAside);
+      else
+        say(L"could not keep " + c.path + L" aside again as " + c.keptAside + L": " + Reason(e));
+      break;
     case JournalChange::Kind::kRegistryKeyCreated:
       UndoKeyCreated(c, lines);
       break;
@@ -346,9 +517,10 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
     case JournalChange::Kind::kRegistryValueRemoved: {
       OpenKey k;
       e = k.Open(c.root, c.key);
+      if (e == kErrFileNotFound && !c.replaced) break;  // the key, and so the value, is gone already
       if (e == kErrSuccess) {
         e = c.replaced ? sysRegistry.RegSetValue(k.get(), c.valueName, c.oldType, c.oldData.data(),
-                                          static_cast<uint32_t>(c.oldData.size()))
+                                                 static_cast<uint32_t>(c.oldData.size()))
                        : sysRegistry.RegDeleteValue(k.get(), c.valueName);
         if (!c.replaced && e == kErrFileNotFound) e = kErrSuccess;
       }
@@ -390,11 +562,23 @@ void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
   }
 }
 
+void InstallJournal::LetKeptCopiesGo(std::vector<std::wstring>* lines) {
+  FileSystem& files = Sys().files();
+  for (const JournalChange& c : changes_) {
+    bool aside = c.kind == JournalChange::Kind::kFilePlaced || c.kind == JournalChange::Kind::kFileRemoved;
+    if (!aside || c.keep || c.keptAside.empty() || !files.FileExists(c.keptAside)) continue;
+    if (DiskWriter().DeleteFile(c.keptAside) != kErrSuccess)
+      lines->push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
+  }
+}
+
 std::vector<std::wstring> InstallJournal::Commit() {
   std::vector<std::wstring> lines;
-  for (const JournalChange& c : changes_)
-    if (c.movedAside && DiskWriter().DeleteFile(c.keptAside) != kErrSuccess)
-      lines.push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
+  long e = kErrSuccess;
+  // From here the run is finished forward, whatever stops it.
+  if (!Ahead(JournalCommitRecord(), &e))
+    lines.push_back(L"could not write the commit to the journal " + journalPath_ + L": " + Reason(e));
+  LetKeptCopiesGo(&lines);
   finished_ = true;
   return lines;
 }
@@ -403,7 +587,103 @@ std::vector<std::wstring> InstallJournal::Rollback() {
   std::vector<std::wstring> lines;
   UndoFrom(0, &lines);
   finished_ = true;
+  Close();
   return lines;
+}
+
+void InstallJournal::Close() {
+  if (journal_) {
+    journal_.reset();
+    Sys().files().DeleteFile(journalPath_);
+  }
+  if (hold_) Sys().heldFolders().ReleaseHeldFolder(hold_);
+  hold_ = 0;
+  if (!stateFolder_.empty()) RemoveStateFolderIfEmpty(stateFolder_);
+  stateFolder_.clear();
+}
+
+std::wstring InstallJournal::ProductOfJournalRemoving(const std::wstring& path) {
+  const std::wstring root = StateFoldersRoot();
+  std::vector<DirEntry> folders;
+  if (root.empty() || !Sys().files().ListDirectory(root, &folders)) return std::wstring();
+  for (const DirEntry& folder : folders) {
+    std::string bytes;
+    if (!folder.isDirectory || folder.isLink ||
+        !ReadWhole(root + L"\\" + folder.name + L"\\" + kJournalFileName, &bytes))
+      continue;
+    JournalContents contents = ReadJournal(bytes);
+    for (const JournalNote& note : contents.notes)
+      if (contents.committed && note.kind == JournalNote::Kind::kDeleteFile && NameKey(note.path) == NameKey(path))
+        return contents.product;
+  }
+  return std::wstring();
+}
+
+InstallJournal::Recovery InstallJournal::RecoverUnfinishedRun(const std::wstring& stateFolder) {
+  Recovery r;
+  if (stateFolder.empty()) return r;
+  FileSystem& files = Sys().files();
+  const std::wstring path = WithSeparator(stateFolder) + kJournalFileName;
+  if (!files.FileExists(path)) {
+    // A run killed before its journal was written, or after it was
+    // removed, leaves at most the empty folders.
+    RemoveStateFolderIfEmpty(stateFolder);
+    return r;
+  }
+  r.found = true;
+  std::string bytes;
+  if (!StateFolderIsSound(stateFolder)) {
+    r.ok = false;
+    r.lines.push_back(L"the journal " + path + L" is not acted on: its folder is reached through a link");
+    return r;
+  }
+  if (!ReadWhole(path, &bytes)) {
+    r.ok = false;
+    r.lines.push_back(L"the journal " + path + L" of an unfinished run cannot be read");
+    return r;
+  }
+  JournalContents contents = ReadJournal(bytes);
+  if (contents.otherVersion) {
+    r.ok = false;
+    r.lines.push_back(L"the journal " + path + L" of an unfinished run was written by another version of the engine (" +
+                      FromUtf8(contents.problem) + L"); it is left as it is for that version to finish");
+    return r;
+  }
+  InstallJournal journal;
+  journal.changes_ = std::move(contents.changes);
+  journal.finished_ = true;
+  r.forward = contents.committed;
+  std::wstring product = contents.product.empty() ? std::wstring(L"the product") : contents.product;
+  r.lines.push_back(L"found the journal " + path + L" of a run for " + product + L" that did not end" +
+                    (r.forward ? L"; it had committed: finishing it" : L": rolling it back"));
+  if (!contents.problem.empty())
+    r.lines.push_back(L"the journal ends in a record cut short or damaged (" + FromUtf8(contents.problem) +
+                      L"); that change was never made");
+  std::vector<std::wstring> done;
+  if (r.forward) {
+    journal.LetKeptCopiesGo(&done);
+    for (const JournalNote& note : contents.notes) {
+      if (note.kind == JournalNote::Kind::kDeleteFile && files.FileExists(note.path))
+        done.push_back((files.DeleteFile(note.path) ? L"removed " : L"could not remove ") + note.path);
+      if (note.kind == JournalNote::Kind::kRemoveFolder && files.DirectoryExists(note.path) &&
+          DiskWriter().RemoveFolder(note.path) == kErrSuccess)
+        done.push_back(L"removed the folder " + note.path);
+      if (note.kind == JournalNote::Kind::kRemoveKey &&
+          RemoveKeyIfEmpty(note.root, note.key).outcome == KeyRemoval::Outcome::kRemoved)
+        done.push_back(L"removed the registry key " + RegistryName(note.root, note.key, L""));
+    }
+  } else {
+    journal.UndoFrom(0, &done);
+  }
+  for (const std::wstring& line : done) r.lines.push_back((r.forward ? L"finished: " : L"rolled back: ") + line);
+  if (!files.DeleteFile(path)) {
+    r.ok = false;
+    r.lines.push_back(L"could not remove the journal " + path);
+    return r;
+  }
+  RemoveStateFolderIfEmpty(stateFolder);
+  r.lines.push_back(r.forward ? L"the unfinished run is finished" : L"the unfinished run is rolled back");
+  return r;
 }
 
 }  // namespace zor

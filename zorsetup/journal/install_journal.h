@@ -9,10 +9,24 @@
 // copies go; Rollback undoes everything, last change first, and says what
 // it undid. An operation that fails undoes what it had done itself before
 // it returns, so the journal never holds half a change.
+//
+// Opened on the product's state folder (state_folder.h), the journal is
+// durable: each change is written ahead to the journal file there and
+// flushed before it is made (journal_file.h), so a run that is killed is
+// finished by the next run of the engine for the product, which calls
+// RecoverUnfinishedRun before anything else: a run that had committed is
+// carried forward, any other rolled back. Undoing a change looks at the
+// machine rather than trusting how far the run got, so undoing the change
+// the kill interrupted, or undoing twice after a second kill, comes out
+// the same. A file that was at a target before the product placed its own
+// (the user's file, a system file, a shortcut of the same name) is moved
+// into the state folder and kept there after Commit: uninstalling gives it
+// back, and the product never takes for its own a file it did not make.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +43,8 @@ struct JournalChange {
     kRegistryKeyCreated,
     kRegistryValueSet,
     kRegistryValueRemoved,
-    kTemporary,  // a file being written beside its place; never outlives its operation
+    kTemporary,     // a file being written beside its place; never outlives its operation
+    kFileRestored,  // a kept copy (`keptAside`) put back at `path`
   };
   Kind kind = Kind::kTemporary;
   std::wstring path;  // file, link or folder
@@ -43,9 +58,26 @@ struct JournalChange {
   std::wstring valueName;
   uint32_t oldType = 0;
   std::vector<uint8_t> oldData;
-  // How far a placement got, so undoing it takes back exactly that.
-  bool movedAside = false;
-  bool placed = false;
+  // A placement: the file written beside its place, renamed in.
+  std::wstring temp;
+  // The kept copy stays once committed: what was at a target before the
+  // product (in the state folder), or a file moved for someone else.
+  bool keep = false;
+  // A file moved for someone else: the digest of its content as it left
+  // (file_digest.h), so undoing the move, in this run or the next, brings
+  // back only that file and not one put in its place meanwhile.
+  std::string digest;
+};
+
+// What a run still removes once it has committed, which the run does
+// itself; written ahead so that the next run finishes it for a run killed
+// after its commit.
+struct JournalNote {
+  enum class Kind { kRemoveFolder, kRemoveKey, kDeleteFile };
+  Kind kind = Kind::kDeleteFile;
+  std::wstring path;
+  uint32_t root = 0;
+  std::wstring key;
 };
 
 class InstallJournal {
@@ -57,6 +89,19 @@ class InstallJournal {
   ~InstallJournal();
   InstallJournal(const InstallJournal&) = delete;
   InstallJournal& operator=(const InstallJournal&) = delete;
+
+  // Makes the journal durable in `stateFolder` (made here when missing) for
+  // the product whose entry is named `product`. False with the system's
+  // error when the folder or the journal file cannot be made, or when an
+  // unfinished journal is still there (kErrAlreadyExists: recover first).
+  bool Open(const std::wstring& stateFolder, const std::wstring& product, long* error = nullptr);
+  // Files the product placed itself before this run (the installed
+  // version's): the old copy of one of them that a placement replaces goes
+  // at Commit. Every other file a durable journal replaces is kept in the
+  // state folder.
+  void SetProductFiles(std::function<bool(const std::wstring& path)> isProducts) {
+    isProducts_ = std::move(isProducts);
+  }
 
   // Each operation returns false, with the system's error in `error`, when
   // its change could not be made; nothing of that change is then left.
@@ -80,20 +125,65 @@ class InstallJournal {
   bool SetRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
                         const std::vector<uint8_t>& data, long* error = nullptr);
   // Removes a value; one that is not there is no change and no failure.
-  bool RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name,
-                           long* error = nullptr);
+  bool RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, long* error = nullptr);
+  // Gives back what was at `path` before the product: the file there now
+  // goes aside (as RemoveFile) and the kept copy `kept` takes its place.
+  bool RestoreFile(const std::wstring& path, const std::wstring& kept, long* error = nullptr);
+  // Moves `path`, whose content has the digest `digest` (file_digest.h), to
+  // `movedTo` for someone else (the uninstaller moving itself out of the
+  // folder it removes): undoing moves it back, but only when the file
+  // waiting at `movedTo` still has that digest; otherwise it stays there
+  // for its mover. Once committed it is its mover's, and the next run
+  // deletes it for a run killed after its commit.
+  bool MoveAside(const std::wstring& path, const std::wstring& movedTo, const std::string& digest,
+                 long* error = nullptr);
+  // Written ahead of the commit; the next run acts on it only for a run
+  // killed after its commit.
+  bool NoteAfterCommit(const JournalNote& note, long* error = nullptr);
+
+  // Committed or rolled back.
+  bool Finished() const { return finished_; }
 
   // Every change made so far, in order.
   const std::vector<JournalChange>& Changes() const { return changes_; }
 
-  // Keeps every change and lets the kept copies go. Returns a line for
-  // each kept copy that could not be removed (it stays as its "~zk" file).
+  // Keeps every change and lets the kept copies go, but for those kept for
+  // good. Returns a line for each kept copy that could not be removed (it
+  // stays as its "~zk" file).
   std::vector<std::wstring> Commit();
   // Undoes every change, last first: a line for each change undone, and
-  // for each that could not be, with the reason.
+  // for each that could not be, with the reason. Closes a durable journal.
   std::vector<std::wstring> Rollback();
+  // Ends a committed journal once the run's own last steps are done: the
+  // journal file goes, and the state folder with it when nothing is kept
+  // there. The destructor does it too.
+  void Close();
+
+  // The next run's first step for its product: finishes the run a kill
+  // left in `stateFolder`, forward when it had committed, else back.
+  struct Recovery {
+    bool found = false;    // there was a journal
+    bool forward = false;  // it had committed
+    bool ok = true;        // false: the journal is left as it was (a line says why)
+    std::vector<std::wstring> lines;
+  };
+  static Recovery RecoverUnfinishedRun(const std::wstring& stateFolder);
+  // The product (entry name) of the unfinished, committed journal that
+  // removes `path` after its commit: an uninstall killed once it had taken
+  // its log away, which its uninstaller can find only so. Empty for none.
+  static std::wstring ProductOfJournalRemoving(const std::wstring& path);
 
  private:
+  // Writes `record` to a durable journal and flushes it; false with the
+  // system's error when it could not be, and the change is then not made.
+  bool Ahead(const std::string& record, long* error);
+  // A name in `folder` that names nothing yet: prefix, number, suffix.
+  std::wstring FreeName(const std::wstring& folder, const std::wstring& prefix, const std::wstring& suffix);
+  // Where what is at `target` goes when a placement replaces it.
+  void KeepAside(const std::wstring& target, JournalChange* placed);
+  // Deletes the kept copies not kept for good (Commit, and carrying a
+  // committed run forward).
+  void LetKeptCopiesGo(std::vector<std::wstring>* lines);
   bool Place(const std::wstring& target, bool link,
              const std::function<bool(std::unique_ptr<File>& temp, const std::wstring& tempPath, long* error)>& produce,
              long* error);
@@ -104,6 +194,12 @@ class InstallJournal {
 
   std::vector<JournalChange> changes_;
   bool finished_ = false;
+  std::wstring stateFolder_, journalPath_;
+  std::unique_ptr<File> journal_;
+  uintptr_t hold_ = 0;
+  std::function<bool(const std::wstring&)> isProducts_;
+  std::vector<std::wstring> placedHere_;  // by NameKey
+  uint32_t nextName_ = 0;
 };
 
 }  // namespace zor

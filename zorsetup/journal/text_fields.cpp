@@ -93,4 +93,24 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
+std::string HexOfBytes(const std::vector<uint8_t>& data) {
+  std::string out;
+  for (uint8_t b : data) {
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  }
+  return out;
+}
+
+bool BytesOfHex(std::string_view hex, std::vector<uint8_t>* out) {
+  if (hex.size() % 2) return false;
+  out->clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int high = HexDigitValue(hex[i]), low = HexDigitValue(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out->push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return true;
+}
+
 }  // namespace zor

@@ -6,6 +6,7 @@
 // a project gives comes back as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ std::string EscapeField(const std::wstring& text);
 bool UnescapeField(std::string_view field, std::wstring* out);
 // The value of one hexadecimal digit, or -1.
 int HexDigitValue(char c);
+// Bytes as lower-case hexadecimal digits, two a byte, and back (false for
+// an odd count or a character that is no digit).
+std::string HexOfBytes(const std::vector<uint8_t>& data);
+bool BytesOfHex(std::string_view hex, std::vector<uint8_t>* out);
 // `line` split at its tabs (one field for a line without any).
 std::vector<std::string_view> SplitFields(std::string_view line);
 

@@ -10,7 +10,8 @@ namespace {
 constexpr char kHeader[] = "ZorSetup uninstall log ";
 constexpr char kPlace[] = "place";
 constexpr char kPlaceKey[] = "place-key";
-// Version 2 added the files' digests and the places; version 1 logs of installations made
+// Version 2 added the files' digests, where what a replaced file or link took
+// the place of is kept, and the places; version 1 logs of installations made
 // before still read, so those can be upgraded and removed.
 constexpr int kVersion = kUninstallLogVersion;
 constexpr int kFirstVersionRead = 1;
@@ -22,17 +23,18 @@ struct KindName {
   const char* name;
   size_t fields;  // after the kind, not counting the digest
   bool digest;    // a file's digest follows, from version 2 on
+  bool kept;      // and then where what it replaced is kept, from version 2 on
 };
 const KindName kKinds[] = {
-    {UninstallRecord::Kind::kFolder, "folder", 1, false},
-    {UninstallRecord::Kind::kFile, "file", 1, true},
-    {UninstallRecord::Kind::kReplacedFile, "replaced-file", 1, true},
-    {UninstallRecord::Kind::kLink, "link", 1, false},
-    {UninstallRecord::Kind::kReplacedLink, "replaced-link", 1, false},
-    {UninstallRecord::Kind::kKey, "key", 2, false},
-    {UninstallRecord::Kind::kValue, "value", 3, false},
-    {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5, false},
-    {UninstallRecord::Kind::kRemovedValue, "removed-value", 5, false},
+    {UninstallRecord::Kind::kFolder, "folder", 1, false, false},
+    {UninstallRecord::Kind::kFile, "file", 1, true, false},
+    {UninstallRecord::Kind::kReplacedFile, "replaced-file", 1, true, true},
+    {UninstallRecord::Kind::kLink, "link", 1, false, false},
+    {UninstallRecord::Kind::kReplacedLink, "replaced-link", 1, false, true},
+    {UninstallRecord::Kind::kKey, "key", 2, false, false},
+    {UninstallRecord::Kind::kValue, "value", 3, false, false},
+    {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5, false, false},
+    {UninstallRecord::Kind::kRemovedValue, "removed-value", 5, false, false},
 };
 
 bool IsDigest(std::string_view field) {
@@ -52,32 +54,8 @@ struct Root {
   uint32_t root;
   const char* name;
 };
-const Root kRoots[] = {{kHkeyLocalMachine, "HKLM"},
-                       {kHkeyCurrentUser, "HKCU"},
-                       {kHkeyClassesRoot, "HKCR"},
-                       {kHkeyUsers, "HKU"}};
-
-const char kHex[] = "0123456789abcdef";
-
-std::string HexOf(const std::vector<uint8_t>& data) {
-  std::string out;
-  for (uint8_t b : data) {
-    out += kHex[b >> 4];
-    out += kHex[b & 0xF];
-  }
-  return out;
-}
-
-bool BytesOf(std::string_view hex, std::vector<uint8_t>* out) {
-  if (hex.size() % 2) return false;
-  out->clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    int high = HexDigitValue(hex[i]), low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out->push_back(static_cast<uint8_t>(high << 4 | low));
-  }
-  return true;
-}
+const Root kRoots[] = {
+    {kHkeyLocalMachine, "HKLM"}, {kHkeyCurrentUser, "HKCU"}, {kHkeyClassesRoot, "HKCR"}, {kHkeyUsers, "HKU"}};
 
 std::string RootName(uint32_t root) {
   for (const Root& k : kRoots)
@@ -116,9 +94,11 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
         break;
       case JournalChange::Kind::kFileRemoved:
       case JournalChange::Kind::kFolderRemoved:
+      case JournalChange::Kind::kFileRestored:
       case JournalChange::Kind::kTemporary:
         continue;
     }
+    if (c.kind == JournalChange::Kind::kFilePlaced && c.keep) r.kept = c.keptAside;
     r.path = c.path;
     r.root = c.root;
     r.key = c.key;
@@ -145,10 +125,11 @@ std::string WriteUninstallLog(const UninstallLog& log) {
     if (kind.fields == 1) {
       out += "\t" + EscapeField(r.path);
       if (kind.digest) out += "\t" + (IsDigest(r.digest) ? r.digest : std::string(kNoDigest));
+      if (kind.kept) out += "\t" + EscapeField(r.kept);
     } else {
       out += "\t" + RootName(r.root) + "\t" + EscapeField(r.key);
       if (kind.fields >= 3) out += "\t" + EscapeField(r.name);
-      if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOf(r.data);
+      if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOfBytes(r.data);
     }
     out += "\n";
   }
@@ -225,8 +206,8 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     for (const KindName& k : kKinds)
       if (fields[0] == k.name) kind = &k;
     if (!kind) return fail("unknown record \"" + std::string(fields[0]) + "\"");
-    const bool digest = kind->digest && version >= 2;
-    size_t wanted = kind->fields + (digest ? 1 : 0);
+    const bool digest = kind->digest && version >= 2, kept = kind->kept && version >= 2;
+    size_t wanted = kind->fields + (digest ? 1 : 0) + (kept ? 1 : 0);
     if (fields.size() != wanted + 1)
       return fail("\"" + std::string(kind->name) + "\" takes " + std::to_string(wanted) + " fields, not " +
                   std::to_string(fields.size() - 1));
@@ -239,6 +220,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
           return fail("the digest \"" + std::string(fields[2]) + "\" is neither \"-\" nor 64 hexadecimal digits");
         if (fields[2] != kNoDigest) r.digest = std::string(fields[2]);
       }
+      if (kept && !UnescapeField(fields[digest ? 3 : 2], &r.kept)) return fail("a damaged path of a kept copy");
     } else {
       if (!RootOf(fields[1], &r.root)) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
       if (!UnescapeField(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
@@ -249,7 +231,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
             std::stoull(std::string(type)) > 0xFFFFFFFFull)
           return fail("the value type \"" + std::string(type) + "\" is no number");
         r.type = static_cast<uint32_t>(std::stoull(std::string(type)));
-        if (!BytesOf(fields[5], &r.data)) return fail("the old data is no even run of hexadecimal digits");
+        if (!BytesOfHex(fields[5], &r.data)) return fail("the old data is no even run of hexadecimal digits");
       }
     }
     log->records.push_back(std::move(r));

@@ -11,8 +11,9 @@
 //   place-key <root>  <key>            a registry key it writes values in
 //   folder   <path>                    a folder the installation made
 //   file     <path>  <digest>          a file it put where there was none
-//   replaced-file  <path>  <digest>    a file it put in place of another
-//   link     <path>                    a shortcut (a replaced one: replaced-link)
+//   replaced-file  <path>  <digest>  <kept>   a file it put in place of another,
+//                                      which is kept at <kept> (empty: not kept)
+//   link     <path>                    a shortcut (a replaced one: replaced-link <path> <kept>)
 //   key      <root>  <key>             a registry key it made
 //   value    <root>  <key>  <name>     a value it wrote where there was none
 //   replaced-value <root> <key> <name> <type> <hex>   the value it replaced
@@ -23,8 +24,9 @@
 // in lowercase hexadecimal, or "-" where it is not known (the log itself).
 // An upgrade or repair compares it with the file as it is now, so a file
 // the user has changed since is kept rather than replaced or taken away.
-// Version 1 logs, written before digests were kept, still read: their
-// files have no digest, and are handled as they always were.
+// Version 1 logs, written before digests and kept copies, still read:
+// their files have no digest and their replaced files nothing kept to
+// give back, and are handled as they always were.
 //
 // Fields are escaped as text_fields.h says, so every name Windows allows
 // comes back as it was.
@@ -52,12 +54,15 @@ struct UninstallRecord {
   uint32_t root = 0;  // registry records
   std::wstring key;
   std::wstring name;
-  uint32_t type = 0;          // replaced and removed values: the old value
+  uint32_t type = 0;  // replaced and removed values: the old value
   std::vector<uint8_t> data;
   std::string digest;  // files: the placed content's SHA-256 in hexadecimal; empty when not known
+  // Replaced files and links: where what was there before is kept, to be
+  // given back (empty: nothing is kept).
+  std::wstring kept;
   bool operator==(const UninstallRecord& o) const {
     return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
-           data == o.data && digest == o.digest;
+           data == o.data && digest == o.digest && kept == o.kept;
   }
 };
 

@@ -46,8 +46,8 @@ struct PlannedGroup {
 
 struct PlannedFile {
   std::wstring group;
-  std::wstring target;      // full path
-  std::wstring packedPath;  // its place in the group's tree, for people
+  std::wstring target;                        // full path
+  std::wstring packedPath;                    // its place in the group's tree, for people
   const CZipFileIndexObject* item = nullptr;  // in the project the plan was made from
 };
 
@@ -124,9 +124,15 @@ struct PlannedStep {
 // The name of the engine's own copy in the install folder, which uninstalls.
 constexpr wchar_t kUninstallerName[] = L"Uninstall.exe";
 
+// The name of a product's entry in the list of installed programs, the
+// last part of its key: "<company> <product>", or the product's name alone.
+// Its state folder is named for it too, so its uninstaller finds that from
+// the uninstall log's product line.
+std::wstring UninstallEntryName(const std::wstring& company, const std::wstring& product);
+
 struct UninstallEntry {
   uint32_t root = 0;
-  std::wstring key;        // below the root
+  std::wstring key;          // below the root
   std::wstring uninstaller;  // the engine's copy in the install folder
   // DisplayName ... DisplayIcon, in the order they are written; values the
   // product does not have (no web site) are left out.

@@ -42,8 +42,12 @@ std::wstring DisplayIcon(const InstallPlan& plan) {
 
 }  // namespace
 
+std::wstring UninstallEntryName(const std::wstring& company, const std::wstring& product) {
+  return company.empty() ? product : company + L" " + product;
+}
+
 std::wstring UninstallEntryKey(const std::wstring& company, const std::wstring& product) {
-  return kUninstallKey + (company.empty() ? product : company + L" " + product);
+  return kUninstallKey + UninstallEntryName(company, product);
 }
 
 void PlanUninstallEntry(PlanContext& c) {

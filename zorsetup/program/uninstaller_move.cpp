@@ -8,6 +8,11 @@
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
 #include "platform/system.h"
+#include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/plan/plan.h"
+#include "zorsetup/run/log_file.h"
+#include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/uninstaller_removal.h"
 
 namespace zor {
@@ -116,18 +121,8 @@ int BringBack(const std::wstring& aside, const std::wstring& own, const std::str
   return kZorCouldNotStart;
 }
 
-}  // namespace
-
-int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run) {
+int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, const std::wstring& temp) {
   FileSystem& files = Sys().files();
-  const std::wstring temp = Sys().paths().TempFolder();
-  // The uninstallers earlier uninstalls moved here, now that their
-  // processes are gone: in folders of their own, and (by earlier versions)
-  // loose.
-  if (!temp.empty()) {
-    SweepTemporaries(temp, kAsidePrefix, true);
-    SweepTemporaries(temp, kAsidePrefix);
-  }
   if (!request.switches.uninstall) return run(request, ui);
 
   const std::wstring own = request.enginePath;
@@ -140,19 +135,41 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   // What the uninstaller is, before it leaves the administrators' folder:
   // the file that comes back must be this one.
   std::string image;
-  WaitingRoom room;
-  std::wstring aside;
   long error = kErrSuccess;
-  bool moved = false;
   if (!ReadWhole(own, &image, &error)) {
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: it cannot be read (error " + ToWString(error) +
            L")");
-  } else if (!room.Make(temp, &error)) {
+    return run(request, ui);
+  }
+  const Sha256::Digest digest = DigestOf(image);
+  // The move is the removal's first change, so it goes through the
+  // product's journal: a kill from here on leaves the next run what it
+  // needs to move the file back (or, past the removal's commit, away).
+  // Without a readable log the removal stops at once, and the journal
+  // serves only this run.
+  InstallJournal journal;
+  UninstallLog log;
+  std::wstring problem;
+  if (LoadUninstallLog(FolderOf(own) + kUninstallLogName, &log, &problem)) {
+    const std::wstring entryName = UninstallEntryName(log.company, log.product);
+    std::wstring stateFolder;
+    bool unfinished = false;
+    if (!FinishUnfinishedRun(entryName, ui, &stateFolder, &unfinished) ||
+        !OpenRunJournal(journal, stateFolder, entryName, ui))
+      return kZorCouldNotStart;
+    // What the run finished may have taken the log away with the product.
+    if (unfinished && !files.FileExists(FolderOf(own) + kUninstallLogName)) return run(request, ui);
+    request.journal = &journal;
+  }
+  WaitingRoom room;
+  std::wstring aside;
+  bool moved = false;
+  if (!room.Make(temp, &error)) {
     ui.Log(L"The uninstaller stays in " + ownFolder + L" while it runs: no folder can be made in " + temp +
            L" (error " + ToWString(error) + L")");
   } else {
     aside = room.Folder() + FileNameOf(own);
-    moved = files.MoveFile(own, aside, &error);
+    moved = journal.MoveAside(own, aside, HexDigest(digest), &error);
     if (moved) {
       ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
       request.packagePath = aside;
@@ -182,15 +199,42 @@ int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunct
   }
   const int exitCode = run(request, ui);
   if (RemovalFinished(exitCode)) {
+    // The removal committed the journal it was given; this one it was not.
+    journal.Commit();
     // The running file first, then its folder, which is empty only then.
     files.DeleteAtRestart(aside);
     files.DeleteAtRestart(WithoutTrailingSeparators(room.Folder()));
     return exitCode;
   }
-  // The installation stays, and with it its uninstaller.
-  const int outcome = BringBack(aside, own, image, DigestOf(image), exitCode, ui);
+  // The installation stays, and with it its uninstaller. The run's
+  // journal, which knew of the move, may have put it back already;
+  // otherwise it is undone here, and a file that is not the one that left
+  // is not brought back.
+  if (!journal.Finished())
+    for (const std::wstring& line : journal.Rollback()) ui.Log(line);
+  int outcome = exitCode;
+  if (!files.FileExists(aside) && files.FileExists(own))
+    ui.Log(L"The uninstaller is back in " + own);
+  else
+    outcome = BringBack(aside, own, image, digest, exitCode, ui);
   room.Leave(true);
   return outcome;
+}
+
+}  // namespace
+
+int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run) {
+  const std::wstring temp = Sys().paths().TempFolder();
+  const int exitCode = MoveAndRun(std::move(request), ui, run, temp);
+  // The uninstallers earlier uninstalls moved here, now that their
+  // processes are gone: in folders of their own, and (by earlier versions)
+  // loose. Swept after the run: its first step gives back the one an
+  // uninstall killed part-way had moved here.
+  if (!temp.empty()) {
+    SweepTemporaries(temp, kAsidePrefix, true);
+    SweepTemporaries(temp, kAsidePrefix);
+  }
+  return exitCode;
 }
 
 }  // namespace zor

@@ -23,18 +23,6 @@ std::string DigestingFile::Digest() {
   return HexDigest(hash_.Finish());
 }
 
-std::optional<std::string> FileDigest(const std::wstring& path) {
-  std::unique_ptr<File> file =
-      Sys().files().OpenFile(path, FileAccess::kRead, kShareRead, FileCreate::kOpenExisting, nullptr);
-  if (!file) return std::nullopt;
-  Sha256 hash;
-  char buffer[65536];
-  int64_t n = 0;
-  while ((n = file->Read(buffer, sizeof buffer)) > 0) hash.Update(buffer, static_cast<size_t>(n));
-  if (n < 0) return std::nullopt;
-  return HexDigest(hash.Finish());
-}
-
 bool ChangedSincePlaced(const UninstallRecord& placed) {
   if (placed.digest.empty() || !Sys().files().FileExists(placed.path)) return false;
   std::optional<std::string> now = FileDigest(placed.path);

@@ -12,13 +12,10 @@
 
 #include "common/sha256.h"
 #include "platform/file_system.h"
+#include "zorsetup/journal/file_digest.h"
 #include "zorsetup/journal/uninstall_log.h"
 
 namespace zor {
-
-// The lowercase hexadecimal SHA-256 of the file at `path`, or nullopt when
-// it cannot be read whole.
-std::optional<std::string> FileDigest(const std::wstring& path);
 
 // Whether the file a record of the installed version's log names was
 // changed since that version placed it. A record without a digest (a log

@@ -22,6 +22,7 @@
 #include "zorsetup/run/package.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/run/roll_back.h"
+#include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/upgrade.h"
 
 namespace zor {
@@ -114,6 +115,7 @@ class Installation {
   bool Fail(const std::wstring& text);
   void Advance(uint64_t amount);
   int RollBack();
+  std::wstring EntryName() const { return UninstallEntryName(plan_.company, plan_.productName); }
   std::wstring Shown(const std::wstring& path) { return Sys().paths().ShownPath(path); }
   std::wstring LogPath() const { return WithSeparator(plan_.installFolder) + kUninstallLogName; }
   std::wstring WordsPath() const { return WithSeparator(plan_.installFolder) + kUninstallerWordsName; }
@@ -128,8 +130,11 @@ class Installation {
   InstallPlan plan_;
   InstallKind kind_ = InstallKind::kFresh;
   std::optional<InstalledProduct> installed_;
+  // The installed version's folder when its log is not followed.
+  std::wstring unlistedFolder_;
   std::vector<UninstallRecord> oldRecords_;
   InstallJournal journal_;
+  std::wstring stateFolder_;
   // Changes of the leftover removal, which the new log leaves out: what
   // the old version had is no longer the product's.
   size_t leftoversFrom_ = 0, leftoversTo_ = 0;
@@ -152,6 +157,20 @@ int Installation::Run() {
     ui_.Log(L"cancelled before anything was changed");
     return kZorCancelledBeforeChange;
   }
+  if (!OpenRunJournal(journal_, stateFolder_, EntryName(), ui_)) return kZorCouldNotStart;
+  // The old version's files are the product's own: a copy of one that
+  // this run replaces is not kept.
+  std::set<std::wstring> products;
+  for (const UninstallRecord& r : oldRecords_)
+    if (r.kind == UninstallRecord::Kind::kFile || r.kind == UninstallRecord::Kind::kReplacedFile ||
+        r.kind == UninstallRecord::Kind::kLink || r.kind == UninstallRecord::Kind::kReplacedLink)
+      products.insert(NameKey(r.path));
+  // Without a log to follow, the entry still vouches for its install
+  // folder: what lies there is the installed version's.
+  const std::wstring unlisted = unlistedFolder_.empty() ? std::wstring() : NameKey(WithSeparator(unlistedFolder_));
+  journal_.SetProductFiles([products, unlisted](const std::wstring& path) {
+    return products.count(NameKey(path)) != 0 || (!unlisted.empty() && NameKey(path).rfind(unlisted, 0) == 0);
+  });
   ui_.Log(std::wstring(KindWord(kind_)) + L" " + plan_.productName + L" " + plan_.productVersion + L" in " +
           Shown(plan_.installFolder));
   bool carried = false;
@@ -162,6 +181,7 @@ int Installation::Run() {
   }
   if (!carried) return RollBack();
   for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
+  journal_.Close();
   ui_.Progress(total_, total_);
   std::wstring done =
       plan_.productName + L" " + plan_.productVersion + L" is installed in " + Shown(plan_.installFolder) + L".";
@@ -179,6 +199,10 @@ std::optional<int> Installation::Prepare() {
     return kZorCouldNotStart;
   }
   if (!MakePlan(request_.switches.folder)) return kZorCouldNotStart;
+  // Before the machine is looked at: what a killed run left is no state
+  // of the machine's own.
+  bool unfinished = false;
+  if (!FinishUnfinishedRun(EntryName(), ui_, &stateFolder_, &unfinished)) return kZorCouldNotStart;
   if (std::optional<FailedSelector> failed = FirstFailingSelector(plan_)) {
     ui_.Log(L"a requirement is not met (" + FromUtf8(failed->where) + L"): " + failed->message);
     ui_.Message(failed->message);
@@ -243,6 +267,7 @@ void Installation::ReadOldLog() {
     oldRecords_ = std::move(old.log.records);
     return;
   }
+  unlistedFolder_ = installed_->folder;
   // Nothing is lost without it: the new version is installed whole; only
   // what the old one had and the new one lacks stays on the machine.
   ui_.Log(L"the installed version's uninstall log " + Shown(path) +
@@ -480,8 +505,14 @@ bool Installation::RemoveLeftovers() {
           Advance(1);
           continue;
         }
-        // Already gone (the user removed it): nothing to take away.
-        if (Sys().files().FileExists(r.path)) ok = journal_.RemoveFile(r.path, &e);
+        // What was there before the product comes back in its place.
+        if (!r.kept.empty() && Sys().files().FileExists(r.kept)) {
+          ok = journal_.RestoreFile(r.path, r.kept, &e);
+          what += L" (what was there before is back)";
+        } else if (Sys().files().FileExists(r.path)) {
+          // Already gone (the user removed it): nothing to take away.
+          ok = journal_.RemoveFile(r.path, &e);
+        }
         break;
       case K::kValue:
         what = L"the registry value " + r.key + L" \"" + r.name + L"\"";

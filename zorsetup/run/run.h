@@ -15,6 +15,7 @@
 namespace zor {
 
 class EnginePackage;
+class InstallJournal;
 
 // Exit codes of the generic engine.
 enum ZorExit : int {
@@ -76,6 +77,10 @@ struct ZorRunRequest {
   std::wstring userName = {}, organisation = {};
   // The wizard asked before it started the run: the removal asks no more.
   bool confirmed = false;
+  // Uninstall: the product's journal, open already, when the program had
+  // to change the machine before the run (moving the uninstaller aside);
+  // the removal goes on in it, and it finished any unfinished run first.
+  InstallJournal* journal = nullptr;
   // Uninstall: the program's own last step once the removal is over (done,
   // or done at the restart), given the removal's exit code; returns the
   // code the run reports. It takes the uninstaller and the folders left

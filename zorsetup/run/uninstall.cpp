@@ -11,10 +11,12 @@
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/registry_key_removal.h"
 #include "zorsetup/journal/uninstall_log.h"
+#include "zorsetup/plan/plan.h"
 #include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/log_trust.h"
 #include "zorsetup/run/roll_back.h"
+#include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/uninstaller_removal.h"
 
 namespace zor {
@@ -36,6 +38,10 @@ class Removal {
   // a cancel.
   bool RemoveRecords();
   bool RemoveOne(const UninstallRecord& r);
+  // What the removal still does once committed, written ahead for a run
+  // killed after its commit.
+  bool NoteAfterCommit();
+  void RemoveLog();
   // After the commit: files in use, empty folders, keys.
   bool ScheduleInUse();
   void RemoveFolders();
@@ -49,8 +55,10 @@ class Removal {
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
   const std::wstring self_;  // the running uninstaller: the program removes it
+  const std::wstring logPath_ = FolderOf(self_) + kUninstallLogName;
   UninstallLog log_;
-  InstallJournal journal_;
+  InstallJournal ownJournal_;
+  InstallJournal& journal_ = request_.journal ? *request_.journal : ownJournal_;
   std::vector<std::wstring> inUse_, folders_;
   std::vector<const UninstallRecord*> keys_;
   std::set<std::wstring> atRestart_;  // by NameKey
@@ -62,20 +70,53 @@ class Removal {
 };
 
 int Removal::Run() {
-  std::wstring logPath = FolderOf(self_) + kUninstallLogName;
+  const std::wstring& logPath = logPath_;
   std::wstring problem;
-  CheckedLog checked;
-  LogCheck check = LoadCheckedLog(logPath, L"", FolderOf(self_), &checked, &problem);
-  if (check != LogCheck::kUsable) {
-    std::wstring text = check == LogCheck::kUnreadable
-                            ? L"The uninstall log " + Shown(logPath) + L" cannot be read (" + problem +
-                                  L"), so the uninstaller does not know what to remove. Nothing was removed."
-                            : L"The uninstall log " + Shown(logPath) + L" is refused (" + problem +
-                                  L"), so the uninstaller does not follow it. Nothing was removed.";
+  auto cannot = [&](LogCheck check) {
+    std::wstring text = check == LogCheck::kRefused
+                            ? L"The uninstall log " + Shown(logPath) + L" is refused (" + problem +
+                                  L"), so the uninstaller does not follow it. Nothing was removed."
+                            : L"The uninstall log " + Shown(logPath) + L" cannot be read (" + problem +
+                                  L"), so the uninstaller does not know what to remove. Nothing was removed.";
     ui_.Log(text);
     ui_.Message(text);
     return kZorCouldNotStart;
+  };
+  // A run the setup finished first took the product away with its log.
+  auto nothingLeft = [&](const std::wstring& product) {
+    std::wstring text = product + L" is no longer installed: the run the setup finished first left nothing to remove.";
+    ui_.Log(text);
+    ui_.Message(text);
+    return kZorDone;
+  };
+  // The log's product line names the state folder, whose unfinished run is
+  // finished before the log is judged: a removal killed part-way has taken
+  // values of the entry that vouches for the log, and puts them back.
+  if (!LoadUninstallLog(logPath, &log_, &problem)) {
+    // Gone with the rest of the product by a removal killed after its
+    // commit: its journal names the log, and finishing it is all there is
+    // left to do.
+    const std::wstring killed = request_.journal ? std::wstring() : InstallJournal::ProductOfJournalRemoving(logPath);
+    std::wstring stateFolder;
+    bool unfinished = false;
+    if (killed.empty() || !FinishUnfinishedRun(killed, ui_, &stateFolder, &unfinished))
+      return cannot(LogCheck::kUnreadable);
+    return nothingLeft(killed);
   }
+  // The program that moved the uninstaller aside opened the journal
+  // before it did, and finished any unfinished run then.
+  std::wstring stateFolder;
+  const std::wstring entryName = UninstallEntryName(log_.company, log_.product);
+  if (!request_.journal) {
+    bool unfinished = false;
+    if (!FinishUnfinishedRun(entryName, ui_, &stateFolder, &unfinished)) return kZorCouldNotStart;
+    // The run it finished may have changed what is installed.
+    if (unfinished && !Sys().files().FileExists(logPath)) return nothingLeft(log_.product);
+  }
+  CheckedLog checked;
+  LogCheck check = LoadCheckedLog(logPath, L"", FolderOf(self_), &checked, &problem);
+  if (check != LogCheck::kUsable) return cannot(check);
+  if (!request_.journal && !OpenRunJournal(journal_, stateFolder, entryName, ui_)) return kZorCouldNotStart;
   log_ = std::move(checked.log);
   for (const std::wstring& note : checked.notes) ui_.Log(note);
   if (checked.notes.size() > 1)
@@ -83,7 +124,8 @@ int Removal::Run() {
         L"Some of what its uninstall log lists is left in place: nothing vouches that the log is "
         L"the one the installation wrote. The setup's log names each.");
   std::wstring product = log_.product + (log_.version.empty() ? L"" : L" " + log_.version);
-  if (!request_.switches.silent && !request_.confirmed && !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
+  if (!request_.switches.silent && !request_.confirmed &&
+      !ui_.Ask(L"Remove " + product + L" and all of its parts from this computer?")) {
     ui_.Log(L"not removed: the user said no");
     return kZorCancelledBeforeChange;
   }
@@ -94,14 +136,16 @@ int Removal::Run() {
   ui_.Log(L"removing " + product);
   bool removed = false;
   try {
-    removed = RemoveRecords() && ScheduleInUse();
+    removed = RemoveRecords() && ScheduleInUse() && NoteAfterCommit();
   } catch (const std::exception& e) {
     failure_ = L"the removal stopped: " + FromUtf8(e.what());
   }
   if (!removed) return RollBack();
   for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
+  RemoveLog();
   RemoveFolders();
   RemoveKeys();
+  journal_.Close();
   ui_.Progress(log_.records.size(), log_.records.size());
 
   std::wstring text = product + L" was removed.";
@@ -135,6 +179,27 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
         ui_.Log(L"left for the uninstaller itself to remove: " + Shown(r.path));
         return true;
       }
+      // The log goes once the removal has committed: until then a run
+      // killed part-way leaves the next uninstaller its list.
+      if (NameKey(r.path) == NameKey(logPath_)) return true;
+      if (!r.kept.empty() && Sys().files().FileExists(r.kept)) {
+        if (journal_.RestoreFile(r.path, r.kept, &e)) {
+          ui_.Log(L"gave back what was at " + Shown(r.path) + L" before the installation");
+          return true;
+        }
+        if (!InUse(e)) {
+          failure_ =
+              L"could not give back what was at " + Shown(r.path) + L" before the installation: " + SystemErrorText(e);
+          return false;
+        }
+        ui_.Log(L"what was at " + Shown(r.path) + L" before the installation stays kept as " + Shown(r.kept) +
+                L": the file there is in use");
+        inUse_.push_back(r.path);
+        return true;
+      }
+      if (!r.kept.empty())
+        ui_.Log(L"what was at " + Shown(r.path) + L" before the installation cannot be given back: its kept copy " +
+                Shown(r.kept) + L" is gone");
       if (!Sys().files().FileExists(r.path)) {
         ui_.Log(L"already gone: " + Shown(r.path));
         return true;
@@ -185,14 +250,55 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
 bool Removal::ScheduleInUse() {
   for (const std::wstring& path : inUse_) {
     if (!Sys().files().DeleteAtRestart(path)) {
-      failure_ = L"" + Shown(path) + L" is in use and cannot be removed now or at the next restart; close the "
-                                      L"program that uses it and run the uninstaller again";
+      failure_ = L"" + Shown(path) +
+                 L" is in use and cannot be removed now or at the next restart; close the "
+                 L"program that uses it and run the uninstaller again";
       return false;
     }
     atRestart_.insert(NameKey(path));
     ui_.Log(L"in use, removed when Windows restarts: " + Shown(path));
   }
   return true;
+}
+
+bool Removal::NoteAfterCommit() {
+  std::vector<JournalNote> notes;
+  JournalNote log;
+  log.kind = JournalNote::Kind::kDeleteFile;
+  log.path = logPath_;
+  notes.push_back(log);
+  for (const std::wstring& folder : folders_) {
+    JournalNote note;
+    note.kind = JournalNote::Kind::kRemoveFolder;
+    note.path = folder;
+    notes.push_back(note);
+  }
+  for (const UninstallRecord* key : keys_) {
+    JournalNote note;
+    note.kind = JournalNote::Kind::kRemoveKey;
+    note.root = key->root;
+    note.key = key->key;
+    notes.push_back(note);
+  }
+  long e = kErrSuccess;
+  for (const JournalNote& note : notes)
+    if (!journal_.NoteAfterCommit(note, &e)) {
+      failure_ = L"could not write the journal of the removal: " + SystemErrorText(e);
+      return false;
+    }
+  return true;
+}
+
+void Removal::RemoveLog() {
+  if (!Sys().files().FileExists(logPath_)) return;
+  DiskWriter writer;
+  const long e = writer.DeleteFile(logPath_);
+  if (e == kErrSuccess)
+    ui_.Log(L"removed " + Shown(logPath_));
+  else if (e == kErrReparsePoint)
+    LeaveAtLink(logPath_, writer.Link());
+  else
+    ui_.Log(L"could not remove " + Shown(logPath_));
 }
 
 void Removal::RemoveFolders() {

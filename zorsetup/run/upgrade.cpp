@@ -174,6 +174,10 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
     const UninstallRecord* was = it == before.end() ? nullptr : it->second;
     if (was && r.kind == K::kReplacedFile && was->kind == K::kFile) r.kind = K::kFile;
     if (was && r.kind == K::kReplacedLink && was->kind == K::kLink) r.kind = K::kLink;
+    // What was there before the product stays kept where the old version
+    // kept it.
+    if (was && (r.kind == K::kReplacedFile || r.kind == K::kReplacedLink) && was->kind == r.kind && r.kept.empty())
+      r.kept = was->kept;
     if (was && IsValue(r.kind) && IsValue(was->kind)) {
       if (was->kind == K::kValue) {
         // The old version made the value: this run's replacing or removing

@@ -53,8 +53,9 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
 
 // The new log's records from this run's `fresh` ones and the old log's:
 // a file or value the old version made counts as made, not replaced, by
-// this run too, and a replaced value keeps the data from before the
-// product; folders and keys the old version made, and values it removed
+// this run too, a replaced file keeps the copy the old version kept of
+// what was there before, and a replaced value keeps the data from before
+// the product; folders and keys the old version made, and values it removed
 // that stay removed, are carried over (first, so they are undone last).
 std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
                                        const std::vector<UninstallRecord>& fresh);

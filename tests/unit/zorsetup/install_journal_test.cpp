@@ -7,6 +7,8 @@
 #include "common/wstr.h"
 #include "platform/testhost/test_host.h"
 #include "zorsetup/journal/install_journal.h"
+#include "zorsetup/journal/journal_file.h"
+#include "zorsetup/journal/state_folder.h"
 
 namespace zor::test {
 namespace {
@@ -36,8 +38,7 @@ class FailingHost : public TestHost {
     if (Fails()) return *key = 0, kErrAccessDenied;
     return TestHost::RegCreateKey(root, path, key);
   }
-  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data,
-                   uint32_t size) override {
+  long RegSetValue(RegKey key, const std::wstring& name, uint32_t type, const uint8_t* data, uint32_t size) override {
     return Fails() ? kErrAccessDenied : TestHost::RegSetValue(key, name, type, data, size);
   }
   long RegDeleteValue(RegKey key, const std::wstring& name) override {
@@ -98,8 +99,7 @@ ShellLink LinkAt(const std::wstring& path) {
 bool Install(InstallJournal& j) {
   return j.CreateFolder(L"C:\\Program Files\\Acme\\Sketch") &&
          j.PlaceFile(L"C:\\Program Files\\Acme\\Sketch\\sketch.exe", Bytes("new exe")) &&
-         j.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("new dll")) &&
-         j.RemoveFile(L"C:\\Windows\\old.txt") &&
+         j.PlaceFile(L"C:\\Windows\\system32\\acme.dll", Bytes("new dll")) && j.RemoveFile(L"C:\\Windows\\old.txt") &&
          j.SetRegistryValue(kHkeyLocalMachine, L"Software\\Acme\\Sketch", L"Path", kRegSz, {'C', 0, 0, 0}) &&
          j.SetRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Mode", kRegSz, {'b', 0, 0, 0}) &&
          j.RemoveRegistryValue(kHkeyCurrentUser, L"Software\\Shared", L"Legacy") &&
@@ -190,19 +190,19 @@ TEST_F(SeededMachine, CancelAfterEverythingRestoresTheMachineAndSaysWhatItUndid)
   ASSERT_TRUE(Install(journal));
   ASSERT_NE(Snapshot(host_), before_);
   EXPECT_EQ(RollbackLines(journal), (std::vector<std::string>{
-                       "removed C:\\Program Files\\Acme\\Sketch\\Help.lnk",
-                       "restored C:\\Users\\Public\\Desktop\\Sketch.lnk",
-                       "restored the registry value HKCU\\Software\\Shared \"Legacy\"",
-                       "restored the registry value HKCU\\Software\\Shared \"Mode\"",
-                       "removed the registry value HKLM\\Software\\Acme\\Sketch \"Path\"",
-                       "removed the registry key HKLM\\Software\\Acme\\Sketch",
-                       "removed the registry key HKLM\\Software\\Acme",
-                       "restored C:\\Windows\\old.txt",
-                       "restored C:\\Windows\\system32\\acme.dll",
-                       "removed C:\\Program Files\\Acme\\Sketch\\sketch.exe",
-                       "removed the folder C:\\Program Files\\Acme\\Sketch",
-                       "removed the folder C:\\Program Files\\Acme",
-                   }));
+                                        "removed C:\\Program Files\\Acme\\Sketch\\Help.lnk",
+                                        "restored C:\\Users\\Public\\Desktop\\Sketch.lnk",
+                                        "restored the registry value HKCU\\Software\\Shared \"Legacy\"",
+                                        "restored the registry value HKCU\\Software\\Shared \"Mode\"",
+                                        "removed the registry value HKLM\\Software\\Acme\\Sketch \"Path\"",
+                                        "removed the registry key HKLM\\Software\\Acme\\Sketch",
+                                        "removed the registry key HKLM\\Software\\Acme",
+                                        "restored C:\\Windows\\old.txt",
+                                        "restored C:\\Windows\\system32\\acme.dll",
+                                        "removed C:\\Program Files\\Acme\\Sketch\\sketch.exe",
+                                        "removed the folder C:\\Program Files\\Acme\\Sketch",
+                                        "removed the folder C:\\Program Files\\Acme",
+                                    }));
   EXPECT_EQ(Snapshot(host_), before_);
   EXPECT_TRUE(journal.Rollback().empty());  // nothing is undone twice
 }
@@ -223,10 +223,10 @@ TEST_F(SeededMachine, CommitKeepsTheInstallationAndLetsTheOldCopiesGo) {
 
   // What the uninstall log is made from: what was created and what replaced.
   using K = JournalChange::Kind;
-  const std::vector<K> kinds = {K::kFolderCreated,      K::kFolderCreated,     K::kFilePlaced, K::kFilePlaced,
-                                K::kFileRemoved,        K::kRegistryKeyCreated, K::kRegistryKeyCreated,
-                                K::kRegistryValueSet,   K::kRegistryValueSet,  K::kRegistryValueRemoved,
-                                K::kFilePlaced,         K::kFilePlaced};
+  const std::vector<K> kinds = {K::kFolderCreated,        K::kFolderCreated,    K::kFilePlaced,
+                                K::kFilePlaced,           K::kFileRemoved,      K::kRegistryKeyCreated,
+                                K::kRegistryKeyCreated,   K::kRegistryValueSet, K::kRegistryValueSet,
+                                K::kRegistryValueRemoved, K::kFilePlaced,       K::kFilePlaced};
   ASSERT_EQ(journal.Changes().size(), kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(Kind(journal, i), kinds[i]) << i;
   EXPECT_FALSE(journal.Changes()[2].replaced);
@@ -271,12 +271,69 @@ TEST_F(SeededMachine, AFolderSomeoneFilledMeanwhileIsKeptAndSaidSo) {
   InstallJournal journal;
   ASSERT_TRUE(journal.CreateFolder(L"C:\\Program Files\\Acme\\Sketch"));
   host_.AddFile(L"C:\\Program Files\\Acme\\Sketch\\notes.txt", "mine");
-  EXPECT_EQ(RollbackLines(journal), (std::vector<std::string>{
-                       "kept the folder C:\\Program Files\\Acme\\Sketch: it holds files the installation did not "
-                       "put there",
-                       "kept the folder C:\\Program Files\\Acme: it holds files the installation did not put there",
-                   }));
+  EXPECT_EQ(RollbackLines(journal),
+            (std::vector<std::string>{
+                "kept the folder C:\\Program Files\\Acme\\Sketch: it holds files the installation did not "
+                "put there",
+                "kept the folder C:\\Program Files\\Acme: it holds files the installation did not put there",
+            }));
   EXPECT_EQ(host_.FileBytes(L"C:\\Program Files\\Acme\\Sketch\\notes.txt"), "mine");
+}
+
+// The state folder is the administrators' own: a link, junction or file
+// under its name or its parent's is refused, never written through, and a
+// journal found through one is not acted on.
+TEST_F(SeededMachine, TheStateFolderIsNeverReachedThroughALink) {
+  host_.specialFolders[kCsidlCommonAppData] = L"C:\\ProgramData";
+  host_.AddDirectory(L"C:\\ProgramData");
+  const std::wstring folder = ProductStateFolder(L"Acme: Sketch?");
+  ASSERT_EQ(ToUtf8(folder), "C:\\ProgramData\\ZorSetup\\Acme_ Sketch_");
+  const struct {
+    const char* name;
+    std::wstring at;
+    bool file;
+    long error;
+  } cases[] = {
+      {"a junction for ZorSetup", L"C:\\ProgramData\\ZorSetup", false, kErrReparsePoint},
+      {"a link for the product's folder", folder, false, kErrReparsePoint},
+      {"a file for the product's folder", folder, true, kErrDirectory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost saved = host_;
+    host_.AddDirectory(L"C:\\ProgramData\\ZorSetup");
+    if (c.file)
+      host_.AddFile(c.at, "not a folder");
+    else
+      host_.reparsePoints.insert(TestHost::Normalize(c.at));
+    const auto before = Snapshot(host_);
+    InstallJournal journal;
+    long error = kErrSuccess;
+    EXPECT_FALSE(journal.Open(folder, L"Acme: Sketch?", &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Snapshot(host_), before);
+    if (!c.file) {
+      // What lies "in" the link is another's: a journal there stays unread.
+      host_.AddDirectory(folder);
+      host_.AddFile(folder + L"\\" + kJournalFileName, JournalHeaderRecord(L"Acme: Sketch?"));
+      InstallJournal::Recovery recovery = InstallJournal::RecoverUnfinishedRun(folder);
+      EXPECT_TRUE(recovery.found);
+      EXPECT_FALSE(recovery.ok);
+      EXPECT_TRUE(host_.HasFile(folder + L"\\" + kJournalFileName));
+    }
+    host_ = saved;
+  }
+  // Where nothing is in the way, both folders are made with the
+  // administrators-only access list, and go again once nothing is kept.
+  {
+    InstallJournal journal;
+    ASSERT_TRUE(journal.Open(folder, L"Acme: Sketch?"));
+    EXPECT_EQ(host_.directorySddl[TestHost::Normalize(L"C:\\ProgramData\\ZorSetup")], kStateFolderSddl);
+    EXPECT_EQ(host_.directorySddl[TestHost::Normalize(folder)], kStateFolderSddl);
+    ASSERT_TRUE(journal.PlaceFile(L"C:\\Program Files\\x.txt", Bytes("x")));
+    journal.Commit();
+  }
+  EXPECT_FALSE(host_.HasDirectory(L"C:\\ProgramData\\ZorSetup"));
 }
 
 }  // namespace

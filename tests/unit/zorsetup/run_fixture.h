@@ -137,6 +137,8 @@ class RunBench {
 
   RunBench() : scope_(&host) {
     SetWindowsFolders(host, true);
+    // Where the engine keeps its journal and what a product replaced.
+    host.specialFolders[kCsidlCommonAppData] = L"C:\\ProgramData";
     for (const wchar_t* folder :
          {L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Windows", L"C:\\Windows\\system32",
           L"C:\\ProgramData", L"C:\\ProgramData\\Microsoft", L"C:\\ProgramData\\Microsoft\\Windows",

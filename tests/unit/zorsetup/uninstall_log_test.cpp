@@ -12,11 +12,13 @@ namespace {
 
 using K = UninstallRecord::Kind;
 
-UninstallRecord PathRecord(K kind, const std::wstring& path, const std::string& digest = "") {
+UninstallRecord PathRecord(K kind, const std::wstring& path, const std::string& digest = "",
+                           const std::wstring& kept = L"") {
   UninstallRecord r;
   r.kind = kind;
   r.path = path;
   r.digest = digest;
+  r.kept = kept;
   return r;
 }
 UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const std::wstring& name = L"",
@@ -40,10 +42,12 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   log.records = {
       PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
       PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt", Sha256Hex("a")),
-      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll", Sha256Hex("")),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll", Sha256Hex(""),
+                 L"C:\\ProgramData\\ZorSetup\\A\\1-acme.dll"),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\win.ini"),            // nothing kept
       PathRecord(K::kFile, L"C:\\Program Files\\Acme\\Uninstall.log"),  // no digest known
       PathRecord(K::kLink, L"C:\\Users\\Public\\Desktop\\Sketch.lnk"),
-      PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk"),
+      PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk", "", L"D:\\~zk1F.tmp\t%"),
       RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
       RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
@@ -53,7 +57,7 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
                 {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 17);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -71,6 +75,7 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   small.product = L"Sketch";
   small.places = {{L"C:\\A b"}, {{kHkeyCurrentUser, L"Software\\S"}}};
   small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe", Sha256Hex("abc")), PathRecord(K::kFile, L"C:\\A b\\y"),
+                   PathRecord(K::kReplacedFile, L"C:\\win.ini", "", L"C:\\Kept\\1-win.ini"),
                    RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
   EXPECT_EQ(WriteUninstallLog(small),
             "ZorSetup uninstall log 2\n"
@@ -79,8 +84,9 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
             "place-key\tHKCU\tSoftware\\S\n"
             "file\tC:\\A b\\x.exe\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
             "file\tC:\\A b\\y\t-\n"
+            "replaced-file\tC:\\win.ini\t-\tC:\\Kept\\1-win.ini\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
-            "end\t3\n");
+            "end\t4\n");
 }
 
 // Logs of installations made before files had digests still read, so such
@@ -123,7 +129,9 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + "file\tC:\\100%\t-\n", "line 3: an empty or damaged path"},
       {head + "file\tC:\\x\t\n", "line 3: the digest \"\" is neither"},
       {head + "file\tC:\\x\t" + digest.substr(1) + "\n", "line 3: the digest"},
-      {head + "replaced-file\tC:\\x\t" + digest.substr(1) + "g\n", "line 3: the digest"},
+      {head + "replaced-file\tC:\\x\t" + digest.substr(1) + "g\t\n", "line 3: the digest"},
+      {head + "replaced-file\tC:\\x\t-\n", "line 3: \"replaced-file\" takes 3 fields, not 2"},
+      {head + "replaced-link\tC:\\x\t%zz\n", "line 3: a damaged path of a kept copy"},
       {head + "file\tC:\\x\t" + std::string(64, 'A') + "\n", "line 3: the digest"},
       {"ZorSetup uninstall log 1\nproduct\tA\tB\tC\nfile\tC:\\x\t" + digest + "\n",
        "line 3: \"file\" takes 1 fields, not 2"},
