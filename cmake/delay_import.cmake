@@ -16,19 +16,23 @@
 #   zor_delay_import(<name> <dll>)  makes the interface target
 #   zor_delay_<name>, linked instead of <name>: a delay-load import library
 #   made by dlltool from the functions of the toolchain's own lib<name>.a.
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # The 32-bit linker drops the code of an import library's member that is
+  # reached only through its __imp_ pointer, which is how a function
+  # declared dllimport is called. For a delay-loaded function that code is
+  # where its pointer starts (the half of the thunk that loads the library),
+  # so the first call would jump to 0. Declared without dllimport, the
+  # functions are called through their thunks, which keeps them; each
+  # program's map (maps/<target>.map) lets a test see that none was dropped.
+  add_compile_definitions(DECLSPEC_IMPORT=)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
+  add_link_options("LINKER:-Map=${CMAKE_BINARY_DIR}/maps/$<TARGET_PROPERTY:NAME>.map")
+endif()
+
 find_program(ZOR_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool dlltool REQUIRED)
 find_program(ZOR_NM NAMES ${TOOLCHAIN_PREFIX}-nm nm REQUIRED)
 
 function(zor_delay_import name dll)
-  # The 32-bit delay-load thunks dlltool makes from the toolchain's
-  # stdcall-decorated import libraries crash at the first call; until they
-  # are made to match, the 32-bit programs import these libraries as usual
-  # (they still load later libraries from the system folder only).
-  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-    add_library(zor_delay_${name} INTERFACE)
-    target_link_libraries(zor_delay_${name} INTERFACE ${name})
-    return()
-  endif()
   find_library(_implib_${name} NAMES lib${name}.a ${name} REQUIRED)
   set(_dir ${CMAKE_BINARY_DIR}/delay)
   set(_lib ${_dir}/lib${name}_delay.a)

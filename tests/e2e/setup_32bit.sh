@@ -7,7 +7,10 @@
 # The product goes to the 32-bit Program Files, its keys to the 32-bit
 # registry view, its COM library to the 32-bit system folder (SysWOW64, which
 # a 32-bit program calls system32); the 64-bit driver build goes to the
-# native drivers folder. The uninstaller then removes all of it. Skipped,
+# native drivers folder. The uninstaller then removes all of it. A
+# version.dll planted beside the package and beside the uninstaller
+# ($ZOR_PLANTED_LIBRARY, the win32 tree's), with Wine told to prefer it as
+# Windows does, is loaded by neither. Skipped,
 # saying why, when this machine has no 32-bit Wine or the win32 tree is not
 # built.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,8 +24,15 @@ install_win='C:\Program Files (x86)\Tarvex\Lumaglimpse\'
 install=$drive/'Program Files (x86)/Tarvex/Lumaglimpse'
 wow64=$windows/syswow64
 
+[[ -f ${ZOR_PLANTED_LIBRARY:-} ]] || e2e_die "no planted library: ZOR_PLANTED_LIBRARY=${ZOR_PLANTED_LIBRARY:-}"
+downloads=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$downloads"' EXIT
+cp "$package" "$downloads/LumaglimpseSetup.exe"
+cp "$ZOR_PLANTED_LIBRARY" "$downloads/version.dll"
+export WINEDLLOVERRIDES="version=n,b"
+
 before=$(snapshot)
-run_setup "$package" -s
+run_setup "$downloads/LumaglimpseSetup.exe" -s
 [[ $(log_lines) == $'[ResponseResult] [CRLF]\nResultCode=0 [CRLF]' ]] && pass "the silent run succeeded" ||
   fail "result log: $(log_lines)"
 check "the program is in the 32-bit Program Files" cmp -s "$install/Lumaglimpse.exe" "$stage/Common/Lumaglimpse.exe"
@@ -37,6 +47,15 @@ reg_values "$product_key" 32 | grep -qxF "InstallDir|REG_SZ|$install_win" &&
 reg_key_exists "$clsid_key" 32 && pass "the COM class is registered in the 32-bit view" ||
   fail "no COM class in the 32-bit view"
 
+cp "$ZOR_PLANTED_LIBRARY" "$install/version.dll"
 uninstall_silently
+unset WINEDLLOVERRIDES
+if [[ -e $drive/planted-library.txt ]]; then
+  fail "the planted library was loaded by: $(iconv -f UTF-16LE -t UTF-8 "$drive/planted-library.txt" | tr -d '\r' | tr '\n' ' ')"
+else
+  pass "neither the package nor the uninstaller loads a library planted beside it"
+fi
+rm -f "$install/version.dll"
+rmdir "$install" "$(dirname "$install")" 2>/dev/null
 check_uninstalled "$before" "$(snapshot)"
 e2e_finish

@@ -36,6 +36,12 @@ std::vector<JournalChange> EveryChange() {
   removed.keptAside = L"C:\\a\\~zk5.tmp";
   removed.replaced = true;
   changes.push_back(removed);
+  // Moved for someone else, with the digest it may come back by.
+  JournalChange moved = Change(K::kFileRemoved, L"C:\\Program Files\\Acme\\Uninstall.exe");
+  moved.keptAside = L"C:\\Temp\\ZorUn.7.1\\Uninstall.exe";
+  moved.replaced = moved.keep = true;
+  moved.digest = std::string(64, 'a');
+  changes.push_back(moved);
   JournalChange restored = Change(K::kFileRestored, L"C:\\Users\\Public\\Desktop\\S\u00e4.lnk");
   restored.keptAside = L"C:\\ProgramData\\ZorSetup\\Acme\\6-S\u00e4.lnk";
   changes.push_back(restored);
@@ -112,6 +118,7 @@ TEST(JournalFile, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(ToUtf8(a.keptAside), ToUtf8(b.keptAside));
     EXPECT_EQ(a.replaced, b.replaced);
     EXPECT_EQ(a.keep, b.keep);
+    EXPECT_EQ(a.digest, b.digest);
     EXPECT_EQ(a.link, b.link);
     EXPECT_EQ(a.root, b.root);
     EXPECT_EQ(ToUtf8(a.key), ToUtf8(b.key));
@@ -177,6 +184,9 @@ TEST(JournalFile, WhatIsNoJournalOfThisEngineIsSaid) {
       for (int shift = 0; shift < 32; shift += 8) framed += static_cast<char>((word >> shift) & 0xFF);
     return framed + payload;
   }();
+  JournalChange badDigest = Change(K::kFileRemoved, L"C:\\a\\Uninstall.exe");
+  badDigest.keptAside = L"C:\\Temp\\Uninstall.exe";
+  badDigest.digest = "not a digest";
   const struct {
     std::string bytes;
     const char* problem;
@@ -189,6 +199,7 @@ TEST(JournalFile, WhatIsNoJournalOfThisEngineIsSaid) {
       {otherVersion, "byte 0: a journal of version \"2\"", true, 0},
       {header + JournalChangeRecord(Change(K::kFolderCreated, L"")), "an unknown or damaged record \"folder\"", false,
        0},
+      {header + JournalChangeRecord(badDigest), "an unknown or damaged record \"remove\"", false, 0},
       {header + JournalCommitRecord() + JournalChangeRecord(Change(K::kFolderCreated, L"C:\\a")),
        "a record after the commit", false, 0},
       {header + JournalChangeRecord(Change(K::kFolderCreated, L"C:\\a")) + std::string(7, '\0'), "a record cut short",
