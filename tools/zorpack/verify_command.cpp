@@ -372,6 +372,8 @@ void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outco
     c.ok = true;
     c.packedBytes = outcome.packed;
     c.expandedBytes = outcome.size;
+    // A picture with this file's bytes records the same stream.
+    m_streamChecks.emplace(item.GetOffset(), c);
   } else {
     c = CheckAt(package, item.GetOffset());
   }
