@@ -11,6 +11,7 @@
 #include "engine/parallel_compressor.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
+#include "engine/same_content.h"
 #include "engine/stored_paths.h"
 #include "engine/system_error.h"
 #include "model/archive.h"
@@ -37,14 +38,14 @@ void ReplaceAll(std::wstring& text, const std::wstring& what) {
     text.erase(pos, what.size());
 }
 
-// Every file a build packs, in the order BuildFileGroups visits them.
-void CollectItems(CNode* node, CParallelCompressor& compressor) {
+// Every file of a group's tree that a build packs, in the order
+// BuildFileGroups visits them.
+void CollectItems(CNode* node, std::vector<CZipFileIndexObject*>* items) {
   if (!node) return;
   auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData());
   if (!item) return;
-  if (!item->GetPredefinedFlag() && !node->HasChildren() && !item->GetSourcePath().empty())
-    compressor.Add(item, item->GetSourcePath());
-  for (int i = 0; i < node->GetChildCount(); ++i) CollectItems(node->GetChild(i), compressor);
+  if (!item->GetPredefinedFlag() && !node->HasChildren() && !item->GetSourcePath().empty()) items->push_back(item);
+  for (int i = 0; i < node->GetChildCount(); ++i) CollectItems(node->GetChild(i), items);
 }
 
 }  // namespace
@@ -92,8 +93,85 @@ void CMyBuild::StartParallel() {
   CParallelCompressor::Limits limits;
   limits.workers = m_nThreads > 0 ? m_nThreads : 0;
   m_pCompressor = std::make_unique<CParallelCompressor>(limits);
-  for (CExtractFileList* group : m_pProject->GetFileGroups()) CollectItems(group->GetTree().GetRoot(), *m_pCompressor);
+  std::vector<CZipFileIndexObject*> items;
+  for (CExtractFileList* group : m_pProject->GetFileGroups()) CollectItems(group->GetTree().GetRoot(), &items);
+  for (CZipFileIndexObject* item : items) {
+    // A later file of identical content is never compressed at all.
+    auto identical = m_identical.find(item);
+    if (identical == m_identical.end() || identical->second.first == item)
+      m_pCompressor->Add(item, item->GetSourcePath());
+  }
   m_pCompressor->Start();
+}
+
+void CMyBuild::FindIdenticalFiles() {
+  m_identical.clear();
+  m_firstStreams.clear();
+  if (!m_shareIdentical || !m_pProject) return;
+  std::vector<CZipFileIndexObject*> items;
+  for (CExtractFileList* group : m_pProject->GetFileGroups()) CollectItems(group->GetTree().GetRoot(), &items);
+  // The pictures after the files, as BuildFileGroups packs them.
+  for (CBitmapTable* table : m_pProject->GetBitmapTables())
+    for (CIDBitmap* bitmap : table->GetEntries())
+      if (bitmap && !bitmap->GetPicture().GetSourcePath().empty() && !PictureSourceAbsent(bitmap->GetPicture()))
+        items.push_back(&bitmap->GetPicture());
+  // A source that is a folder is passed over, not packed.
+  std::vector<CZipFileIndexObject*> files;
+  std::vector<std::wstring> paths;
+  for (CZipFileIndexObject* item : items)
+    if (!IsFolder(item->GetSourcePath())) {
+      files.push_back(item);
+      paths.push_back(item->GetSourcePath());
+    }
+  const SameContent same = FindSameContent(paths);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!same.IsCopy(i)) continue;
+    const size_t first = same.first[i];
+    for (size_t j : {first, i}) m_identical[files[j]] = Identical{files[first], same.stamps[j], same.stamped[j]};
+  }
+}
+
+int32_t CMyBuild::ShareStream(CZipFileIndexObject* item, const CZipFileIndexObject* first, ProgressCallback callback,
+                              void* userData) {
+  const std::wstring source = item->GetSourcePath();
+  Log().WriteText(L"Build:%s", source);
+  // Both must still be the files that were compared: a copy changed since
+  // would be installed with the bytes it had then, and a first one changed
+  // before it was packed holds other bytes than the copy.
+  for (const CZipFileIndexObject* file : {static_cast<const CZipFileIndexObject*>(item), first}) {
+    const Identical& seen = m_identical.at(file);
+    FileStamp now;
+    bool stamped = false;
+    long error = kErrSuccess;
+    if (!CurrentStamp(file->GetSourcePath(), &now, &stamped, &error)) {
+      SetLastSystemError(error);
+      Log().WriteText(L"ERROR:Can not build %s", source);
+      Log().WriteLastError(L"ERROR reason is %s");
+      Fault(BuildFault::kSource, file->GetSourcePath(), error);
+      return kResultSourceFailed;
+    }
+    if (now.size != seen.stamp.size || (stamped && seen.stamped && now.modified != seen.stamp.modified)) {
+      Log().WriteText(L"ERROR:Can not build %s", source);
+      Log().Write(L"ERROR reason is the file changed while it was read");
+      Fault(BuildFault::kChanged, file->GetSourcePath(), kErrSuccess);
+      return kResultSourceFailed;
+    }
+  }
+  if (callback) callback(kProgressFileBegin, const_cast<wchar_t*>(source.c_str()), userData);
+  FirstStream& stream = m_firstStreams.at(first);
+  item->SetOffset(stream.offset);
+  item->SetPackedSize(stream.packedSize);
+  Log().WriteText(L"Same content as %s: its stream is shared", first->GetSourcePath());
+  m_sharing.files += stream.shared ? 1 : 2;
+  m_sharing.streams += stream.shared ? 0 : 1;
+  m_sharing.bytesSaved += stream.packedSize;
+  stream.shared = true;
+  if (callback) {
+    int32_t percent = 100;
+    callback(kProgressFileStep, &percent, userData);
+    callback(kProgressFileEnd, nullptr, userData);
+  }
+  return kResultOk;
 }
 
 void CMyBuild::Fault(BuildFault::Kind kind, const std::wstring& path, long error) {
@@ -110,6 +188,7 @@ void CMyBuild::OutputFault(File* output) {
 int32_t CMyBuild::Build(const std::wstring& outputPath, ProgressCallback callback, void* userData) {
   m_nCount = 0;
   m_fault = BuildFault();
+  m_sharing = BuildSharing();
   m_outputPath = outputPath;
   Log().WriteText(StartLine(), outputPath);
   long error = 0;
@@ -122,6 +201,7 @@ int32_t CMyBuild::Build(const std::wstring& outputPath, ProgressCallback callbac
     Fault(BuildFault::kOutput, outputPath, error);
     return kResultCannotCreate;
   }
+  FindIdenticalFiles();
   StartParallel();
   int32_t r = BuildEngine(output.Get(), callback, userData);
   if (r == kResultOk) r = BuildFileGroups(output.Get(), callback, userData);
@@ -153,6 +233,9 @@ int32_t CMyBuild::Build(const std::wstring& outputPath, ProgressCallback callbac
     r = kResultCannotCreate;
   }
   m_outputPath.clear();
+  // They name the project's records, which the build does not own.
+  m_identical.clear();
+  m_firstStreams.clear();
   if (r != kResultOk) return r;
   Log().Write(SuccessLine());
   return kResultOk;
@@ -267,6 +350,10 @@ int32_t CMyBuild::BuildChildren(File* output, CNode* node, ProgressCallback call
 
 int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCallback callback, void* userData) {
   if (!item || item->GetSourcePath().empty() || !m_pZip) return kResultOk;
+  auto identical = m_identical.find(item);
+  const bool firstOfItsKind = identical != m_identical.end() && identical->second.first == item;
+  if (identical != m_identical.end() && !firstOfItsKind && m_firstStreams.count(identical->second.first))
+    return ShareStream(item, identical->second.first, callback, userData);
   const std::wstring source = item->GetSourcePath();
   Log().WriteText(L"Build:%s", source);
 
@@ -338,6 +425,7 @@ int32_t CMyBuild::BuildItem(File* output, CZipFileIndexObject* item, ProgressCal
   }
   item->SetOffset(static_cast<int32_t>(offset));
   item->SetPackedSize(o.length);
+  if (firstOfItsKind) m_firstStreams[item] = FirstStream{static_cast<int32_t>(offset), o.length, false};
   if (callback) callback(kProgressFileEnd, nullptr, userData);
   return kResultOk;
 }

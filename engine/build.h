@@ -11,9 +11,16 @@
 // Files are compressed on all processors while the package is still
 // written strictly in order, so its bytes are those of a file-by-file
 // build; the callback and the log are served on the caller's thread.
+//
+// Asked to (SetShareIdenticalFiles), the builder packs files of identical
+// content once (engine/same_content.h): the first such file gets its
+// stream where it comes in the order, and every later one records that
+// stream's offset and packed size, reported 1000, 1002 (100) and 1001 as
+// if it had been packed. A setup expands the stream for each of them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +50,13 @@ std::wstring IndexEntryName(const std::string& index);
 // built-in picture for such an entry. A source that is there but cannot be
 // packed (a folder, a device, an unreadable file) is no such picture.
 bool PictureSourceAbsent(const CZipFileIndexObject& picture);
+
+// What a build saved by sharing streams among files of identical content.
+struct BuildSharing {
+  int files = 0;    // entries whose stream another entry uses too
+  int streams = 0;  // streams used by more than one entry
+  int64_t bytesSaved = 0;  // packed bytes the later copies would have taken
+};
 
 // What stopped the last build, for callers that tell a person: which file
 // and the system's error number. The codes alone say only which step.
@@ -133,6 +147,12 @@ class CMyBuild : public CAbstractBuild {
   // changes: files are still read where they are.
   void SetStoredPathMap(StoredPathMap map) { m_storedPathMap = std::move(map); }
 
+  // Whether files of identical content share one stream (off by default:
+  // a reader may expect a stream of its own for every file).
+  void SetShareIdenticalFiles(bool share) { m_shareIdentical = share; }
+  // What the last Build shared.
+  const BuildSharing& GetSharing() const { return m_sharing; }
+
   int32_t GetCount() const { return m_nCount; }
   const CFileTableEntry& GetEntry(int i) const { return m_table[i]; }
 
@@ -142,6 +162,12 @@ class CMyBuild : public CAbstractBuild {
   void Fault(BuildFault::Kind kind, const std::wstring& path, long error);
   void OutputFault(File* output);
   void StartParallel();
+  // Finds the files of identical content among those the build packs.
+  void FindIdenticalFiles();
+  // BuildItem for a later file of identical content once the first one's
+  // stream is written: the item gets that stream.
+  int32_t ShareStream(CZipFileIndexObject* item, const CZipFileIndexObject* first, ProgressCallback callback,
+                      void* userData);
 
   CInstallProject* m_pProject = nullptr;  // not owned
   std::unique_ptr<CAbstractZip> m_pZip;
@@ -151,6 +177,23 @@ class CMyBuild : public CAbstractBuild {
   int m_nThreads = -1;
   StoredPathMap m_storedPathMap;
   BuildFault m_fault;
+  bool m_shareIdentical = false;
+  BuildSharing m_sharing;
+  // During Build: every file of identical content to another, with the
+  // first of its kind (itself for the first) and how it was when compared.
+  struct Identical {
+    const CZipFileIndexObject* first;
+    FileStamp stamp;
+    bool stamped;
+  };
+  std::map<const CZipFileIndexObject*, Identical> m_identical;
+  // The streams written for the first files of identical content.
+  struct FirstStream {
+    int32_t offset;
+    int32_t packedSize;
+    bool shared;  // a later file took it
+  };
+  std::map<const CZipFileIndexObject*, FirstStream> m_firstStreams;
   std::wstring m_outputPath;  // during Build
   std::unique_ptr<CParallelCompressor> m_pCompressor;  // during Build only
   CMyLogSystem m_nullLog;  // stands in when the log was set to none

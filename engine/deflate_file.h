@@ -37,6 +37,12 @@ class SourceFile : public File {
   int32_t Total() const { return PackageLength(opened_.size); }
   // Whether the end was reached on a file other than the one opened.
   bool Changed() const { return changed_; }
+  // The size and last write time when it was opened; false when the system
+  // told no stamp (the size alone is then set).
+  bool OpenedStamp(FileStamp* stamp) const {
+    *stamp = opened_;
+    return stamped_;
+  }
 
   int64_t Read(void* buffer, size_t size) override;
   int64_t Write(const void*, size_t) override { return -1; }

@@ -88,12 +88,18 @@ int32_t CMyExtract::Open(std::unique_ptr<File> package) {
   m_knowPackageId = false;
   m_written.clear();
   m_writtenFiles.clear();
+  m_checkedStreams.clear();
   if (!package) return kResultCannotOpen;
   int32_t r = ReadFileTable(*package, m_table, &m_nCount, &m_trailer);
   if (r != kResultOk) return r;
   r = LoadIndex(package.get(), std::wstring());
   if (r == kResultOk) m_package = std::move(package);
   return r;
+}
+
+void CMyExtract::SetFileLimit(int64_t bytes) {
+  m_nFileLimit = bytes;
+  m_checkedStreams.clear();
 }
 
 int32_t CMyExtract::LoadIndex(File* package, const std::wstring&) {
@@ -467,10 +473,22 @@ void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::
     outcome->fault = item->GetOffset() < 0 ? StreamFault::kNoStream : StreamFault::kUnreadable;
     return;
   }
-  CountingFile sink;
-  if (!ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, sink, callback,
-                    userData, &outcome->fault, &outcome->detail, &outcome->packed))
+  auto known = m_checkedStreams.find({package, item->GetOffset()});
+  if (known == m_checkedStreams.end()) {
+    StreamVerdict verdict;
+    CountingFile sink;
+    verdict.whole = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, sink,
+                                 callback, userData, &verdict.fault, &verdict.detail, &verdict.packed);
+    verdict.size = static_cast<uint64_t>(sink.Size());
+    known = m_checkedStreams.emplace(std::make_pair(package, item->GetOffset()), std::move(verdict)).first;
+  }
+  const StreamVerdict& verdict = known->second;
+  outcome->packed = verdict.packed;
+  if (!verdict.whole) {
+    outcome->fault = verdict.fault;
+    outcome->detail = verdict.detail;
     return;
+  }
   auto it = m_written.find(key);
   if (it != m_written.end() && !it->second.folder) {
     // A file of an earlier group that this one replaces.
@@ -481,7 +499,7 @@ void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::
   } else {
     outcome->result = ExtractResult::kPlaced;
   }
-  outcome->size = static_cast<uint64_t>(sink.Size());
+  outcome->size = verdict.size;
   m_written[key] = Written{m_group, m_node, outcome->target, false};
   if (callback) {
     int32_t percent = m_pZip->GetPercent();

@@ -173,7 +173,7 @@ class CMyExtract : public CAbstractExtract {
   // files of these names that are not its own.
   std::vector<std::wstring> FilesBelowDestination(const std::wstring& group);
   // The longest file a stream may expand to (kMaxFileBytes unless lowered).
-  void SetFileLimit(int64_t bytes) { m_nFileLimit = bytes; }
+  void SetFileLimit(int64_t bytes);
   int64_t GetFileLimit() const { return m_nFileLimit; }
   // Where outcomes go (not owned; null: nowhere).
   void SetObserver(CExtractObserver* observer) { m_observer = observer; }
@@ -182,7 +182,8 @@ class CMyExtract : public CAbstractExtract {
   // group over it, so it may unless told otherwise); within one group a
   // second file at one place is always a clash. A run starts with Open.
   void SetLaterGroupsReplace(bool replace) { m_laterGroupsReplace = replace; }
-  // Check-only: every stream is expanded and checked, every name and place
+  // Check-only: every stream is expanded and checked (a stream several
+  // entries share once, each entry then told what it expanded to), every name and place
   // decided and checked for clashes as a real extraction would, and the
   // same outcomes reported (a file that checks out is kPlaced with its
   // size), but nothing is written, no folder made and nothing on disk
@@ -277,6 +278,18 @@ class CMyExtract : public CAbstractExtract {
   const Place* m_place = nullptr;
   std::map<std::wstring, Written> m_written;    // by path key
   std::map<std::pair<uint64_t, uint64_t>, Written> m_writtenFiles;  // by file id
+  // Check-only: what each stream came to, by the package and the offset it
+  // starts at (the packed size an entry records only scales its progress),
+  // so a stream several entries share is expanded once. Emptied by Open and
+  // by a new file limit.
+  struct StreamVerdict {
+    bool whole = false;
+    StreamFault fault = StreamFault::kNone;
+    std::string detail;
+    int64_t packed = -1;
+    uint64_t size = 0;
+  };
+  std::map<std::pair<const File*, int32_t>, StreamVerdict> m_checkedStreams;
 };
 
 }  // namespace zor

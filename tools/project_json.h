@@ -3,7 +3,9 @@
 //
 // Converting a project to JSON and back stores to the same project index,
 // byte for byte. Offsets and packed sizes of file entries are outputs of the
-// package builder: they may be written, and are ignored when read.
+// package builder, and so is "sharedBy" (how many entries use a stream the
+// builder stored once for files of identical content): they may be written,
+// and are ignored when read.
 #pragma once
 
 #include <string>
@@ -22,7 +24,8 @@ struct ProjectJsonOptions {
   // members at their defaults are left out, which reads better and means the
   // same.
   bool allFields = false;
-  // Write the offset and packed size of file entries that have them.
+  // Write the offset and packed size of file entries that have them (and
+  // "sharedBy" for a stream several entries use).
   bool buildOutputs = false;
 };
 

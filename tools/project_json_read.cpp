@@ -271,6 +271,7 @@ void Reader::FileEntry(JsonObject& o, const std::string& kind, CZipFileIndexObje
   // Written by the package builder; whatever a description says is ignored.
   o.Allow("offset");
   o.Allow("packedSize");
+  o.Allow("sharedBy");
 }
 
 // The object's "kind", one of `kinds`; anything else is refused with the

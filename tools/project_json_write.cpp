@@ -1,4 +1,5 @@
 // Project → description.
+#include <map>
 #include <stdexcept>
 
 #include "common/wstr.h"
@@ -15,6 +16,7 @@
 #include "tools/description_variables.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
+#include "tools/shared_streams.h"
 
 namespace zor {
 
@@ -32,7 +34,8 @@ const R& Default() {
 // asked for.
 class Writer {
  public:
-  explicit Writer(const ProjectJsonOptions& options) : m_options(options) {}
+  Writer(const ProjectJsonOptions& options, const std::map<int32_t, int>& streamUsers)
+      : m_options(options), m_streamUsers(streamUsers) {}
 
   void Text(Json& out, const char* key, const std::wstring& value, const std::wstring& def = std::wstring()) const {
     if (m_options.allFields || value != def) out[key] = TextToJson(value);
@@ -72,6 +75,7 @@ class Writer {
 
  private:
   const ProjectJsonOptions& m_options;
+  const std::map<int32_t, int>& m_streamUsers;  // by offset, with build outputs
 };
 
 // Whether a member holds something other than its record's default.
@@ -207,6 +211,10 @@ Json Writer::FileEntry(const CZipFileIndexObject& item) const {
   if (BuildOutputs() && (All() || item.GetOffset() != -1 || item.GetPackedSize() != 0)) {
     out["offset"] = item.GetOffset();
     out["packedSize"] = item.GetPackedSize();
+    // A stream the builder stored once for files of identical content: how
+    // many entries use it.
+    auto users = m_streamUsers.find(item.GetOffset());
+    if (users != m_streamUsers.end() && users->second > 1) out["sharedBy"] = users->second;
   }
   return out;
 }
@@ -289,7 +297,8 @@ Json ProjectToJson(const CInstallProject& project, const ProjectJsonOptions& opt
   Json out = Json::object();
   out["formatVersion"] = 1;
   // The project's lists hold steps at depth 0.
-  Writer(options).AddMembers(out, project, -1);
+  const std::map<int32_t, int> users = options.buildOutputs ? StreamUsers(project) : std::map<int32_t, int>();
+  Writer(options, users).AddMembers(out, project, -1);
   // Read back, "${" would name a variable.
   EscapeVariables(out);
   return out;

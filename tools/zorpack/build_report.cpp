@@ -94,9 +94,17 @@ void BuildWatch::On(int32_t code, void* data) {
     const PackedFile& f = m_files[m_next++];
     m_atFile = false;
     m_progress.FileDone(f.size);
-    if (m_console.verbosity == Verbosity::kVerbose)
-      m_progress.Line(m_lines, "packed " + f.label + " (" + std::to_string(f.size) + " bytes, " +
-                                   std::to_string(f.item->GetPackedSize()) + " packed)");
+    // The first file of a stream has it to itself so far; a later one of
+    // identical content was given that stream.
+    const PackedFile& owner = *m_streamOwners.emplace(f.item->GetOffset(), &f).first->second;
+    if (m_console.verbosity == Verbosity::kVerbose) {
+      if (&owner != &f)
+        m_progress.Line(m_lines, "packed " + f.label + " (" + std::to_string(f.size) + " bytes) as the stream of " +
+                                     owner.label + ", whose content it has");
+      else
+        m_progress.Line(m_lines, "packed " + f.label + " (" + std::to_string(f.size) + " bytes, " +
+                                     std::to_string(f.item->GetPackedSize()) + " packed)");
+    }
   }
 }
 
@@ -162,6 +170,12 @@ zor::Json BuildReport(const std::string& package, int64_t packageSize, const std
   report["pictures"] = std::move(pictures);
   report["picturesSize"] = picturesSize;
   report["picturesPackedSize"] = picturesPacked;
+  // Files of identical content stored once: their entries above share an
+  // offset and a packed size.
+  const zor::BuildSharing& sharing = builder.GetSharing();
+  report["sharedStreams"] = sharing.streams;
+  report["filesSharingStreams"] = sharing.files;
+  report["bytesSaved"] = sharing.bytesSaved;
   if (builder.GetCount() > 0) {
     const zor::CFileTableEntry& index = builder.GetEntry(builder.GetCount() - 1);
     zor::Json entry = zor::Json::object();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -56,6 +57,7 @@ class BuildWatch {
   ProgressDisplay m_progress;
   size_t m_next = 0;
   bool m_atFile = false;  // the file reported now is m_files[m_next]
+  std::map<int32_t, const PackedFile*> m_streamOwners;  // by offset: the file packed first there
 };
 
 // The --json report of a finished build. `sha256` is the package's.

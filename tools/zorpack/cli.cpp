@@ -171,8 +171,16 @@ void CommandLine::AddBuild() {
   build->add_flag("--reproducible", m_buildOptions.reproducible,
                   "Store paths below the description's folder relative to it, with backslashes, so the package is "
                   "the same from any working folder (also when SOURCE_DATE_EPOCH is set)");
+  BuildOptions& o = m_buildOptions;
+  CLI::Option* dedupe = build->add_flag_callback(
+      "--dedupe", [&o] { o.dedupe = true; },
+      "Store files of identical content once, every entry pointing at the one stream (the default for the generic "
+      "engine; the Lumaglimpse setup reads such packages too)");
+  build->add_flag_callback("--no-dedupe", [&o] { o.dedupe = false; }, "Give every file a stream of its own")
+      ->excludes(dedupe);
   build->add_flag("--json", m_buildOptions.json,
-                  "Print what was packed as JSON: files, pictures, sizes and the package's SHA-256");
+                  "Print what was packed as JSON: files, pictures, sizes, the streams shared and the package's "
+                  "SHA-256");
   m_buildConsole.Add(build);
 }
 

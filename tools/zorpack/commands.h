@@ -117,6 +117,11 @@ struct BuildOptions {
   bool json = false;  // print what was packed as JSON
   bool noCreate = false;  // a missing output folder is an error instead of being made
   bool strict = false;    // what the engine passes over is an error, not a warning
+  // Whether files of identical content share one stream (--dedupe,
+  // --no-dedupe). Unset: they do for the generic engine, which reads every
+  // entry's stream by its offset; the Lumaglimpse setup and engines zorpack
+  // does not know get a stream for every file, as they always did.
+  std::optional<bool> dedupe;
   ConsoleOptions console;
 };
 // Builds a package. Every node is checked first, so whatever the builder or

@@ -173,7 +173,7 @@ void WarnUnlessProgram(const std::wstring& engine, const BuildOptions& options, 
 // Loads the description and names whatever the builder or the extractor
 // would refuse, before anything is written.
 bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::vector<std::wstring>* sourceFolders,
-                   std::ostream& err) {
+                   EngineKind* kind, std::ostream& err) {
   std::string error;
   std::vector<std::string> warnings;
   PictureDemands demands;
@@ -214,7 +214,8 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   WarnUnlessProgram(engine, options, err);
   std::vector<std::string> keptWithoutStream;
   std::vector<std::string> faults = ProjectFaults(*project, demands, &keptWithoutStream);
-  const EngineFindings findings = CheckForEngine(*project, IdentifyEngine(engine));
+  *kind = IdentifyEngine(engine);
+  const EngineFindings findings = CheckForEngine(*project, *kind);
   faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
   if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
   if (!options.strict && options.console.verbosity != Verbosity::kQuiet) {
@@ -326,6 +327,10 @@ int ReportBuilt(const BuildOptions& options, const std::wstring& output, CInstal
     out << "Built " << options.output << " with " << Plural(files, "packed file");
     if (pictures > 0) out << " and " << Plural(pictures, "picture");
     out << "\n";
+    const zor::BuildSharing& sharing = builder.GetSharing();
+    if (sharing.files > 0)
+      out << Plural(static_cast<size_t>(sharing.files), "file") << " share " << Plural(static_cast<size_t>(sharing.streams), "stream")
+          << "; " << sharing.bytesSaved << " bytes saved\n";
   }
   return kExitOk;
 }
@@ -354,7 +359,8 @@ bool MakeOutputFolder(const BuildOptions& options, const std::wstring& output, s
 int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   CInstallProject project;
   std::vector<std::wstring> sourceFolders;
-  if (!LoadBuildable(options, &project, &sourceFolders, err)) return kExitBadInput;
+  EngineKind engine = EngineKind::kOther;
+  if (!LoadBuildable(options, &project, &sourceFolders, &engine, err)) return kExitBadInput;
   // Placed where the system will put them: "lnk/../x.exe" is beside
   // what lnk names, not beside lnk.
   std::wstring log = options.log.empty() ? project.GetProjectInfo()->GetBuildLogPath()
@@ -372,6 +378,7 @@ int BuildPackage(const BuildOptions& options, std::ostream& out, std::ostream& e
   builder.SetCompressionThreads(options.threads == 0 ? -1 : options.threads == 1 ? 0 : options.threads);
   builder.SetProject(&project);
   builder.SetStoredPathMap(stored);
+  builder.SetShareIdenticalFiles(options.dedupe.value_or(engine == EngineKind::kGeneric));
   // With --json, standard output carries the report alone.
   BuildWatch watch(FilesToPack(project), options.console, options.json ? err : out, err);
   builder.SetLog(watch.MakeLog(log));

@@ -1,6 +1,7 @@
 // zorpack verify: every stream of a package checked against its index,
 // without writing anything.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -42,6 +43,11 @@ struct Checked {
   int32_t pictureId = 0;
   uint64_t size = 0;
   int64_t packed = 0;
+  // A group's file or a packed picture: where its stream starts, and how
+  // many such entries use that stream (the builder stores files of
+  // identical content once).
+  int64_t offset = -1;
+  size_t sharedBy = 1;
 };
 
 // A node of a group, named by its group and its path in the tree.
@@ -80,6 +86,7 @@ zor::Json CheckedToJson(const Checked& c) {
     j["size"] = c.size;
     j["packedSize"] = c.packed;
   }
+  if (c.sharedBy > 1) j["sharedBy"] = c.sharedBy;
   return j;
 }
 
@@ -88,14 +95,16 @@ std::string LengthMismatch(const StreamCheck& c, int32_t packedSize) {
          std::to_string(packedSize);
 }
 
-// The builder gives every listing its own stream, so two nodes sharing
-// bytes means the index has been tampered with or damaged.
+// The builder gives a stream to one file, or to several files of identical
+// content that then record the very same stream. Any other two nodes
+// sharing bytes means the index has been tampered with or damaged.
 void MarkOverlaps(std::vector<Span> spans, std::vector<Checked>& files) {
   std::sort(spans.begin(), spans.end(),
             [](const Span& a, const Span& b) { return a.begin != b.begin ? a.begin < b.begin : a.file < b.file; });
   const Span* reach = nullptr;  // the span reaching furthest so far
   for (const Span& s : spans) {
-    if (reach && s.begin < reach->end) {
+    const bool same = reach && s.begin == reach->begin && s.end == reach->end;
+    if (reach && s.begin < reach->end && !same) {
       Checked& later = files[s.file];
       if (later.problem.empty()) later.problem = "its stream overlaps that of " + files[reach->file].label;
     }
@@ -154,6 +163,7 @@ class VerifyRun {
       progress.Finish();
     }
     MarkOverlaps(std::move(m_spans), m_files);
+    CountSharing();
     return Report();
   }
 
@@ -170,6 +180,11 @@ class VerifyRun {
   void CheckLayout(zor::File& package, const zor::ExtractOutcome& outcome, Checked* checked);
   // A stream that expanded whole, held to what the index records of it.
   void HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& c, Checked* checked);
+  // The stream at `offset` checked within the packed files, once however
+  // many entries use it.
+  const StreamCheck& CheckAt(zor::File& package, int64_t offset);
+  // How many entries use each stream, and the streams more than one uses.
+  void CountSharing();
   // The streams checked of that kind: pictures not packed are apart.
   size_t Count(Checked::Kind kind) const;
   size_t NotPacked() const;
@@ -188,6 +203,10 @@ class VerifyRun {
   std::vector<Checked> m_files;
   std::vector<Checked> m_badNames;  // folders and clashes: no stream of their own
   std::vector<Span> m_spans;
+  std::map<int64_t, StreamCheck> m_streamChecks;  // by offset
+  std::set<int64_t> m_packedCounted;  // streams whose packed bytes are in the totals
+  size_t m_sharedStreams = 0;
+  size_t m_sharingFiles = 0;
   int64_t m_filesEnd = 0;
   uint64_t m_expanded = 0;  // of the groups' files
   uint64_t m_packed = 0;
@@ -254,6 +273,7 @@ class VerifyRun::Outcomes : public zor::CExtractObserver {
     // checked: the folder above is the damage and is reported once.
     const bool below = o.result == zor::ExtractResult::kBelowFailed || o.result == zor::ExtractResult::kNoAnchor;
     Checked checked = GroupEntry(group, o.node, below || o.Arrived() ? std::string() : OutcomeProblem(o));
+    checked.offset = o.item->GetOffset();
     if (below || o.Arrived() || o.result == zor::ExtractResult::kDamagedStream)
       m_run.CheckLayout(m_package, o, &checked);
     m_run.m_files.push_back(checked);
@@ -326,7 +346,8 @@ void VerifyRun::CheckPictures(const CInstallProject& project, zor::File& package
       m_files.push_back(checked);
       continue;
     }
-    const StreamCheck c = CheckStream(package, item.GetOffset(), m_filesEnd);
+    checked.offset = item.GetOffset();
+    const StreamCheck& c = CheckAt(package, item.GetOffset());
     if (c.ok)
       HoldToIndex(item, c, &checked);
     else
@@ -351,8 +372,10 @@ void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outco
     c.ok = true;
     c.packedBytes = outcome.packed;
     c.expandedBytes = outcome.size;
+    // A picture with this file's bytes records the same stream.
+    m_streamChecks.emplace(item.GetOffset(), c);
   } else {
-    c = CheckStream(package, item.GetOffset(), m_filesEnd);
+    c = CheckAt(package, item.GetOffset());
   }
   if (!c.ok) {
     // Where the stream runs out of the packed files, that is the more
@@ -367,11 +390,33 @@ void VerifyRun::CheckLayout(zor::File& package, const zor::ExtractOutcome& outco
 void VerifyRun::HoldToIndex(const CZipFileIndexObject& item, const StreamCheck& c, Checked* checked) {
   const bool picture = checked->kind == Checked::kPicture;
   (picture ? m_picturesExpanded : m_expanded) += c.expandedBytes;
-  (picture ? m_picturesPacked : m_packed) += static_cast<uint64_t>(c.packedBytes);
+  // The package holds a shared stream once.
+  if (m_packedCounted.insert(item.GetOffset()).second)
+    (picture ? m_picturesPacked : m_packed) += static_cast<uint64_t>(c.packedBytes);
   checked->size = c.expandedBytes;
   checked->packed = c.packedBytes;
   if (c.packedBytes != item.GetPackedSize()) checked->problem = LengthMismatch(c, item.GetPackedSize());
   m_spans.push_back({item.GetOffset(), item.GetOffset() + c.packedBytes, m_files.size()});
+}
+
+const StreamCheck& VerifyRun::CheckAt(zor::File& package, int64_t offset) {
+  auto known = m_streamChecks.find(offset);
+  if (known == m_streamChecks.end())
+    known = m_streamChecks.emplace(offset, CheckStream(package, offset, m_filesEnd)).first;
+  return known->second;
+}
+
+void VerifyRun::CountSharing() {
+  std::map<int64_t, size_t> users;
+  for (const Checked& f : m_files)
+    if (f.kind != Checked::kTableStream && !f.notPacked && f.offset >= 0) ++users[f.offset];
+  for (Checked& f : m_files)
+    if (f.kind != Checked::kTableStream && !f.notPacked && f.offset >= 0) f.sharedBy = users[f.offset];
+  for (const auto& [offset, n] : users)
+    if (n > 1) {
+      ++m_sharedStreams;
+      m_sharingFiles += n;
+    }
 }
 
 size_t VerifyRun::Count(Checked::Kind kind) const {
@@ -409,6 +454,8 @@ void VerifyRun::PrintJson(size_t damaged) const {
   report["picturesSize"] = m_picturesExpanded;
   report["picturesPackedSize"] = m_picturesPacked;
   report["notPacked"] = NotPacked();
+  report["sharedStreams"] = m_sharedStreams;
+  report["filesSharingStreams"] = m_sharingFiles;
   report["damaged"] = damaged;
   m_out << report.dump(2) << "\n";
 }
@@ -418,12 +465,16 @@ void VerifyRun::PrintText() const {
   for (size_t i = 0; i < m_files.size(); ++i) {
     const Checked& f = m_files[i];
     if (!f.problem.empty())
-      m_out << f.label << ": " << f.problem << "\n";
+      m_out << f.label << ": " << f.problem
+            << (f.sharedBy > 1 ? " (a stream " + std::to_string(f.sharedBy) + " entries share)" : std::string())
+            << "\n";
     else if (f.notPacked && m_console.verbosity != Verbosity::kQuiet)
       m_out << f.label << ": not packed (its source " << zor::Printable(f.path)
             << "); the setup shows its built-in picture\n";
     else if (m_console.verbosity == Verbosity::kVerbose && f.kind != Checked::kTableStream)
-      m_out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed\n";
+      m_out << f.label << ": good, " << f.size << " bytes from " << f.packed << " packed"
+            << (f.sharedBy > 1 ? ", its stream shared by " + std::to_string(f.sharedBy) + " entries" : std::string())
+            << "\n";
   }
   for (const Checked& f : m_badNames) m_out << f.label << ": " << f.problem << "\n";
 }
@@ -440,6 +491,9 @@ int VerifyRun::Report() const {
       m_out << Plural(Count(Checked::kPicture), "picture") << " in " << Plural(m_bitmapTables, "bitmap table") << ": "
             << m_picturesExpanded << " bytes from " << m_picturesPacked << " packed bytes; ";
     if (NotPacked() > 0) m_out << Plural(NotPacked(), "picture") << " not packed; ";
+    // Checked once each, for all the entries that use them.
+    if (m_sharedStreams > 0)
+      m_out << m_sharingFiles << " entries share " << Plural(m_sharedStreams, "stream") << "; ";
     m_out << damaged << " damaged\n";
   }
   if (damaged > 0) {

@@ -17,6 +17,7 @@ namespace {
 using zortest::Serialized;
 
 using zortest::CallbackLog;
+using zortest::LogLines;
 using zortest::FileNode;
 using zortest::FolderNode;
 using zortest::Group;
@@ -28,12 +29,6 @@ const std::wstring kPackage = L"C:\\Out\\package.exe";
 std::string Utf16(const std::wstring& s) {
   std::string out;
   zor::AppendUtf16Le(out, s);
-  return out;
-}
-
-std::string LogLines(std::initializer_list<std::wstring> lines) {
-  std::string out;
-  for (const std::wstring& l : lines) out += Utf16(l + L"\r\n");
   return out;
 }
 

@@ -19,6 +19,7 @@ using zortest::Serialized;
 using zortest::Zlib;
 
 using zortest::CallbackLog;
+using zortest::CountingZip;
 using zortest::FileNode;
 using zortest::FolderNode;
 using zortest::Group;
@@ -422,22 +423,6 @@ TEST_F(Extract, AnIndexThatCannotBeLoadedLeavesAnEmptyProject) {
     EXPECT_TRUE(bench.FilesNamed(L"Zor").empty()) << c.what;
   }
 }
-
-// Counts what the zip hands out while expanding.
-class CountingZip : public zor::CMyZip {
- public:
-  int32_t Begin(int32_t compress) override {
-    ++streams;
-    return CMyZip::Begin(compress);
-  }
-  int32_t ExpandWrite(zor::File* file) override {
-    int32_t n = CMyZip::ExpandWrite(file);
-    if (n > 0) expanded += n;
-    return n;
-  }
-  int streams = 0;
-  int64_t expanded = 0;
-};
 
 TEST_F(Extract, AnIndexIsExpandedNoFurtherThanItsEntrySays) {
   // A small stream that would expand to 16 MB: the reader stops one buffer

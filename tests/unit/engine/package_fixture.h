@@ -96,6 +96,23 @@ struct CallbackLog {
   }
 };
 
+// Counts what the zip hands out: the streams it begins, and the bytes it
+// expands.
+class CountingZip : public zor::CMyZip {
+ public:
+  int32_t Begin(int32_t compress) override {
+    ++streams;
+    return CMyZip::Begin(compress);
+  }
+  int32_t ExpandWrite(zor::File* file) override {
+    int32_t n = CMyZip::ExpandWrite(file);
+    if (n > 0) expanded += n;
+    return n;
+  }
+  int streams = 0;
+  int64_t expanded = 0;
+};
+
 // The test host with an engine, sources and the system folders mapped.
 class PackageBench {
  public:
@@ -185,6 +202,13 @@ class PackageBench {
  private:
   zor::ScopedSystem scope_;
 };
+
+// Lines as the build log holds them: UTF-16, each ending in CR LF.
+inline std::string LogLines(std::initializer_list<std::wstring> lines) {
+  std::string out;
+  for (const std::wstring& l : lines) zor::AppendUtf16Le(out, l + L"\r\n");
+  return out;
+}
 
 // The project's archive bytes, as the builder stores them in the index.
 inline std::string Serialized(CInstallProject& project) {

@@ -149,7 +149,6 @@ TEST_F(ZorpackPackageFiles, VerifyJsonGivesEveryFilesResult) {
 }
 
 TEST_F(ZorpackPackageFiles, VerifyHoldsEveryStreamToTheIndex) {
-  const int32_t appOffset = Item(built, L"English", L"app.exe")->GetOffset();
   const int32_t appSize = Item(built, L"English", L"app.exe")->GetPackedSize();
   const struct {
     const char* what;
@@ -161,13 +160,6 @@ TEST_F(ZorpackPackageFiles, VerifyHoldsEveryStreamToTheIndex) {
        [&](CInstallProject& p) { Item(p, L"English", L"app.exe")->SetPackedSize(appSize + 1); }, 0,
        zor::ToUtf8(kAppPath) + ": its stream is " + std::to_string(appSize) + " bytes long, but the index records " +
            std::to_string(appSize + 1)},
-      {"two files on one stream",
-       [&](CInstallProject& p) {
-         Item(p, L"English", L"core.dll")->SetOffset(appOffset);
-         Item(p, L"English", L"core.dll")->SetPackedSize(appSize);
-       },
-       0,
-       "Tarvex\\Lumaglimpse\\core.dll: its stream overlaps that of group \"English\": " + zor::ToUtf8(kAppPath)},
       {"stream inside the index",
        [&](CInstallProject& p) { Item(p, L"English", L"main.ini")->SetOffset(indexOffset + 2); }, 0,
        "Lumaglimpse\\gui\\main.ini: its stream would start at offset " + std::to_string(indexOffset + 2) +
@@ -208,6 +200,22 @@ TEST_F(ZorpackPackageFiles, VerifyHoldsEveryStreamToTheIndex) {
     EXPECT_TRUE(Contains(out.str(), "; 1 damaged\n")) << out.str();
     EXPECT_EQ(err.str(), "zorpack: C:\\Out\\package.exe: 1 damaged file\n");
   }
+}
+
+// Two entries on the very same stream are what the builder makes of files
+// of identical content: no damage, each entry gets the stream's bytes.
+// (A stream starting inside another is refused: zorpack_dedupe_test.)
+TEST_F(ZorpackPackageFiles, TwoEntriesOnOneWholeStreamVerifyAndExtract) {
+  const CZipFileIndexObject* app = Item(built, L"English", L"app.exe");
+  Repack([&](CInstallProject& p) {
+    Item(p, L"English", L"core.dll")->SetOffset(app->GetOffset());
+    Item(p, L"English", L"core.dll")->SetPackedSize(app->GetPackedSize());
+  });
+  EXPECT_EQ(Run({"verify", kPackageArg}), 0) << out.str() << err.str();
+  EXPECT_TRUE(Contains(out.str(), "; 2 entries share 1 stream; 0 damaged\n")) << out.str();
+  ASSERT_EQ(Run({"extract", kPackageArg, "--dest", "C:\\Dest", "--group", "English"}), 0) << err.str();
+  EXPECT_EQ(bench.Bytes(kDest + L"core.dll"), bench.sources[L"app.exe"]);
+  EXPECT_EQ(bench.Bytes(kDest + L"app.exe"), bench.sources[L"app.exe"]);
 }
 
 TEST_F(ZorpackPackageFiles, VerifyAndExtractRefuseWhatIsNoWholePackage) {

@@ -213,16 +213,6 @@ TEST_F(ZorpackPictures, VerifyNamesADamagedPictureAndFailsThePackage) {
       // index.
       {"its stream cut short", [&] { Repack([](CInstallProject&) {}, 10); },
        lastLabel + "its stream does not end before offset " + std::to_string(indexOffset - 10)},
-      {"its stream is the file's",
-       [&] {
-         Repack([&](CInstallProject& p) {
-           CZipFileIndexObject* app = static_cast<CZipFileIndexObject*>(
-               p.FindFileGroup(L"Common")->GetTree().GetRoot()->GetChild(0)->GetData());
-           PictureIn(p, 0, 1).SetOffset(app->GetOffset());
-           PictureIn(p, 0, 1).SetPackedSize(app->GetPackedSize());
-         });
-       },
-       sideLabel + "its stream overlaps that of group \"Common\": App\\app.exe\n"},
       {"a stream inside the index",
        [&] { Repack([&](CInstallProject& p) { PictureIn(p, 0, 1).SetOffset(indexOffset + 2); }); },
        sideLabel + "its stream would start at offset " + std::to_string(indexOffset + 2) +
@@ -249,6 +239,21 @@ TEST_F(ZorpackPictures, VerifyNamesADamagedPictureAndFailsThePackage) {
       }
     EXPECT_EQ(bad, 1u);
   }
+}
+
+// A picture whose entry records a file's very stream is what the builder
+// makes of a picture with the file's bytes: checked as a picture, shared.
+TEST_F(ZorpackPictures, APictureOnAFilesWholeStreamIsNoDamage) {
+  Build();
+  Repack([&](CInstallProject& p) {
+    CZipFileIndexObject* app =
+        static_cast<CZipFileIndexObject*>(p.FindFileGroup(L"Common")->GetTree().GetRoot()->GetChild(0)->GetData());
+    PictureIn(p, 0, 1).SetOffset(app->GetOffset());
+    PictureIn(p, 0, 1).SetPackedSize(app->GetPackedSize());
+  });
+  EXPECT_EQ(Run({"verify", "-v", kPackage}), 0) << out.str() << err.str();
+  EXPECT_TRUE(Contains(out.str(), "bitmap table \"English Bitmap\": picture 8002: good, 5000 bytes from ")) << out.str();
+  EXPECT_TRUE(Contains(out.str(), "; 2 entries share 1 stream; 0 damaged\n")) << out.str();
 }
 
 TEST_F(ZorpackPictures, RepeatedPicturesAreToldApartByTheirPlace) {

@@ -105,6 +105,27 @@ TEST_F(RunInstallTest, SilentInstallMakesExactlyWhatThePlanSays) {
   EXPECT_EQ(ui.messages.size(), 1u) << ui.Text();
 }
 
+// The builder stores files of identical content once: the engine expands
+// that one stream for every file that records it.
+TEST_F(RunInstallTest, FilesSharingAStreamAreEachInstalledAndRemoved) {
+  std::unique_ptr<CInstallProject> project = Project(Release{});
+  const std::wstring brush = L"C:\\Build\\1.0\\brush.dll";
+  host.AddFile(L"C:\\Build\\1.0\\pen.dll", *host.FileBytes(brush));
+  CMyBuild builder;
+  builder.SetProject(project.get());
+  builder.SetShareIdenticalFiles(true);
+  ASSERT_EQ(builder.Build(kPackage, nullptr, nullptr), kResultOk);
+  ASSERT_EQ(builder.GetSharing().streams, 1);
+
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  EXPECT_EQ(ui.lastDone, ui.lastTotal);
+  for (const wchar_t* name : {L"plugins\\brush.dll", L"plugins\\pen.dll"})
+    EXPECT_EQ(host.FileBytes(In(name)), host.FileBytes(brush)) << ToUtf8(name);
+  ASSERT_EQ(Uninstall(), kZorDone) << ui.Text();
+  EXPECT_FALSE(host.HasFile(In(L"plugins\\brush.dll")));
+  EXPECT_FALSE(host.HasFile(In(L"plugins\\pen.dll")));
+}
+
 TEST_F(RunInstallTest, InstallsIntoTheFolderGivenWithD) {
   Build(Release{});
   ZorSwitches s = Silent();

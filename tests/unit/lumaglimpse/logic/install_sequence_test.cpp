@@ -83,6 +83,25 @@ TEST_F(SequenceTest, SilentFormInstallsBothGroupsIntoTheFolderWithItsBackslash) 
                                  L"UninstallString"));
 }
 
+// A package built with --dedupe: the shared group carries a copy of the
+// English app.exe, and the two entries record one stream.
+TEST_F(SequenceTest, FilesThatShareAStreamAreEachUnpacked) {
+  bench_.AddSource(L"app-copy.exe", bench_.sources[L"app.exe"]);
+  zortest::FindNode(project_.FindFileGroup(L"Common")->GetTree().GetRoot(), L"Lumaglimpse")
+      ->AddChild(zortest::FileNode(L"app-copy.exe", bench_.Src(L"app-copy.exe")));
+  zor::CMyBuild builder;
+  builder.SetProject(&project_);
+  builder.SetShareIdenticalFiles(true);
+  ASSERT_EQ(builder.Build(kPackage, nullptr, nullptr), zor::kResultOk);
+  ASSERT_EQ(builder.GetSharing().streams, 1);
+  OpenPackage();
+  int32_t lang = 0;
+  EXPECT_EQ(sequence_.RunSilent(L"D:\\Apps\\Lumaglimpse", L"3.0.1", kLog, &lang), InstallOutcome::kInstalled);
+  EXPECT_TRUE(Unpacked(L"app-copy.exe", L"app.exe"));
+  EXPECT_TRUE(Unpacked(L"app.exe", L"app.exe"));
+  EXPECT_EQ(Log(), kSilentSuccess);
+}
+
 TEST_F(SequenceTest, SilentFormTakesTheLanguageGroupOfTheSystemLanguage) {
   struct Case {
     const char* what;
