@@ -380,6 +380,25 @@ TEST_F(RunIdentityTest, TheProgramNeverTouchesARefusedLogFile) {
   EXPECT_NE(lines.find("Exit code 0"), std::string::npos) << lines;
 }
 
+// The uninstaller holds the product's names before it moves itself out of
+// its folder: while another run holds one, it stays where it is, changes
+// nothing, and its log says why.
+TEST_F(RunIdentityTest, TheUninstallerStaysInItsFolderWhileAnotherRunHoldsTheProduct) {
+  Installed(WithId(kIdA));
+  host.modulePath = In(L"Uninstall.exe");
+  host.tempFolder = L"C:\\Temp\\";
+  host.heldNames[ProductRunName(L"Acme Sketch")] = 2;
+  const auto before = Snapshot(host);
+  EXPECT_EQ(RunZorProgram(L"/S /UNINSTALL /LOG=C:\\Temp\\u.log"), kZorCouldNotStart);
+  EXPECT_EQ(Lines(Differences(before, Snapshot(host))), "+ c:\\temp\\u.log\n");
+  const std::string lines = *host.FileBytes(L"C:\\Temp\\u.log");
+  EXPECT_NE(lines.find("Another setup of Sketch is running"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("Moved the running uninstaller"), std::string::npos) << lines;
+  host.heldNames.clear();
+  EXPECT_EQ(RunZorProgram(L"/S /UNINSTALL"), kZorDone);
+  EXPECT_TRUE(host.heldNames.empty());
+}
+
 // Placeholders in a key resolve in the run and in the uninstall log, so
 // the uninstall takes the key it made.
 TEST_F(RunIdentityTest, KeyPlaceholdersResolveInTheRunAndTheLog) {
