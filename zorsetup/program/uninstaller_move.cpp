@@ -161,7 +161,7 @@ int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, c
     // The move is a change: /LOG= is judged before it.
     std::vector<std::wstring> productFiles = LoggedProductFiles(log, FolderOf(own) + kUninstallLogName);
     productFiles.push_back(own);
-    if (!CheckLogFile(request.switches, log.product, productFiles, ui)) return kZorCouldNotStart;
+    if (!CheckLogFile(request.switches, log.product, entryName, productFiles, ui)) return kZorCouldNotStart;
     if (!exclusion.Hold(log.productId, entryName, log.product, ui)) return kZorCouldNotStart;
     request.exclusive = true;
     std::wstring stateFolder;

@@ -256,7 +256,7 @@ std::optional<int> Installation::Prepare() {
   UninstallLog old;
   old.records = oldRecords_;
   for (const std::wstring& file : LoggedProductFiles(old, LogPath())) productFiles.push_back(file);
-  if (!CheckLogFile(request_.switches, plan_.productName, productFiles, ui_)) return kZorCouldNotStart;
+  if (!CheckLogFile(request_.switches, plan_.productName, EntryName(), productFiles, ui_)) return kZorCouldNotStart;
   return std::nullopt;
 }
 

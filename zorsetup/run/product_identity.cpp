@@ -4,6 +4,8 @@
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
 #include "platform/system.h"
+#include "zorsetup/journal/journal_file.h"
+#include "zorsetup/journal/state_folder.h"
 #include "zorsetup/plan/product_id.h"
 #include "zorsetup/run/log_file.h"
 
@@ -83,9 +85,13 @@ std::optional<std::wstring> LogFileRefusal(const std::wstring& logFile, const st
   return std::nullopt;
 }
 
-bool CheckLogFile(const ZorSwitches& switches, const std::wstring& product,
-                  const std::vector<std::wstring>& productFiles, ZorRunUi& ui) {
+bool CheckLogFile(const ZorSwitches& switches, const std::wstring& product, const std::wstring& entryName,
+                  std::vector<std::wstring> productFiles, ZorRunUi& ui) {
   if (!switches.logFile) return ui.LogFileChecked(true);
+  // The journal is written ahead of every change: lines of the log in it
+  // would make it unreadable to the run that finishes a killed one.
+  const std::wstring state = ProductStateFolder(entryName);
+  if (!state.empty()) productFiles.push_back(WithSeparator(state) + kJournalFileName);
   if (std::optional<std::wstring> refused = LogFileRefusal(*switches.logFile, product, productFiles)) {
     ui.LogFileChecked(false);
     ui.Log(*refused);

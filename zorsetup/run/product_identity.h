@@ -18,7 +18,8 @@
 //   finds at a target, it is kept aside and given back at the uninstall.
 // - The /LOG= file. One that is a file of the product (a file it installs,
 //   its uninstaller, its uninstall log or its uninstaller's texts) would be
-//   written into by the log, or removed under it.
+//   written into by the log, or removed under it; so would the journal of
+//   the run, which must stay readable for the run that finishes a killed one.
 #pragma once
 
 #include <functional>
@@ -52,10 +53,11 @@ std::optional<std::wstring> LogFileRefusal(const std::wstring& logFile, const st
                                            const std::vector<std::wstring>& productFiles);
 
 // Judges the /LOG= file of `switches` (none: nothing to judge) against
-// `productFiles` and tells `ui`; false, said in the log and to the user,
-// when the run must stop.
-bool CheckLogFile(const ZorSwitches& switches, const std::wstring& product,
-                  const std::vector<std::wstring>& productFiles, ZorRunUi& ui);
+// `productFiles` and the journal of the run in the state folder of the
+// product's entry `entryName`, and tells `ui`; false, said in the log and
+// to the user, when the run must stop.
+bool CheckLogFile(const ZorSwitches& switches, const std::wstring& product, const std::wstring& entryName,
+                  std::vector<std::wstring> productFiles, ZorRunUi& ui);
 
 // The files of the product the plan installs: every file, shortcut, the
 // uninstaller, its texts and the uninstall log.

@@ -139,7 +139,7 @@ int Removal::Run() {
   // a file it names is no place for the log either way.
   std::vector<std::wstring> productFiles = LoggedProductFiles(log_, logPath);
   productFiles.push_back(self_);
-  if (!CheckLogFile(request_.switches, checked.log.product, productFiles, ui_)) return kZorCouldNotStart;
+  if (!CheckLogFile(request_.switches, checked.log.product, entryName, productFiles, ui_)) return kZorCouldNotStart;
   if (!request_.journal && !OpenRunJournal(journal_, stateFolder, entryName, ui_)) return kZorCouldNotStart;
   log_ = std::move(checked.log);
   for (const std::wstring& note : checked.notes) ui_.Log(note);

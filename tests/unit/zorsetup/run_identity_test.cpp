@@ -323,6 +323,8 @@ TEST_F(RunIdentityTest, ALogFileOfTheProductIsRefusedBeforeAnyChange) {
        true},
       {"its uninstaller, through \"..\"", In(L"plugins\\..\\Uninstall.exe"), false, false, true},
       {"its shortcut", link, false, false, true},
+      {"the journal of its run", L"C:\\ProgramData\\ZorSetup\\Acme Sketch\\Run.journal", false, false, true},
+      {"the journal of its removal", L"C:\\ProgramData\\ZorSetup\\Acme Sketch\\Run.journal", true, true, true},
       {"a file the installed version has and the upgrade takes away", In(L"plugins\\brush.dll"), true, false, true},
       {"the uninstall log, when uninstalling", In(L"Uninstall.log"), true, true, true},
       {"a file the log lists, when uninstalling", In(L"readme.txt"), true, true, true},
