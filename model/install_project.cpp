@@ -43,7 +43,20 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
 
 CInstallProject::CInstallProject() = default;
 
-void CInstallProject::Serialize(CArchive& ar) { SerializeMembers(ar, *this); }
+void CInstallProject::Serialize(CArchive& ar) {
+  SerializeMembers(ar, *this);
+  if (ar.IsStoring()) {
+    if (m_productInfo.GetProductId().empty()) return;
+    ar.WriteDword(kProductIdMark);
+    ar.WriteString(m_productInfo.GetProductId());
+    return;
+  }
+  m_productInfo.SetProductId(std::wstring());
+  if (ar.Remaining() < 4 || ar.ReadDword() != kProductIdMark) return;
+  std::wstring id;
+  ar.ReadString(id);
+  m_productInfo.SetProductId(id);
+}
 
 CInstallProject::~CInstallProject() {
   Clear();

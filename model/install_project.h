@@ -137,6 +137,12 @@ class CInstallProductInfo : public CFileObject {
   void SetEnginePath(const std::wstring& s) { m_strEnginePath = s; }
   const std::wstring& GetSecondExePath() const { return m_strSecondExePath; }
   void SetSecondExePath(const std::wstring& s) { m_strSecondExePath = s; }
+  // The product's own id, which tells it from another product of the same
+  // name; empty when the description gives none. Not one of the listed
+  // members: the project stores it after all of its records, and only when
+  // it is set (CInstallProject::Serialize).
+  const std::wstring& GetProductId() const { return m_strProductId; }
+  void SetProductId(const std::wstring& s) { m_strProductId = s; }
 
  private:
   std::wstring m_strProductName;
@@ -150,12 +156,20 @@ class CInstallProductInfo : public CFileObject {
   int32_t m_nOptionWord = 0;
   std::wstring m_strEnginePath;
   std::wstring m_strSecondExePath;
+  std::wstring m_strProductId;
 };
 
-// The root of an installation project; its Serialize is the project index.
+// The root of an installation project; its Serialize is the project index:
+// the listed members, then, only when the product has an id, the mark
+// kProductIdMark and the id as a string. Readers that know only the listed
+// members stop before it, so a package with an id still opens in them, and
+// a project without one stores exactly the bytes it stored before ids.
+// Loading takes the id when the mark follows the records, and ignores any
+// other bytes there (what a later writer may add).
 class CInstallProject : public CFileObject {
   DECLARE_SERIAL(CInstallProject)
  public:
+  static constexpr uint32_t kProductIdMark = 0x44495A50;  // "PZID"
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;

@@ -11,6 +11,11 @@ namespace zor {
 uint32_t Process::CurrentProcessId() { return 1; }
 bool Process::ProcessRunning(uint32_t /*id*/) { return true; }
 long Process::CreateNamedEvent(const std::wstring& /*name*/) { return kErrInvalidFunction; }
+long Process::HoldName(const std::wstring& /*name*/, NameHold* held) {
+  *held = 0;
+  return kErrInvalidFunction;
+}
+void Process::ReleaseName(NameHold /*held*/) {}
 void Process::Sleep(uint32_t /*milliseconds*/) {}
 void Process::ExitProcess(uint32_t code) { std::exit(static_cast<int>(code)); }
 bool Process::OpenToken() { return false; }

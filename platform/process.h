@@ -24,6 +24,17 @@ class Process {
   // life of the process. kErrAlreadyExists: another process holds it; the
   // handle has been closed again. Anything else: the call failed.
   virtual long CreateNamedEvent(const std::wstring& name);
+  // A name only one holder has at a time, machine-wide ("Global\..." on
+  // Windows: every session's processes see it), for as long as the holder
+  // keeps it; it is let go when the holder releases it or its process ends,
+  // however it ends. kErrSuccess with `*held` set: the name was free and
+  // is held now. kErrAlreadyExists: another holder has it (another process,
+  // or this one through an earlier hold), and nothing is held. Anything
+  // else: the call failed, and nothing is held.
+  using NameHold = uintptr_t;
+  virtual long HoldName(const std::wstring& name, NameHold* held);
+  // Lets go of a name HoldName gave; 0 is no hold.
+  virtual void ReleaseName(NameHold held);
   // Sleep: waits `milliseconds` (a file another process holds for a moment).
   // The default returns at once.
   virtual void Sleep(uint32_t milliseconds);

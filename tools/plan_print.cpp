@@ -38,8 +38,13 @@ Json DataJson(const PlannedRegistryValue& v) {
   return hex;
 }
 
+// JSON escapes only the C0 controls; the C1 ones and the bidirectional
+// controls it passes through are escaped as every other text of the plan.
+std::string PrintableJson(const Json& value) { return Printable(FromUtf8(value.dump())); }
+
 std::string RegistryPath(uint32_t root, const std::wstring& key, const std::wstring& name) {
-  return ToUtf8(RegistryRootName(root) + L"\\" + key) + " " + (name.empty() ? "(default)" : "\"" + ToUtf8(name) + "\"");
+  return Printable(RegistryRootName(root) + L"\\" + key) + " " +
+         (name.empty() ? "(default)" : "\"" + Printable(name) + "\"");
 }
 
 Json RegistryJson(const PlannedRegistryValue& v, bool withPlace) {
@@ -87,12 +92,12 @@ std::string SelectorText(const PlannedStep& s) {
   std::string out;
   switch (s.kind) {
     case StepKind::kAdminSelector:
-      return s.adminCheck ? "needs administrator rights, else says \"" + ToUtf8(s.message) + "\"" : "checks nothing";
+      return s.adminCheck ? "needs administrator rights, else says \"" + Printable(s.message) + "\"" : "checks nothing";
     case StepKind::kOsSelector:
       out = "accepts systems";
       for (uint32_t code : s.osCodes) out += " " + Hex(code);
       if (s.osCodes.empty()) out = "accepts no system";
-      return out + ", else says \"" + ToUtf8(s.message) + "\"";
+      return out + ", else says \"" + Printable(s.message) + "\"";
     case StepKind::kLanguageSelector:
       out = "offers languages";
       for (uint32_t id : s.languageIds) out += " " + std::to_string(id);
@@ -100,8 +105,8 @@ std::string SelectorText(const PlannedStep& s) {
     case StepKind::kAutoSelector:
       out = "goes on when one of " + std::to_string(s.conditions.size()) + " conditions fits:";
       for (const PlannedCondition& c : s.conditions)
-        out += " \"" + ToUtf8(c.text) + "\" (system " + Hex(c.osCode) + ", language " + std::to_string(c.languageId) +
-               ")";
+        out += " \"" + Printable(c.text) + "\" (system " + Hex(c.osCode) + ", language " +
+               std::to_string(c.languageId) + ")";
       return out;
     default: return out;
   }
@@ -121,45 +126,46 @@ std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>
   const InstallPlan& p = result.plan;
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\n"; };
-  line("Product: " + ToUtf8(p.productName) + " " + ToUtf8(p.productVersion) +
-       (p.company.empty() ? "" : " by " + ToUtf8(p.company)));
+  line("Product: " + Printable(p.productName) + " " + Printable(p.productVersion) +
+       (p.company.empty() ? "" : " by " + Printable(p.company)));
+  if (!p.productId.empty()) line("Product id: " + Printable(p.productId));
   line(std::string("Engine: ") + (p.engine64 ? "64-bit" : "32-bit") + ", registry view " +
        (p.registryView64 ? "64-bit" : "32-bit"));
   line("Language: " + std::to_string(p.language.id) +
-       (p.language.name.empty() ? "" : " \"" + ToUtf8(p.language.name) + "\"") + " (" +
-       MatchName(p.language.match) + " match for " + std::to_string(p.language.requested) + ")");
-  line("Install folder: " + ToUtf8(p.installFolder));
+       (p.language.name.empty() ? "" : " \"" + Printable(p.language.name) + "\"") + " (" + MatchName(p.language.match) +
+       " match for " + std::to_string(p.language.requested) + ")");
+  line("Install folder: " + Printable(p.installFolder));
   line("File groups:");
   for (const PlannedGroup& g : p.groups) {
     std::string why = "always";
     if (!g.languages.empty()) {
       why = "for";
-      for (const std::wstring& l : g.languages) why += " \"" + ToUtf8(l) + "\"";
+      for (const std::wstring& l : g.languages) why += " \"" + Printable(l) + "\"";
     }
-    line("  " + ToUtf8(g.name) + ": " + (g.installs ? "installs" : "not installed") + " (" + why + ")");
+    line("  " + Printable(g.name) + ": " + (g.installs ? "installs" : "not installed") + " (" + why + ")");
   }
   line("Folders created:");
-  for (const PlannedFolder& f : p.folders) line("  " + ToUtf8(f.path) + "  (" + ToUtf8(f.origin) + ")");
+  for (const PlannedFolder& f : p.folders) line("  " + Printable(f.path) + "  (" + Printable(f.origin) + ")");
   line("Files (" + std::to_string(p.files.size()) + "):");
-  for (const PlannedFile& f : p.files) line("  " + ToUtf8(f.target) + "  (" + ToUtf8(f.group) + ")");
+  for (const PlannedFile& f : p.files) line("  " + Printable(f.target) + "  (" + Printable(f.group) + ")");
   line("Registry values:");
   for (const PlannedRegistryValue& v : p.registry) {
     std::string what = v.remove ? "remove " : "set ";
     what += RegistryPath(v.root, v.key, v.name);
-    if (!v.remove) what += " " + TypeName(v.type) + " " + DataJson(v).dump();
+    if (!v.remove) what += " " + TypeName(v.type) + " " + PrintableJson(DataJson(v));
     line("  " + what);
   }
   line("Shortcuts:");
   for (const PlannedShortcut& s : p.shortcuts) {
-    std::string text = "  " + ToUtf8(s.link) + " -> " + ToUtf8(s.target);
-    if (!s.arguments.empty()) text += " " + ToUtf8(s.arguments);
-    if (!s.workingFolder.empty()) text += "  in " + ToUtf8(s.workingFolder);
-    if (!s.iconPath.empty()) text += "  icon " + ToUtf8(s.iconPath) + "," + std::to_string(s.iconIndex);
+    std::string text = "  " + Printable(s.link) + " -> " + Printable(s.target);
+    if (!s.arguments.empty()) text += " " + Printable(s.arguments);
+    if (!s.workingFolder.empty()) text += "  in " + Printable(s.workingFolder);
+    if (!s.iconPath.empty()) text += "  icon " + Printable(s.iconPath) + "," + std::to_string(s.iconIndex);
     line(text);
   }
   line("Steps:");
   for (const PlannedStep& s : p.steps) {
-    std::string text = "  " + std::string(StepKindName(s.kind)) + " \"" + ToUtf8(s.name) + "\"";
+    std::string text = "  " + std::string(StepKindName(s.kind)) + " \"" + Printable(s.name) + "\"";
     if (IsSelector(s.kind)) text += ": " + SelectorText(s);
     line(text);
   }
@@ -168,12 +174,14 @@ std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>
     line("Pictures of the wizard (" + (table.empty() ? std::string("no bitmap table") : "bitmap table \"" + Printable(table) + "\"") + "):");
     for (const PlannedPicture& p : *pictures) line(PictureText(p));
   }
-  line("Uninstall entry: " + ToUtf8(RegistryRootName(p.uninstall.root) + L"\\" + p.uninstall.key));
-  for (const PlannedRegistryValue& v : p.uninstall.values) line("  " + ToUtf8(v.name) + " = " + DataJson(v).dump());
+  line("Uninstall entry: " + Printable(RegistryRootName(p.uninstall.root) + L"\\" + p.uninstall.key));
+  for (const PlannedRegistryValue& v : p.uninstall.values)
+    line("  " + Printable(v.name) + " = " + PrintableJson(DataJson(v)));
   if (!p.installFolder.empty()) line("  EstimatedSize: written once the files are in place");
   if (!result.problems.empty()) {
     line("Problems (" + std::to_string(result.problems.size()) + "):");
-    for (const PlanProblem& problem : result.problems) line("  " + problem.where + ": " + problem.message);
+    for (const PlanProblem& problem : result.problems)
+      line("  " + Printable(FromUtf8(problem.where)) + ": " + Printable(FromUtf8(problem.message)));
   }
   return out;
 }
@@ -186,6 +194,7 @@ Json PlanJson(const PlanResult& result, const std::vector<PlannedPicture>* pictu
                     {"company", ToUtf8(p.company)},
                     {"webSite", ToUtf8(p.webSite)},
                     {"telephone", ToUtf8(p.telephone)}};
+  if (!p.productId.empty()) out["product"]["id"] = ToUtf8(p.productId);
   out["engineBits"] = p.engine64 ? 64 : 32;
   out["registryViewBits"] = p.registryView64 ? 64 : 32;
   out["language"] = {{"id", p.language.id},

@@ -20,6 +20,7 @@
 #include "tools/file_io.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
+#include "zorsetup/plan/product_id.h"
 
 namespace zor {
 
@@ -181,6 +182,14 @@ void Reader::Fill(const JsonValue& value, M& target, int depth) const {
     for (const JsonValue& item : value.Elements()) target.AddTail(Element<T>(item, depth + 1).release());
   } else {
     JsonObject o(value);
+    if constexpr (std::is_same_v<M, CInstallProductInfo>) {
+      // Not a listed member: the project stores it apart (install_project.h).
+      if (std::optional<JsonValue> id = o.Get("id")) {
+        std::string problem = ProductIdProblem(id->String());
+        if (!problem.empty()) id->Fail(problem);
+        target.SetProductId(id->String());
+      }
+    }
     ReadMembers(o, target, depth);
     o.Finish(What(&target));
   }

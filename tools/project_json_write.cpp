@@ -164,6 +164,8 @@ Json Writer::Value(const M& value, int depth) const {
     return out;
   } else {
     Json out = Json::object();
+    if constexpr (std::is_same_v<M, CInstallProductInfo>)
+      if (!value.GetProductId().empty()) out["id"] = TextToJson(value.GetProductId());
     AddMembers(out, value, depth);
     return out;
   }

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/sha256.h"
 #include "common/windows_1252.h"
 #include "common/wstr.h"
 #include "platform/interrupt_slots.h"
@@ -220,6 +222,28 @@ bool PosixProcess::ProcessRunning(uint32_t id) {
   if (id == 0 || id > 0x7FFFFFFFu) return false;
   // Signal 0 only asks: EPERM is a process of another user, still running.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+long PosixProcess::HoldName(const std::wstring& name, NameHold* held) {
+  *held = 0;
+  // Names may hold any character; the digest makes one file name of each.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zor-name-" + Sha256Hex(ToUtf8(name)).substr(0, 32);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrnoToError(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return e == EWOULDBLOCK ? kErrAlreadyExists : ErrnoToError(e);
+  }
+  *held = static_cast<NameHold>(fd) + 1;  // 0 stays "no hold"
+  return kErrSuccess;
+}
+
+// The file stays: removing it would let a second holder lock a new file of
+// the same name while a third still holds the old one.
+void PosixProcess::ReleaseName(NameHold held) {
+  if (held) ::close(static_cast<int>(held - 1));
 }
 
 bool PosixFileSystem::FileExists(const std::wstring& path) {

@@ -80,6 +80,11 @@ class PosixProcess : public Process {
  public:
   uint32_t CurrentProcessId() override;
   bool ProcessRunning(uint32_t id) override;
+  // An exclusive flock(2) on a file in the temporary folder named after the
+  // name's digest: held by this open file, let go when it is closed or the
+  // process ends.
+  long HoldName(const std::wstring& name, NameHold* held) override;
+  void ReleaseName(NameHold held) override;
 };
 
 class PosixShell final : public Shell {};

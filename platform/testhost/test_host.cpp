@@ -719,6 +719,22 @@ long TestHost::CreateNamedEvent(const std::wstring& name) {
   return kErrSuccess;
 }
 
+long TestHost::HoldName(const std::wstring& name, NameHold* held) {
+  *held = 0;
+  if (failHoldName) return failHoldName;
+  // Names of kernel objects are case-sensitive.
+  if (!heldNames.emplace(name, processId).second) return kErrAlreadyExists;
+  holdsByHandle_[*held = ++lastNameHold_] = name;
+  return kErrSuccess;
+}
+
+void TestHost::ReleaseName(NameHold held) {
+  auto it = holdsByHandle_.find(held);
+  if (it == holdsByHandle_.end()) return;
+  heldNames.erase(it->second);
+  holdsByHandle_.erase(it);
+}
+
 std::wstring TestHost::ModuleKey(const std::wstring& module) const {
   return Normalize(module.empty() ? modulePath : module);
 }

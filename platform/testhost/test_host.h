@@ -203,6 +203,11 @@ class TestHost : public FileSystem,
   // ---- Named events held by any process.
   std::set<std::wstring> namedEvents;
   bool failCreateEvent = false;
+  // ---- Held names (HoldName), each with the id of the process holding
+  // it: a test puts a name here with another id for another process that
+  // holds it. With `failHoldName` every hold fails with that error.
+  std::map<std::wstring, uint32_t> heldNames;
+  long failHoldName = 0;
 
   // ---- Modules: a module loads when its file exists. Resources and entry
   // points are given per module file; an empty module path means the
@@ -288,6 +293,8 @@ class TestHost : public FileSystem,
   bool StartProgram(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                     const std::wstring& folder, int show) override;
   long CreateNamedEvent(const std::wstring& name) override;
+  long HoldName(const std::wstring& name, NameHold* held) override;
+  void ReleaseName(NameHold held) override;
   long CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) override;
   void ReleaseHeldFolder(FolderHold hold) override;
   long HoldFolder(const std::wstring& path, FolderHold* hold) override;
@@ -333,6 +340,8 @@ class TestHost : public FileSystem,
   std::map<Module, std::wstring> modules_;  // handle -> normalized path
   std::set<Module> withImports_;
   std::map<FolderHold, std::wstring> holds_;  // handle -> normalized path
+  std::map<NameHold, std::wstring> holdsByHandle_;  // HoldName's handle -> the name
+  NameHold lastNameHold_ = 0;
   FolderHold nextHold_ = 0x2000;
   Module nextModule_ = 0x10000;
   std::wstring ModuleKey(const std::wstring& module) const;

@@ -112,6 +112,8 @@ class Win32Process : public Process {
   uint32_t CurrentProcessId() override;
   bool ProcessRunning(uint32_t id) override;
   long CreateNamedEvent(const std::wstring& name) override;
+  long HoldName(const std::wstring& name, NameHold* held) override;
+  void ReleaseName(NameHold held) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
   bool OpenToken() override;

@@ -229,6 +229,31 @@ long Win32Process::CreateNamedEvent(const std::wstring& name) {
   return kErrSuccess;
 }
 
+// A mutex nobody owns: only whether the name exists matters, and it exists
+// exactly as long as some process keeps a handle to it, so a holder that is
+// killed lets it go with its handles and never leaves it abandoned.
+long Win32Process::HoldName(const std::wstring& name, NameHold* held) {
+  *held = 0;
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+  if (!mutex) {
+    DWORD e = ::GetLastError();
+    // A holder of another user made it with an access list that lets this
+    // one not open it: it exists, so it is held.
+    if (e == ERROR_ACCESS_DENIED) return kErrAlreadyExists;
+    return e == ERROR_SUCCESS ? kErrInvalidFunction : static_cast<long>(e);
+  }
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::CloseHandle(mutex);
+    return kErrAlreadyExists;
+  }
+  *held = reinterpret_cast<NameHold>(mutex);
+  return kErrSuccess;
+}
+
+void Win32Process::ReleaseName(NameHold held) {
+  if (held) ::CloseHandle(reinterpret_cast<HANDLE>(held));
+}
+
 long Win32HeldFolders::CreateHeldFolder(const std::wstring& path, const std::wstring& sddl, FolderHold* hold) {
   *hold = 0;
   PSECURITY_DESCRIPTOR descriptor = nullptr;

@@ -40,7 +40,8 @@ int NewLumaglimpseProject(const std::string& path, bool force, std::ostream& out
 int NewGenericProduct(const std::string& path, bool force, std::ostream& out, std::ostream& err) {
   const std::wstring description = zor::AbsoluteOrAsGiven(zor::FromUtf8(path));
   const std::wstring folder = zor::FolderOf(description);
-  const std::vector<TemplateFile> files = ProductTemplate(zor::ToUtf8(description.substr(folder.size())));
+  const std::vector<TemplateFile> files =
+      ProductTemplate(zor::ToUtf8(description.substr(folder.size())), NewProductId());
   std::vector<std::pair<std::wstring, const TemplateFile*>> targets;
   // The system's own separator below the description's folder.
   const wchar_t sep = folder.empty() ? L'/' : folder.back();

@@ -7,16 +7,17 @@
 
 #include "common/wstr.h"
 #include "engine/pe_header.h"
+#include "lumaglimpse/logic/install_actions.h"
+#include "lumaglimpse/logic/language_table.h"
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/prelang.h"
 #include "platform/system.h"
 #include "renderer/version_probe.h"
-#include "lumaglimpse/logic/install_actions.h"
-#include "lumaglimpse/logic/language_table.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
 #include "zorsetup/plan/language.h"
+#include "zorsetup/plan/plan.h"
 
 namespace zorpack {
 
@@ -95,6 +96,16 @@ void CheckForGeneric(CInstallProject& project, EngineFindings* findings) {
     }
   }
   CheckLanguageGroups(project, &findings->errors);
+  // Without an id the engine knows the product by company and name alone,
+  // as before ids: another vendor's product of that name would pass for it.
+  const CInstallProductInfo& product = *project.GetProductInfo();
+  if (product.GetProductId().empty())
+    findings->warnings.push_back(
+        "product.id is not set: the setup knows the product only by its company and name (\"" +
+        zor::ToUtf8(zor::UninstallEntryName(product.GetCompany(), product.GetProductName())) +
+        "\"), so another product of that name could be taken for it; give \"product\" an \"id\" of its own (a GUID "
+        "in braces, as `zorpack new` writes, or a reverse-domain name such as com.example.product) and keep it for "
+        "every version");
   if (files == 0 && findings->errors.empty())
     findings->errors.push_back(
         "no file would be installed: give a file group with files below a node marked \"destination\" or a "

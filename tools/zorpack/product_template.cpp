@@ -1,5 +1,8 @@
 #include "tools/zorpack/product_template.h"
 
+#include <cstdint>
+#include <random>
+
 namespace zorpack {
 
 namespace {
@@ -22,6 +25,10 @@ const char kDescription[] = R"(// My Product, packed for the generic engine (Zor
   // id "1031") installs only with that language; every other group always.
   "project": {"name": "My Product", "author": "My Company", "languages": [1033, 1031]},
   "product": {
+    // This product's own id, made for it by `zorpack new`: the engine tells
+    // it from any other product by it, even one of the same name and
+    // company. Keep it for every version of the product.
+    "id": "@ID@",
     "name": "My Product",
     "company": "My Company",
     // -D VERSION=1.0.0 when building; [ProductVersion] at install time.
@@ -85,24 +92,42 @@ const char kDescription[] = R"(// My Product, packed for the generic engine (Zor
 }
 )";
 
-std::string WithName(std::string text, const std::string& name) {
-  const std::string marker = "@NAME@";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + name.size()))
-    text.replace(at, marker.size(), name);
+std::string Filled(std::string text, const std::string& marker, const std::string& value) {
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+    text.replace(at, marker.size(), value);
   return text;
 }
 
 }  // namespace
 
-std::vector<TemplateFile> ProductTemplate(const std::string& descriptionName) {
+std::vector<TemplateFile> ProductTemplate(const std::string& descriptionName, const std::string& productId) {
   return {
-      {descriptionName, WithName(kDescription, descriptionName)},
+      {descriptionName, Filled(Filled(kDescription, "@NAME@", descriptionName), "@ID@", productId)},
       {"files/common/ReadMe.txt",
        "My Product\r\n\r\nThis file stands for your program: put your program's files into files/common\r\n"
        "and point the shortcuts of the description at it.\r\n"},
       {"files/English/Language.txt", "This installation speaks English.\r\n"},
       {"files/German/Sprache.txt", "Diese Installation spricht Deutsch.\r\n"},
   };
+}
+
+std::string NewProductId() {
+  std::random_device source;
+  uint8_t bytes[16];
+  for (size_t i = 0; i < sizeof bytes; i += 4) {
+    const uint32_t word = source();
+    for (size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
+  }
+  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // the standard variant
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string id = "{";
+  for (size_t i = 0; i < sizeof bytes; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) id += '-';
+    id += kHex[bytes[i] >> 4];
+    id += kHex[bytes[i] & 0xF];
+  }
+  return id + "}";
 }
 
 }  // namespace zorpack

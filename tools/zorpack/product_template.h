@@ -15,7 +15,10 @@ struct TemplateFile {
 };
 
 // The description (`descriptionName`, its file name, appears in its own
-// comments) followed by the files it packs.
-std::vector<TemplateFile> ProductTemplate(const std::string& descriptionName);
+// comments; `productId` is its product's id) followed by the files it packs.
+std::vector<TemplateFile> ProductTemplate(const std::string& descriptionName, const std::string& productId);
+
+// A fresh product id: a random (version 4) GUID in braces, upper case.
+std::string NewProductId();
 
 }  // namespace zorpack

@@ -10,10 +10,12 @@ namespace {
 constexpr char kHeader[] = "ZorSetup uninstall log ";
 constexpr char kPlace[] = "place";
 constexpr char kPlaceKey[] = "place-key";
+constexpr char kProductId[] = "product-id";
 // Version 2 added the files' digests, where what a replaced file or link took
 // the place of is kept, and the places; version 1 logs of installations made
 // before still read, so those can be upgraded and removed.
-constexpr int kVersion = kUninstallLogVersion;
+// Version 3 is version 2 with the product's id after the product line.
+constexpr int kVersion = kUninstallLogVersionWithId;
 constexpr int kFirstVersionRead = 1;
 constexpr char kNoDigest[] = "-";
 constexpr size_t kDigestDigits = 64;
@@ -113,9 +115,11 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
 }
 
 std::string WriteUninstallLog(const UninstallLog& log) {
-  std::string out = kHeader + std::to_string(kUninstallLogVersion) + "\n";
+  const bool withId = !log.productId.empty();
+  std::string out = kHeader + std::to_string(withId ? kUninstallLogVersionWithId : kUninstallLogVersion) + "\n";
   out +=
       "product\t" + EscapeField(log.company) + "\t" + EscapeField(log.product) + "\t" + EscapeField(log.version) + "\n";
+  if (withId) out += std::string(kProductId) + "\t" + EscapeField(log.productId) + "\n";
   for (const std::wstring& folder : log.places.folders) out += std::string(kPlace) + "\t" + EscapeField(folder) + "\n";
   for (const RegistryPlace& key : log.places.keys)
     out += std::string(kPlaceKey) + "\t" + RootName(key.root) + "\t" + EscapeField(key.key) + "\n";
@@ -146,7 +150,7 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
     *problem = "line " + std::to_string(lineNumber) + ": " + what;
     return false;
   };
-  bool sawProduct = false;
+  bool sawProduct = false, sawId = false;
   bool sawEnd = false;
   int version = kVersion;
   while (!text.empty()) {
@@ -175,6 +179,14 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
           !UnescapeField(fields[3], &log->version))
         return fail("a \"%\" not followed by hexadecimal digits");
       sawProduct = true;
+      continue;
+    }
+    if (version >= 3 && !sawId) {
+      // Written right after the product line, and only there.
+      if (fields.size() != 2 || fields[0] != kProductId) return fail("expected the product's id");
+      if (!UnescapeField(fields[1], &log->productId) || log->productId.empty())
+        return fail("an empty or damaged product id");
+      sawId = true;
       continue;
     }
     if (sawEnd) return fail("a line after the end line");

@@ -7,6 +7,7 @@
 //
 //   ZorSetup uninstall log 2
 //   product  <company>  <product>  <version>
+//   product-id <id>                    the product's id, when it has one (version 3)
 //   place    <path>                    a folder the installation puts things in
 //   place-key <root>  <key>            a registry key it writes values in
 //   folder   <path>                    a folder the installation made
@@ -30,6 +31,10 @@
 //
 // Fields are escaped as text_fields.h says, so every name Windows allows
 // comes back as it was.
+// A product with an id (product_id.h) writes it on the line after the
+// product line, and its log is of version 3 for it; a product without
+// one writes version 2, as the engines before ids did, so their
+// logs stay as they were. An engine before ids reads no version 3 log.
 // The places bound what the records may reach: a record outside them is
 // none of the installation's, so the log was not written by it. Logs of
 // version 1 have no places and still read (an upgrade or a removal of an
@@ -66,8 +71,10 @@ struct UninstallRecord {
   }
 };
 
-// The version WriteUninstallLog writes; ReadUninstallLog reads it and 1.
+// The version WriteUninstallLog writes for a product without an id, and
+// the one for a product with one; ReadUninstallLog reads both and 1.
 constexpr int kUninstallLogVersion = 2;
+constexpr int kUninstallLogVersionWithId = 3;
 
 struct RegistryPlace {
   uint32_t root = 0;
@@ -81,10 +88,11 @@ struct UninstallPlaces {
 };
 
 struct UninstallLog {
-  int format = kUninstallLogVersion;  // as read; a log is always written at kUninstallLogVersion
+  int format = kUninstallLogVersion;  // as read; written as the product's id asks (above)
   std::wstring company;
   std::wstring product;
   std::wstring version;
+  std::wstring productId;  // empty: the product has none
   UninstallPlaces places;  // none in a log of version 1
   std::vector<UninstallRecord> records;
 };

@@ -6,6 +6,7 @@
 #include "platform/absolute_path.h"
 #include "platform/system.h"
 #include "zorsetup/plan/plan_parts.h"
+#include "zorsetup/plan/product_id.h"
 #include "zorsetup/plan/system_folders.h"
 
 namespace zor {
@@ -52,6 +53,11 @@ void SetProductFacts(PlanContext& c) {
   plan.company = product.GetCompany();
   plan.webSite = product.GetWebSite();
   plan.telephone = product.GetTelephone();
+  plan.productId = product.GetProductId();
+  if (!plan.productId.empty()) {
+    std::string problem = ProductIdProblem(plan.productId);
+    if (!problem.empty()) c.Problem("product.id", problem);
+  }
   plan.engine64 = c.options.engine64;
   // A process writes the registry view of its own bitness; so does the
   // engine, and the plan says which one that is.

@@ -143,8 +143,13 @@ struct UninstallEntry {
 // `company` (which may be empty).
 std::wstring UninstallEntryKey(const std::wstring& company, const std::wstring& product);
 
+// The uninstall entry's value that keeps the product's id (product_id.h),
+// written only for a product that has one.
+constexpr wchar_t kProductIdValueName[] = L"ZorProductId";
+
 struct InstallPlan {
   std::wstring productName, productVersion, company, webSite, telephone;
+  std::wstring productId;  // empty: the product has none, and is known by company and name
   bool engine64 = false;
   bool registryView64 = false;
   LanguageChoice language;

@@ -58,15 +58,20 @@ void PlanRegistry(PlanContext& c) {
     for (const CRegistryValue* value : table->GetValues()) {
       std::string where =
           "registryTables[" + std::to_string(tableIndex) + "].values[" + std::to_string(valueIndex++) + "]";
-      std::optional<RegistryKeyPath> key = SplitRegistryKey(value->GetKeyPath());
+      // The key's placeholders are resolved as the data's are, before its
+      // root is read: "HKLM\\Software\\[Company]\\[ProductName]" names the
+      // product's own key, and the log, the plan and the run all see that key.
+      std::optional<std::wstring> keyPath = c.Expand(value->GetKeyPath(), where + ".key");
+      if (!keyPath) continue;
+      std::optional<RegistryKeyPath> key = SplitRegistryKey(*keyPath);
       if (!key) {
-        c.Problem(where + ".key", "the key \"" + ToUtf8(value->GetKeyPath()) +
+        c.Problem(where + ".key", "the key \"" + ToUtf8(*keyPath) +
                                       "\" does not start with its root: HKLM\\, HKCU\\, HKCR\\ or HKU\\ "
                                       "(or HKEY_LOCAL_MACHINE\\ ...)");
         continue;
       }
       if (key->subKey.empty() || key->subKey.front() == L'\\' || key->subKey.find(L"\\\\") != std::wstring::npos) {
-        c.Problem(where + ".key", "the key \"" + ToUtf8(value->GetKeyPath()) + "\" has an empty name below its root");
+        c.Problem(where + ".key", "the key \"" + ToUtf8(*keyPath) + "\" has an empty name below its root");
         continue;
       }
       PlannedRegistryValue planned;

@@ -72,6 +72,9 @@ void PlanUninstallEntry(PlanContext& c) {
   if (!plan.webSite.empty()) entry.values.push_back(Text(entry, L"URLInfoAbout", plan.webSite));
   if (!plan.telephone.empty()) entry.values.push_back(Text(entry, L"HelpTelephone", plan.telephone));
   entry.values.push_back(Text(entry, L"DisplayIcon", DisplayIcon(plan)));
+  // Which product the entry is: a setup of another product of the same
+  // name reads it and leaves the entry alone.
+  if (!plan.productId.empty()) entry.values.push_back(Text(entry, kProductIdValueName, plan.productId));
 }
 
 }  // namespace zor

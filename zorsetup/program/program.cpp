@@ -22,7 +22,8 @@ const wchar_t kCaption[] = L"Setup";
 // boxes unless the run is silent (a silent run never waits for anyone).
 class ProgramUi : public ZorRunUi {
  public:
-  ProgramUi(ZorLogFile& log, bool silent) : log_(log), silent_(silent) {}
+  ProgramUi(ZorLogFile& log, const ZorSwitches& switches)
+      : log_(log), path_(switches.logFile), silent_(switches.silent) {}
   void Log(const std::wstring& line) override { log_.Write(line); }
   void Message(const std::wstring& text) override {
     if (!silent_) Sys().messages().MessageBox(text, kCaption, kMbOk | kMbIconInformation);
@@ -31,9 +32,28 @@ class ProgramUi : public ZorRunUi {
     if (silent_) return false;
     return Sys().messages().MessageBox(question, kCaption, kMbYesNo | kMbIconQuestion) == kIdYes;
   }
+  bool LogFileChecked(bool usable) override {
+    if (!path_ || log_.IsOpen()) return true;
+    if (!usable) {
+      log_.Refuse();
+      return true;
+    }
+    return OpenLog();
+  }
+  // Opens the log the run never judged (it stopped before it could), as
+  // the program ends; false when it cannot be written.
+  bool OpenUnjudgedLog() { return !path_ || log_.IsOpen() || log_.Refused() || OpenLog(); }
 
  private:
+  bool OpenLog() {
+    std::wstring problem;
+    if (log_.Open(*path_, &problem)) return true;
+    if (!silent_) Sys().messages().MessageBox(problem, kCaption, kMbOk | kMbIconError);
+    return false;
+  }
+
   ZorLogFile& log_;
+  const std::optional<std::wstring> path_;
   bool silent_;
 };
 
@@ -74,7 +94,7 @@ int RunZorProgram(std::wstring_view commandLine, const ZorWizard& wizard) {
   ZorLogFile log;
   if (switches.logFile) {
     std::wstring problem;
-    if (!log.Open(*switches.logFile, &problem)) {
+    if (!ZorLogFile::Writable(*switches.logFile, &problem)) {
       // The caller asked for a record of what is done; running without it
       // would leave them nothing to check, so nothing is done.
       if (!switches.silent) messages.MessageBox(problem, kCaption, kMbOk | kMbIconError);
@@ -82,7 +102,7 @@ int RunZorProgram(std::wstring_view commandLine, const ZorWizard& wizard) {
     }
   }
   log.Write(L"ZorSetup " + std::wstring(commandLine));
-  ProgramUi ui(log, switches.silent);
+  ProgramUi ui(log, switches);
 
   int exitCode = kZorDone;
   if (!parsed) {
@@ -110,6 +130,9 @@ int RunZorProgram(std::wstring_view commandLine, const ZorWizard& wizard) {
     exitCode = RunUninstallerOrSetup(request, ui, run);
   }
   log.Write(L"Exit code " + ToWString(exitCode));
+  // The caller asked for a record; a run that ended without one reports
+  // failure, as one that found the log unwritable at the start does.
+  if (!ui.OpenUnjudgedLog() && exitCode == kZorDone) return kZorCouldNotStart;
   return exitCode;
 }
 

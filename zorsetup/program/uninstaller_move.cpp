@@ -12,6 +12,8 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/product_exclusion.h"
+#include "zorsetup/run/product_identity.h"
 #include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/uninstaller_removal.h"
 
@@ -147,11 +149,21 @@ int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, c
   // needs to move the file back (or, past the removal's commit, away).
   // Without a readable log the removal stops at once, and the journal
   // serves only this run.
+  // Held from before the move to the end of the removal: a second
+  // uninstaller or setup of the product would otherwise find the file gone
+  // and its journal open.
+  ProductExclusion exclusion;
   InstallJournal journal;
   UninstallLog log;
   std::wstring problem;
   if (LoadUninstallLog(FolderOf(own) + kUninstallLogName, &log, &problem)) {
     const std::wstring entryName = UninstallEntryName(log.company, log.product);
+    // The move is a change: /LOG= is judged before it.
+    std::vector<std::wstring> productFiles = LoggedProductFiles(log, FolderOf(own) + kUninstallLogName);
+    productFiles.push_back(own);
+    if (!CheckLogFile(request.switches, log.product, entryName, productFiles, ui)) return kZorCouldNotStart;
+    if (!exclusion.Hold(log.productId, entryName, log.product, ui)) return kZorCouldNotStart;
+    request.exclusive = true;
     std::wstring stateFolder;
     bool unfinished = false;
     if (!FinishUnfinishedRun(entryName, ui, &stateFolder, &unfinished) ||

@@ -14,12 +14,15 @@
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
+#include "zorsetup/plan/product_id.h"
 #include "zorsetup/plan/wizard_texts.h"
 #include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/file_ownership.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/log_trust.h"
 #include "zorsetup/run/package.h"
+#include "zorsetup/run/product_exclusion.h"
+#include "zorsetup/run/product_identity.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/unfinished_run.h"
@@ -83,6 +86,8 @@ class Installation {
  private:
   // Everything before the first change; an exit code when the run ends here.
   std::optional<int> Prepare();
+  // The entry of the product's name, when it is another product's.
+  std::optional<int> RefuseOtherProductsEntry();
   bool MakePlan(const std::optional<std::wstring>& folder);
   void ReadOldLog();
   // The changes, each through the journal; false on a failure or a cancel
@@ -125,6 +130,7 @@ class Installation {
 
   const ZorRunRequest& request_;
   ZorRunUi& ui_;
+  ProductExclusion exclusion_;  // held from the first look at the machine to the end of the run
   EnginePackage ownPackage_;
   EnginePackage& package_;  // the caller's, when it opened the package already
   InstallPlan plan_;
@@ -199,6 +205,9 @@ std::optional<int> Installation::Prepare() {
     return kZorCouldNotStart;
   }
   if (!MakePlan(request_.switches.folder)) return kZorCouldNotStart;
+  // Before anything else on the machine is looked at: what another run of
+  // the product is doing is no state of the machine's own either.
+  if (!exclusion_.Hold(plan_.productId, EntryName(), plan_.productName, ui_)) return kZorCouldNotStart;
   // Before the machine is looked at: what a killed run left is no state
   // of the machine's own.
   bool unfinished = false;
@@ -208,6 +217,7 @@ std::optional<int> Installation::Prepare() {
     ui_.Message(failed->message);
     return kZorCouldNotStart;
   }
+  if (std::optional<int> refused = RefuseOtherProductsEntry()) return refused;
   installed_ = FindInstalled(plan_);
   kind_ = DecideKind(installed_, plan_.productVersion);
   if (installed_) {
@@ -234,7 +244,46 @@ std::optional<int> Installation::Prepare() {
     ui_.Message(*refused);
     return kZorCouldNotStart;
   }
+  const bool vouched = installed_ && NameKey(installed_->folder) == NameKey(plan_.installFolder);
+  if (std::optional<std::wstring> refused = OtherProductsFolder(plan_, plan_.installFolder, vouched)) {
+    ui_.Log(*refused);
+    ui_.Message(*refused);
+    return kZorCouldNotStart;
+  }
+  // The installed version's files are the product's too: an upgrade takes
+  // away those the new one lacks.
+  std::vector<std::wstring> productFiles = PlannedProductFiles(plan_);
+  UninstallLog old;
+  old.records = oldRecords_;
+  for (const std::wstring& file : LoggedProductFiles(old, LogPath())) productFiles.push_back(file);
+  if (!CheckLogFile(request_.switches, plan_.productName, EntryName(), productFiles, ui_)) return kZorCouldNotStart;
   return std::nullopt;
+}
+
+std::optional<int> Installation::RefuseOtherProductsEntry() {
+  std::optional<InstalledProduct> entry = ReadUninstallEntry(plan_.uninstall.root, plan_.uninstall.key);
+  if (!entry) return std::nullopt;
+  // Asked only for an entry without an id while this product has one: the
+  // entry's log must be this product's, as the installation wrote it.
+  auto logChecks = [&] {
+    if (entry->folder.empty()) return false;
+    CheckedLog checked;
+    std::wstring problem;
+    const LogCheck check = LoadCheckedLog(WithSeparator(entry->folder) + kUninstallLogName, plan_.uninstall.key,
+                                          entry->folder, &checked, &problem);
+    if (check != LogCheck::kUsable) {
+      ui_.Log(L"the entry's uninstall log does not vouch for it: " + problem);
+      return false;
+    }
+    const UninstallLog& log = checked.log;
+    return NameKey(UninstallEntryName(log.company, log.product)) == NameKey(EntryName()) &&
+           (log.productId.empty() || SameProductId(log.productId, plan_.productId));
+  };
+  std::optional<std::wstring> refused = OtherProductsEntry(plan_.productId, EntryName(), *entry, logChecks);
+  if (!refused) return std::nullopt;
+  ui_.Log(*refused);
+  ui_.Message(*refused);
+  return kZorCouldNotStart;
 }
 
 bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
@@ -608,6 +657,7 @@ bool Installation::WriteLog() {
   log.company = plan_.company;
   log.product = plan_.productName;
   log.version = plan_.productVersion;
+  log.productId = plan_.productId;
   log.records = NewLogRecords(plan_, kept, oldRecords_, keptInPlace_);
   for (UninstallRecord& r : log.records) {
     auto digest = digests_.find(NameKey(r.path));

@@ -59,6 +59,18 @@ class ZorRunUi {
   virtual void FilePlaced() {}
   virtual void Message(const std::wstring& text) = 0;  // an error or outcome for the user
   virtual bool Ask(const std::wstring& question) = 0;  // yes/no; silent runs answer no
+  // /LOG=: the run has judged the file the switch names, before any change
+  // of its own (product_identity.h). `usable`: it is none of the product's
+  // files; the program, which holds the log's lines back until then,
+  // writes them and every later one there. Not usable: the lines are
+  // dropped and the file is never touched. False when the file cannot be
+  // written: the run stops there, nothing changed. A run that ends before
+  // it can judge (the package cannot be read, the plan cannot be made) does
+  // not call this; the program writes its lines as it ends.
+  virtual bool LogFileChecked(bool usable) {
+    (void)usable;
+    return true;
+  }
 };
 
 struct ZorRunRequest {
@@ -81,6 +93,10 @@ struct ZorRunRequest {
   // to change the machine before the run (moving the uninstaller aside);
   // the removal goes on in it, and it finished any unfinished run first.
   InstallJournal* journal = nullptr;
+  // The program holds the product's run exclusion already
+  // (product_exclusion.h): it took it before it moved the uninstaller
+  // aside, and the run does not take it again.
+  bool exclusive = false;
   // Uninstall: the program's own last step once the removal is over (done,
   // or done at the restart), given the removal's exit code; returns the
   // code the run reports. It takes the uninstaller and the folders left

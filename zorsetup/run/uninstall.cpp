@@ -15,6 +15,8 @@
 #include "zorsetup/run/change_reason.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/log_trust.h"
+#include "zorsetup/run/product_exclusion.h"
+#include "zorsetup/run/product_identity.h"
 #include "zorsetup/run/roll_back.h"
 #include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/uninstaller_removal.h"
@@ -56,6 +58,7 @@ class Removal {
   ZorRunUi& ui_;
   const std::wstring self_;  // the running uninstaller: the program removes it
   const std::wstring logPath_ = FolderOf(self_) + kUninstallLogName;
+  ProductExclusion exclusion_;  // held from the log's first reading to the end of the removal
   UninstallLog log_;
   InstallJournal ownJournal_;
   InstallJournal& journal_ = request_.journal ? *request_.journal : ownJournal_;
@@ -97,16 +100,21 @@ int Removal::Run() {
     // commit: its journal names the log, and finishing it is all there is
     // left to do.
     const std::wstring killed = request_.journal ? std::wstring() : InstallJournal::ProductOfJournalRemoving(logPath);
+    if (killed.empty()) return cannot(LogCheck::kUnreadable);
+    // The entry may be gone with the rest; its name alone is held then.
+    std::optional<InstalledProduct> entry = ReadUninstallEntry(kHkeyLocalMachine, UninstallEntryKey(L"", killed));
+    const std::wstring id = entry && entry->productId ? *entry->productId : std::wstring();
+    if (!request_.exclusive && !exclusion_.Hold(id, killed, killed, ui_)) return kZorCouldNotStart;
     std::wstring stateFolder;
     bool unfinished = false;
-    if (killed.empty() || !FinishUnfinishedRun(killed, ui_, &stateFolder, &unfinished))
-      return cannot(LogCheck::kUnreadable);
+    if (!FinishUnfinishedRun(killed, ui_, &stateFolder, &unfinished)) return cannot(LogCheck::kUnreadable);
     return nothingLeft(killed);
   }
   // The program that moved the uninstaller aside opened the journal
   // before it did, and finished any unfinished run then.
   std::wstring stateFolder;
   const std::wstring entryName = UninstallEntryName(log_.company, log_.product);
+  if (!request_.exclusive && !exclusion_.Hold(log_.productId, entryName, log_.product, ui_)) return kZorCouldNotStart;
   if (!request_.journal) {
     bool unfinished = false;
     if (!FinishUnfinishedRun(entryName, ui_, &stateFolder, &unfinished)) return kZorCouldNotStart;
@@ -116,6 +124,22 @@ int Removal::Run() {
   CheckedLog checked;
   LogCheck check = LoadCheckedLog(logPath, L"", FolderOf(self_), &checked, &problem);
   if (check != LogCheck::kUsable) return cannot(check);
+  // The entry that vouched for the log must be this product's too: its id
+  // and the log's are compared (the log checked, so it counts as this
+  // product's where only the log has one).
+  if (std::optional<InstalledProduct> entry =
+          ReadUninstallEntry(kHkeyLocalMachine, UninstallEntryKey(checked.log.company, checked.log.product)))
+    if (std::optional<std::wstring> other =
+            OtherProductsEntry(checked.log.productId, entryName, *entry, [] { return true; })) {
+      ui_.Log(*other);
+      ui_.Message(*other);
+      return kZorCouldNotStart;
+    }
+  // Judged by the whole log as it reads, not only the records it may follow:
+  // a file it names is no place for the log either way.
+  std::vector<std::wstring> productFiles = LoggedProductFiles(log_, logPath);
+  productFiles.push_back(self_);
+  if (!CheckLogFile(request_.switches, checked.log.product, entryName, productFiles, ui_)) return kZorCouldNotStart;
   if (!request_.journal && !OpenRunJournal(journal_, stateFolder, entryName, ui_)) return kZorCouldNotStart;
   log_ = std::move(checked.log);
   for (const std::wstring& note : checked.notes) ui_.Log(note);

@@ -118,17 +118,34 @@ int CompareVersions(const std::wstring& a, const std::wstring& b) {
   return 0;
 }
 
-std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan) {
+std::optional<InstalledProduct> ReadUninstallEntry(uint32_t root, const std::wstring& entryKey) {
   Registry& registry = Sys().registry();
   Registry::RegKey key = 0;
-  if (registry.RegOpenKey(plan.uninstall.root, plan.uninstall.key, &key) != kErrSuccess) return std::nullopt;
+  if (registry.RegOpenKey(root, entryKey, &key) != kErrSuccess) return std::nullopt;
   std::optional<std::wstring> version = TextValue(registry, key, L"DisplayVersion");
   std::optional<std::wstring> folder = TextValue(registry, key, L"InstallLocation");
+  std::optional<std::wstring> name = TextValue(registry, key, L"DisplayName");
+  InstalledProduct entry;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  // Kept in any other form, it still names some product: one that cannot
+  // be read as text matches no id.
+  if (registry.RegQueryValue(key, kProductIdValueName, &type, &data) == kErrSuccess)
+    entry.productId = TextValue(registry, key, kProductIdValueName).value_or(L"?");
   registry.RegCloseKey(key);
+  if (!name && !folder && !entry.productId) return std::nullopt;
+  entry.version = version.value_or(std::wstring());
+  entry.folder = folder ? WithoutTrailingSeparator(*folder) : std::wstring();
+  entry.displayName = name.value_or(std::wstring());
+  return entry;
+}
+
+std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan) {
+  std::optional<InstalledProduct> entry = ReadUninstallEntry(plan.uninstall.root, plan.uninstall.key);
   // An entry without its folder is no installation this engine can
   // upgrade or repair: it made every entry it writes with both.
-  if (!folder || folder->empty()) return std::nullopt;
-  return InstalledProduct{version ? *version : std::wstring(), WithoutTrailingSeparator(*folder)};
+  if (!entry || entry->folder.empty()) return std::nullopt;
+  return entry;
 }
 
 InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const std::wstring& newVersion) {

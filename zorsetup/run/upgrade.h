@@ -37,10 +37,17 @@ std::optional<std::wstring> TextValue(Registry& registry, Registry::RegKey key, 
 struct InstalledProduct {
   std::wstring version;  // DisplayVersion
   std::wstring folder;   // InstallLocation, without a trailing separator
+  std::wstring displayName;
+  std::optional<std::wstring> productId;  // ZorProductId, when the entry keeps one
 };
 
+// What the entry HKLM-like `root`\`key` says of its product, whatever made
+// it: nullopt when there is no such key or it holds none of DisplayName,
+// InstallLocation and ZorProductId (an empty key says nothing of anyone).
+std::optional<InstalledProduct> ReadUninstallEntry(uint32_t root, const std::wstring& key);
+
 // The product registered under the plan's uninstall entry (keyed by
-// company and product name), if any.
+// company and product name), if any, with the folder it is installed in.
 std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan);
 
 enum class InstallKind { kFresh, kUpgrade, kRepair, kDowngrade };

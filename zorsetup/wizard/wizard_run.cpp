@@ -51,6 +51,7 @@ class CountingUi : public ZorRunUi {
   }
   void Message(const std::wstring& text) override { inner_.Message(text); }
   bool Ask(const std::wstring& question) override { return inner_.Ask(question); }
+  bool LogFileChecked(bool usable) override { return inner_.LogFileChecked(usable); }
 
  private:
   ZorRunUi& inner_;

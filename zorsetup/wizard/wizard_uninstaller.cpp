@@ -22,7 +22,13 @@ void WizardSession::OpenUninstaller(const ZorRunRequest& request) {
     s.plan.company = installed.company;
     s.plan.productName = installed.product;
     s.plan.productVersion = installed.version;
-    s.installed = InstalledProduct{installed.version, folder};
+    s.plan.productId = installed.productId;
+    InstalledProduct product;
+    product.version = installed.version;
+    product.folder = folder;
+    product.displayName = installed.product;
+    if (!installed.productId.empty()) product.productId = installed.productId;
+    s.installed = product;
   }
   // A log that cannot be read is the run's to report: it then removes
   // nothing, and the pages say so in the words below.

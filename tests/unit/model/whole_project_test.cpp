@@ -149,3 +149,41 @@ TEST(WholeProject, ComponentsNestedWithoutEndAreRefused) {
                  }),
             CArchiveException::generic);
 }
+
+// The product id goes after every record, and only when set: a project
+// without one stores exactly what it stored before ids, and a reader that
+// knows only the records (an engine before ids) loads a project with one.
+TEST(WholeProject, TheProductIdFollowsTheRecordsOnlyWhenSet) {
+  CInstallProject plain;
+  FillEverything(plain);
+  Bytes records = Store([&](CArchive& ar) { SerializeMembers(ar, plain); });
+  EXPECT_EQ(StoreProject(plain), records);
+
+  CInstallProject withId;
+  FillEverything(withId);
+  withId.GetProductInfo()->SetProductId(L"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}");
+  Bytes stored = StoreProject(withId);
+  EXPECT_EQ(stored, Cat({records, B({0x50, 0x5A, 0x49, 0x44}), Str(L"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}")}));
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::wstring id;
+  };
+  const Case cases[] = {
+      {"with an id", stored, L"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}"},
+      {"without", records, L""},
+      {"other bytes after the records: a later writer's", Cat({records, B({1, 2, 3, 4, 5})}), L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstallProject loaded;
+    loaded.GetProductInfo()->SetProductId(L"stale");
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+    EXPECT_EQ(loaded.GetProductInfo()->GetProductId(), c.id);
+    // What an engine before ids reads: the records alone, the same.
+    CInstallProject older;
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { SerializeMembers(ar, older); }), CArchiveException::none);
+    EXPECT_EQ(StoreProject(older), records);
+  }
+}

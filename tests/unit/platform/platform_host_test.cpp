@@ -442,3 +442,24 @@ TEST_F(PlatformHost, SystemInformation) {
 #endif  // _WIN32
 
 }  // namespace
+
+namespace {
+
+// A held name is held against every other hold, this process's included,
+// until it is let go; another name is free meanwhile.
+TEST(PlatformHostNames, ANameHasOneHolderUntilItIsLetGo) {
+  zor::Process& process = zor::Sys().process();
+  const std::wstring name = L"Global\\ZorTest.Hold." + zor::ToWString(process.CurrentProcessId());
+  zor::Process::NameHold first = 0, second = 0, other = 0;
+  ASSERT_EQ(process.HoldName(name, &first), zor::kErrSuccess);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(process.HoldName(name, &second), zor::kErrAlreadyExists);
+  EXPECT_EQ(second, 0u);
+  ASSERT_EQ(process.HoldName(name + L".other", &other), zor::kErrSuccess);
+  process.ReleaseName(first);
+  ASSERT_EQ(process.HoldName(name, &second), zor::kErrSuccess) << "let go with its release";
+  process.ReleaseName(second);
+  process.ReleaseName(other);
+}
+
+}  // namespace

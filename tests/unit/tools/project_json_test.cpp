@@ -491,3 +491,48 @@ TEST(ParseDescription, ADocumentNestedTooDeepIsRefusedInOneReadableLine) {
 }
 
 }  // namespace
+
+// The product's id is read and written with the product, stored only when
+// given, and refused in any form but the two an id takes.
+TEST(ProjectJson, TheProductIdIsReadWrittenAndChecked) {
+  CInstallProject project;
+  zor::ProjectFromJsonText(R"({"product": {"id": "{0f8e3c1a-5b7d-4e2f-9a6c-3d1b8e7f2a40}", "name": "P"}})", L"",
+                           &project);
+  EXPECT_EQ(project.GetProductInfo()->GetProductId(), L"{0f8e3c1a-5b7d-4e2f-9a6c-3d1b8e7f2a40}");
+  const Json written = zor::ProjectToJson(project, {});
+  EXPECT_EQ(written["product"]["id"], "{0f8e3c1a-5b7d-4e2f-9a6c-3d1b8e7f2a40}") << written.dump();
+  CInstallProject back;
+  ThroughText(project, {}, &back);
+  EXPECT_EQ(StoreProject(back), StoreProject(project));
+  // Without one, the description says nothing of it.
+  CInstallProject none;
+  zor::ProjectFromJsonText(R"({"product": {"name": "P"}})", L"", &none);
+  EXPECT_FALSE(zor::ProjectToJson(none, {})["product"].contains("id"));
+
+  const struct {
+    const char* id;
+    bool valid;
+  } cases[] = {
+      {"com.example.sketch", true},
+      {"Com.Example-Tools.Sketch_2", true},
+      {"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}", true},
+      {"sketch", false},       // one label
+      {"com..sketch", false},  // an empty label
+      {".com.sketch", false},
+      {"com.sketch.", false},
+      {"com.ex ample.sketch", false},                     // a blank
+      {"com.\u00e9xample.sketch", false},                 // not ASCII
+      {"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A4}", false},   // a digit short
+      {"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A4G}", false},  // not hexadecimal
+      {"0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40", false},    // no braces: a dotless name
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string error = ErrorOf(std::string(R"({"product": {"id": ")") + c.id + R"("}})");
+    EXPECT_EQ(error.empty(), c.valid) << error;
+    if (!c.valid) {
+      EXPECT_EQ(error.rfind("product.id: the product id", 0), 0u) << error;
+    }
+  }
+}

@@ -18,7 +18,7 @@ namespace {
 // Two declared languages, each with its group, a group for every language,
 // a registry value and a shortcut.
 const std::string kProduct = R"({
-  "product": {"name": "Sketch", "company": "Acme", "version": "1.0",
+  "product": {"id": "com.acme.sketch", "name": "Sketch", "company": "Acme", "version": "1.0",
               "defaultInstallFolder": "[ProgramFile]\\Acme\\Sketch"},
   "project": {"languages": [1033, 1031]},
   "registryTables": [{"values": [{"key": "HKLM\\Software\\Acme\\Sketch", "name": "Folder", "type": "REG_SZ",

@@ -10,6 +10,7 @@
 #include "common/wstr.h"
 #include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/json_input.h"
+#include "zorsetup/plan/product_id.h"
 
 using namespace zortest;
 
@@ -63,4 +64,41 @@ TEST_F(ZorpackNew, NothingIsReplacedUnlessForced) {
   EXPECT_EQ(host.FileBytes(L"C:\\work\\files\\German\\Sprache.txt"), "mine");
   EXPECT_EQ(Run({"new", "--force", "C:\\work\\product.json"}), 0) << err.str();
   EXPECT_NE(host.FileBytes(L"C:\\work\\files\\German\\Sprache.txt"), "mine");
+}
+
+// Each starter product gets an id of its own, which the package carries to
+// the plan; a description without one draws the build's warning.
+TEST_F(ZorpackNew, EachStarterProductHasAFreshIdAndOneWithoutIsWarnedOf) {
+  std::vector<std::string> ids;
+  for (const char* folder : {"C:\\work\\a\\product.json", "C:\\work\\b\\product.json"}) {
+    ASSERT_EQ(Run({"new", folder}), 0) << err.str();
+    const std::string text = *host.FileBytes(zor::FromUtf8(folder));
+    const size_t at = text.find("\"id\": \"");
+    ASSERT_NE(at, std::string::npos) << text;
+    ids.push_back(text.substr(at + 7, 38));
+    EXPECT_EQ(zor::ProductIdProblem(zor::FromUtf8(ids.back())), "") << ids.back();
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  err.str("");
+  ASSERT_EQ(Run({"build", "C:\\work\\a\\product.json", "-o", "C:\\work\\a\\setup.exe", "--engine",
+                 "C:\\work\\ZorSetup.exe", "-D", "VERSION=1.0.0"}),
+            0)
+      << err.str();
+  EXPECT_EQ(err.str().find("product.id"), std::string::npos) << err.str();
+  ASSERT_EQ(Run({"plan", "C:\\work\\a\\setup.exe", "--json"}), 0) << err.str();
+  EXPECT_EQ(zor::Json::parse(out.str())["product"]["id"], ids[0]);
+
+  // The same product without its id: built, with a warning that says why.
+  std::string text = *host.FileBytes(L"C:\\work\\a\\product.json");
+  text.replace(text.find("\"id\": \""), 7 + 38 + 2, "");
+  host.AddFile(L"C:\\work\\a\\product.json", text);
+  err.str("");
+  ASSERT_EQ(Run({"build", "C:\\work\\a\\product.json", "-o", "C:\\work\\a\\setup2.exe", "--engine",
+                 "C:\\work\\ZorSetup.exe", "-D", "VERSION=1.0.0"}),
+            0)
+      << err.str();
+  EXPECT_NE(err.str().find("warning: C:\\work\\a\\product.json: product.id is not set: the setup knows the product "
+                           "only by its company and name (\"My Company My Product\")"),
+            std::string::npos)
+      << err.str();
 }

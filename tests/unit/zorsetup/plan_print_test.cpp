@@ -1,6 +1,7 @@
 // The plan as `zorpack plan` prints it: every part, in the engine's order.
 #include <gtest/gtest.h>
 
+#include "common/wstr.h"
 #include "model/selectors.h"
 #include "tests/unit/zorsetup/plan_fixture.h"
 #include "tools/plan_print.h"
@@ -113,6 +114,50 @@ TEST(PlanPrint, JsonCarriesTheSameFactsAndIsStable) {
   EXPECT_EQ(plan["uninstall"]["values"][0]["name"], "DisplayName");
   ASSERT_EQ(plan["problems"].size(), 1u);
   EXPECT_EQ(plan["problems"][0]["where"], "registryTables[0].values[4].key");
+}
+
+// Texts of the project are someone else's: a control character in one must
+// not reach the terminal as itself. The text escapes them as `zorpack list`
+// does; the JSON stays valid JSON and carries the texts as they are.
+TEST(PlanPrint, TextEscapesControlCharactersAndJsonStaysValid) {
+  const std::wstring evil =
+      L"A\x1b"
+      L"(0\rB\u202eC\u0085D";
+  const std::string shown = "A\\u001B(0\\u000DB\\u202EC\\u0085D";
+  auto project = AcmeSketch();
+  project->GetProductInfo()->SetProductName(L"Sketch" + evil);
+  project->AddFileGroup(GroupInInstallFolder(L"Common" + evil, {Node(FileItem(L"sketch.exe"))}));
+  auto* table = new CRegistryTable;
+  table->AddValue(RegValue(L"HKCU\\Software\\Acme" + evil, L"Name" + evil, kRegSz, Utf16Z(L"data" + evil)));
+  table->AddValue(RegValue(L"HKCU\\Software\\Acme", L"Bad", kRegSz, Utf16Z(L"[Nope" + evil + L"]")));
+  project->AddRegistryTable(table);
+  TestHost host;
+  SetWindowsFolders(host, true);
+  ScopedSystem scope(&host);
+  PlanOptions options;
+  options.language = 0x0409;
+  const PlanResult plan = ComputeInstallPlan(*project, options);
+
+  const std::string text = PlanText(plan);
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 || c == '\n') << "a raw control character " << int(c);
+  for (const char* raw : {"\xe2\x80\xae", "\xc2\x85"}) EXPECT_EQ(text.find(raw), std::string::npos) << text;
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"product", "Product: Sketch" + shown + " 1.0"},
+      {"group", "  Common" + shown + ": installs"},
+      {"file", "Acme\\Sketch" + shown + "\\sketch.exe  (Common" + shown + ")"},
+      {"key and name", "set HKCU\\Software\\Acme" + shown + " \"Name" + shown + "\""},
+      // JSON's own escapes, then ours for what JSON lets through.
+      {"data", "REG_SZ \"dataA\\u001b(0\\rB\\u202EC\\u0085D\""},
+      {"problem", "[Nope" + shown},
+  };
+  for (const auto& c : cases) EXPECT_NE(text.find(c.line), std::string::npos) << c.what << "\n" << text;
+
+  const Json parsed = Json::parse(PlanJson(plan).dump());
+  EXPECT_EQ(parsed["product"]["name"], ToUtf8(L"Sketch" + evil));
+  EXPECT_EQ(parsed["registry"][0]["key"], ToUtf8(L"Software\\Acme" + evil));
 }
 
 }  // namespace

@@ -165,6 +165,43 @@ TEST_F(PlanTest, RegistryKeysWithoutARootAndBadDataAreProblems) {
   EXPECT_EQ(ToUtf8(r.plan.registry[0].name), "B");
 }
 
+// A key's placeholders resolve as its data's do; one the engine does not
+// know is a problem at the key, as in its data.
+TEST_F(PlanTest, RegistryKeysResolveTheirPlaceholders) {
+  struct Case {
+    const wchar_t* key;
+    uint32_t root;
+    const char* subKey;  // null: a problem at the key
+  };
+  const Case cases[] = {
+      {L"HKLM\\Software\\[Company]\\[ProductName]", kHkeyLocalMachine, "Software\\Acme\\Sketch"},
+      {L"HKCU\\Software\\Acme\\[ProductName] [ProductVersion]\\[Language]", kHkeyCurrentUser,
+       "Software\\Acme\\Sketch 1.0\\1033"},
+      {L"HKCU\\Software\\[[literal]", kHkeyCurrentUser, "Software\\[literal]"},
+      {L"HKLM\\Software\\[Product]", 0, nullptr},
+      {L"HKLM\\Software\\[ProductName", 0, nullptr},
+      // An empty value leaves an empty name between two separators.
+      {L"HKLM\\Software\\[UserName]\\Acme", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    project_ = AcmeSketch();
+    auto* table = new CRegistryTable;
+    table->AddValue(RegValue(c.key, L"Path", kRegSz, Utf16Z(L"x")));
+    project_->AddRegistryTable(table);
+    PlanResult r = Plan();
+    SCOPED_TRACE(ToUtf8(c.key));
+    if (!c.subKey) {
+      EXPECT_EQ(Wheres(r), std::vector<std::string>{"registryTables[0].values[0].key"}) << ProblemText(r);
+      EXPECT_TRUE(r.plan.registry.empty());
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << ProblemText(r);
+    ASSERT_EQ(r.plan.registry.size(), 1u);
+    EXPECT_EQ(r.plan.registry[0].root, c.root);
+    EXPECT_EQ(ToUtf8(r.plan.registry[0].key), c.subKey);
+  }
+}
+
 TEST_F(PlanTest, ShortcutsAreLinksInTheirSystemFolderWithFoldersBetween) {
   CNode* root = Node(
       ShortcutFolder(L"Shortcuts"),

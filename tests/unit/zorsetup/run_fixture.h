@@ -42,6 +42,10 @@ class RecordingUi : public ZorRunUi {
     questions.push_back(question);
     return answer;
   }
+  bool LogFileChecked(bool usable) override {
+    logVerdicts.push_back(usable);
+    return true;
+  }
 
   // Every line joined, for searching and for failure output.
   std::string Text() const {
@@ -59,6 +63,7 @@ class RecordingUi : public ZorRunUi {
   }
 
   std::vector<std::wstring> lines, messages, questions;
+  std::vector<bool> logVerdicts;  // what the run said of /LOG=, in order
   // Called with each line as the run logs it: what another program does
   // on the machine while the run is at that point.
   std::function<void(const std::wstring&)> onLine;
@@ -124,8 +129,11 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 // The versions of Acme Sketch the tests build. 1.1 no longer has the
 // brush plug-in, and its program and readme differ from 1.0's.
 struct Release {
-  std::wstring version = L"1.0";
-  bool brush = true;
+  Release(std::wstring v = L"1.0", bool b = true) : version(std::move(v)), brush(b) {}
+  std::wstring version;
+  bool brush;
+  std::wstring id;  // the product id; empty: none
+  std::wstring name = L"Sketch";
 };
 
 class RunBench {
@@ -177,6 +185,8 @@ class RunBench {
   std::unique_ptr<CInstallProject> Project(const Release& release) {
     std::unique_ptr<CInstallProject> project = AcmeSketch();
     project->GetProductInfo()->SetVersion(release.version);
+    project->GetProductInfo()->SetProductId(release.id);
+    project->GetProductInfo()->SetProductName(release.name);
     project->GetProductInfo()->SetEnginePath(L"C:\\Build\\engine.exe");
     project->GetProjectInfo()->SetBuildLogPath(L"C:\\Build\\build.log");
     std::vector<CNode*> plugins;

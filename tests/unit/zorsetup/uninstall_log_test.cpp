@@ -117,7 +117,7 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
   } cases[] = {
       {"", "line 0: the log is empty"},
       {"MZ\x90\n", "line 1: this is no uninstall log"},
-      {"ZorSetup uninstall log 3\n", "line 1: the log is of version \"3\"; this engine reads versions 1 to 2"},
+      {"ZorSetup uninstall log 4\n", "line 1: the log is of version \"4\"; this engine reads versions 1 to 3"},
       {"ZorSetup uninstall log 0\n", "line 1: the log is of version \"0\""},
       {"ZorSetup uninstall log 1\n", "line 1: the log ends before its product line"},
       {"ZorSetup uninstall log 1\nfile\tC:\\x\n", "line 2: expected the product line"},
@@ -220,6 +220,51 @@ TEST(UninstallLog, RecordsOfAnInstallationAreWhatItCreatedAndReplaced) {
   };
   ASSERT_EQ(records.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(records[i] == expected[i]) << i;
+}
+
+// A product with an id writes it after the product line, in a log of
+// version 3; one without writes version 2 as before ids. The id line is
+// read only where it belongs.
+TEST(UninstallLog, TheProductIdHasItsLineInAVersion3Log) {
+  UninstallLog log;
+  log.company = L"Acme";
+  log.product = L"Sketch";
+  log.version = L"1.0";
+  log.records = {PathRecord(K::kFolder, L"C:\\Acme")};
+  const std::string without = WriteUninstallLog(log);
+  EXPECT_EQ(without, "ZorSetup uninstall log 2\nproduct\tAcme\tSketch\t1.0\nfolder\tC:\\Acme\nend\t1\n");
+  log.productId = L"{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}";
+  const std::string with = WriteUninstallLog(log);
+  EXPECT_EQ(with,
+            "ZorSetup uninstall log 3\nproduct\tAcme\tSketch\t1.0\nproduct-id\t{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}\n"
+            "folder\tC:\\Acme\nend\t1\n");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* id;  // null: refused
+  };
+  const Case cases[] = {
+      {"version 3 with its id", with, "{0F8E3C1A-5B7D-4E2F-9A6C-3D1B8E7F2A40}"},
+      {"version 2 without", without, ""},
+      {"version 3 without the id line",
+       "ZorSetup uninstall log 3\nproduct\tAcme\tSketch\t1.0\nfolder\tC:\\Acme\nend\t1\n", nullptr},
+      {"an empty id", "ZorSetup uninstall log 3\nproduct\tAcme\tSketch\t1.0\nproduct-id\t\nend\t0\n", nullptr},
+      {"an id line in version 2",
+       "ZorSetup uninstall log 2\nproduct\tAcme\tSketch\t1.0\nproduct-id\tcom.acme.sketch\nend\t0\n", nullptr},
+      {"an id line after the records",
+       "ZorSetup uninstall log 3\nproduct\tAcme\tSketch\t1.0\nproduct-id\tcom.acme.sketch\nfolder\tC:\\Acme\n"
+       "product-id\tcom.acme.sketch\nend\t1\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UninstallLog read;
+    std::string problem;
+    EXPECT_EQ(ReadUninstallLog(c.text, &read, &problem), c.id != nullptr) << problem;
+    if (c.id) {
+      EXPECT_EQ(ToUtf8(read.productId), c.id);
+    }
+  }
 }
 
 }  // namespace

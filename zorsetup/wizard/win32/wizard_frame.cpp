@@ -58,6 +58,7 @@ class CWizardFrame::RunReporter : public ZorRunUi {
   bool Ask(const std::wstring& question) override {
     return ::SendMessageW(m_frame.Window(), kMsgRunAsk, 0, reinterpret_cast<LPARAM>(&question)) != 0;
   }
+  bool LogFileChecked(bool usable) override { return m_frame.LogFileChecked(usable); }
 
   // The frame's thread, around the question.
   void Asking() {
@@ -119,6 +120,11 @@ int CWizardFrame::Show(const std::wstring& productKey) {
 void CWizardFrame::Log(const std::wstring& line) {
   std::lock_guard<std::mutex> lock(m_logMutex);
   m_log.Log(line);
+}
+
+bool CWizardFrame::LogFileChecked(bool usable) {
+  std::lock_guard<std::mutex> lock(m_logMutex);
+  return m_log.LogFileChecked(usable);
 }
 
 bool CWizardFrame::AskYesNo(const std::wstring& question) {

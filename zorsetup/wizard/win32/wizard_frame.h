@@ -51,6 +51,8 @@ class CWizardFrame : public CDialog {
   bool Uninstalling() const { return m_request.switches.uninstall; }
   // Thread-safe: the run's lines come from the worker.
   void Log(const std::wstring& line);
+  // The run's verdict on the /LOG= file, passed to the program's log.
+  bool LogFileChecked(bool usable);
 
   // A page's state that decides whether Next may be pressed changed.
   void UpdateButtons();
