@@ -1,9 +1,9 @@
 // The generic engine's run: what ZorSetup.exe does once it has its command
 // line, portable so every path through it (install, upgrade, repair,
 // uninstall, rollback) is tested natively against the test host. The
-// Windows program only gathers its arguments and its own file's path,
-// writes the log lines to /LOG= and shows messages; the wizard of a later
-// version drives the same run through ZorRunUi.
+// Windows program gathers its arguments and its own file's path and writes
+// the log lines to /LOG=; unless the run is silent, the wizard
+// (zorsetup/wizard/) drives the same run through ZorRunUi.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ std::optional<ZorSwitches> ParseZorSwitches(const std::vector<std::wstring>& arg
 std::wstring ZorUsageText();
 
 // Where the run reports: every action as a line (the program writes them to /LOG= as UTF-8), and the
-// questions/messages a user would see (silent: never asked; the program shows them in a message box
-// when not silent, until the wizard of a later issue exists).
+// questions/messages a user would see (silent: never asked; otherwise the wizard's pages, or a message
+// box where no page shows them).
 class ZorRunUi {
  public:
   virtual ~ZorRunUi() = default;
