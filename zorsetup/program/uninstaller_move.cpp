@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
 #include "platform/system.h"
+#include "zorsetup/journal/file_digest.h"
 #include "zorsetup/journal/install_journal.h"
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
@@ -52,12 +53,6 @@ bool ReadWhole(const std::wstring& path, std::string* bytes, long* error) {
   return true;
 }
 
-Sha256::Digest DigestOf(const std::string& bytes) {
-  Sha256 h;
-  h.Update(bytes);
-  return h.Finish();
-}
-
 // The folder the uninstaller waits in, released when the run is over.
 class WaitingRoom {
  public:
@@ -95,11 +90,10 @@ bool WriteBack(const std::wstring& path, const std::string& image, long* error) 
 // exit code of the run, or kZorCouldNotStart when the installation is left
 // without its uninstaller.
 int BringBack(const std::wstring& aside, const std::wstring& own, const std::string& image,
-              const Sha256::Digest& digest, int exitCode, ZorRunUi& ui) {
+              const std::string& digest, int exitCode, ZorRunUi& ui) {
   FileSystem& files = Sys().files();
-  std::string now;
   long error = kErrSuccess;
-  const bool unchanged = ReadWhole(aside, &now, &error) && DigestOf(now) == digest;
+  const bool unchanged = FileDigest(aside) == digest;
   if (unchanged) {
     if (files.MoveFile(aside, own, &error)) {
       ui.Log(L"Moved the uninstaller back to " + own);
@@ -143,7 +137,7 @@ int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, c
            L")");
     return run(request, ui);
   }
-  const Sha256::Digest digest = DigestOf(image);
+  const std::string digest = Sha256Hex(image);
   // The move is the removal's first change, so it goes through the
   // product's journal: a kill from here on leaves the next run what it
   // needs to move the file back (or, past the removal's commit, away).
@@ -181,7 +175,7 @@ int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, c
            L" (error " + ToWString(error) + L")");
   } else {
     aside = room.Folder() + FileNameOf(own);
-    moved = journal.MoveAside(own, aside, HexDigest(digest), &error);
+    moved = journal.MoveAside(own, aside, digest, &error);
     if (moved) {
       ui.Log(L"Moved the running uninstaller " + own + L" to " + aside);
       request.packagePath = aside;
