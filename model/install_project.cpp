@@ -1,6 +1,7 @@
 #include "model/install_project.h"
 
 #include "model/bitmap_table.h"
+#include "model/byte_stream.h"
 #include "model/component.h"
 #include "model/file_list.h"
 #include "model/prelang.h"
@@ -34,6 +35,18 @@ bool CInsallProjectInfo::RemoveLanguage(const std::wstring& name) {
 
 // ---- CInstallProductInfo
 
+std::wstring CInstallProductInfo::GetProperty(const std::wstring& name) const {
+  auto it = m_properties.find(name);
+  return it == m_properties.end() ? std::wstring() : it->second;
+}
+
+void CInstallProductInfo::SetProperty(const std::wstring& name, const std::wstring& value) {
+  if (value.empty())
+    m_properties.erase(name);
+  else
+    m_properties[name] = value;
+}
+
 void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
   m_installRoot.SetName(folder.GetName());
   m_installRoot.SetFolderId(folder.GetFolderId());
@@ -43,19 +56,78 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
 
 CInstallProject::CInstallProject() = default;
 
+namespace {
+
+std::vector<uint8_t> StoreProperties(const std::map<std::wstring, std::wstring>& properties) {
+  MemoryStream out;
+  CArchive ar(&out, CArchive::store);
+  ar.WriteCount(static_cast<uint32_t>(properties.size()));
+  for (const auto& [name, value] : properties) {
+    ar.WriteString(name);
+    ar.WriteString(value);
+  }
+  ar.Close();
+  return out.Bytes();
+}
+
+// A damaged section of a known kind is a damaged project, as a damaged
+// record is.
+std::map<std::wstring, std::wstring> LoadProperties(const std::vector<uint8_t>& bytes) {
+  MemoryStream in(bytes.data(), bytes.size());
+  CArchive ar(&in, CArchive::load);
+  std::map<std::wstring, std::wstring> properties;
+  uint32_t count = ar.ReadCount();
+  // Two empty strings are at least two bytes.
+  ar.Require(uint64_t{count} * 2);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::wstring name, value;
+    ar.ReadString(name);
+    ar.ReadString(value);
+    if (!value.empty()) properties[name] = value;
+  }
+  if (ar.Remaining() != 0) throw CArchiveException(CArchiveException::generic);
+  return properties;
+}
+
+void WriteSection(CArchive& ar, uint32_t mark, const std::vector<uint8_t>& bytes) {
+  ar.WriteDword(mark);
+  ar.WriteDword(static_cast<uint32_t>(bytes.size()));
+  ar.Write(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
 void CInstallProject::Serialize(CArchive& ar) {
   SerializeMembers(ar, *this);
   if (ar.IsStoring()) {
-    if (m_productInfo.GetProductId().empty()) return;
-    ar.WriteDword(kProductIdMark);
-    ar.WriteString(m_productInfo.GetProductId());
+    if (!m_productInfo.GetProductId().empty()) {
+      ar.WriteDword(kProductIdMark);
+      ar.WriteString(m_productInfo.GetProductId());
+    }
+    if (!m_productInfo.GetProperties().empty())
+      WriteSection(ar, kProductPropertiesMark, StoreProperties(m_productInfo.GetProperties()));
     return;
   }
   m_productInfo.SetProductId(std::wstring());
-  if (ar.Remaining() < 4 || ar.ReadDword() != kProductIdMark) return;
-  std::wstring id;
-  ar.ReadString(id);
-  m_productInfo.SetProductId(id);
+  m_productInfo.SetProperties({});
+  bool first = true;
+  while (ar.Remaining() >= 4) {
+    uint32_t mark = ar.ReadDword();
+    if (first && mark == kProductIdMark) {
+      std::wstring id;
+      ar.ReadString(id);
+      m_productInfo.SetProductId(id);
+      first = false;
+      continue;
+    }
+    first = false;
+    if (ar.Remaining() < 4) return;
+    uint32_t size = ar.ReadDword();
+    if (size > ar.Remaining()) return;
+    std::vector<uint8_t> bytes(size);
+    ar.Read(bytes.data(), bytes.size());
+    if (mark == kProductPropertiesMark) m_productInfo.SetProperties(LoadProperties(bytes));
+  }
 }
 
 CInstallProject::~CInstallProject() {

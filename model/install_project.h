@@ -1,6 +1,8 @@
 // The project root and its three descriptive records.
 #pragma once
 
+#include <map>
+
 #include <string>
 
 #include "model/archive.h"
@@ -143,6 +145,16 @@ class CInstallProductInfo : public CFileObject {
   // it is set (CInstallProject::Serialize).
   const std::wstring& GetProductId() const { return m_strProductId; }
   void SetProductId(const std::wstring& s) { m_strProductId = s; }
+  // Further facts about the product by name ("helpLink", "updateLink"),
+  // stored apart like the id and only when there are any. A name this
+  // build does not know is kept as it was read, so a project a later
+  // writer made loses nothing when it is stored again.
+  static constexpr const char* kPropertyNames[] = {"helpLink", "updateLink"};
+  const std::map<std::wstring, std::wstring>& GetProperties() const { return m_properties; }
+  std::wstring GetProperty(const std::wstring& name) const;
+  // An empty value removes the name.
+  void SetProperty(const std::wstring& name, const std::wstring& value);
+  void SetProperties(std::map<std::wstring, std::wstring> properties) { m_properties = std::move(properties); }
 
  private:
   std::wstring m_strProductName;
@@ -157,19 +169,25 @@ class CInstallProductInfo : public CFileObject {
   std::wstring m_strEnginePath;
   std::wstring m_strSecondExePath;
   std::wstring m_strProductId;
+  std::map<std::wstring, std::wstring> m_properties;
 };
 
 // The root of an installation project; its Serialize is the project index:
 // the listed members, then, only when the product has an id, the mark
-// kProductIdMark and the id as a string. Readers that know only the listed
-// members stop before it, so a package with an id still opens in them, and
-// a project without one stores exactly the bytes it stored before ids.
-// Loading takes the id when the mark follows the records, and ignores any
-// other bytes there (what a later writer may add).
+// kProductIdMark and the id as a string, then the sections a later writer
+// added, each only when it has something to say: a mark, the section's
+// length in bytes and that many bytes. Readers that know only the listed
+// members stop before the id, readers that know only the id stop after it,
+// so a package still opens in every engine before it, and a project without
+// any of these stores exactly the bytes it stored before ids. Loading takes
+// the id and the sections it knows and steps over the sections it does not
+// know by their length; bytes that are not a section (a cut or foreign
+// tail) end the reading there and are not an error.
 class CInstallProject : public CFileObject {
   DECLARE_SERIAL(CInstallProject)
  public:
-  static constexpr uint32_t kProductIdMark = 0x44495A50;  // "PZID"
+  static constexpr uint32_t kProductIdMark = 0x44495A50;          // "PZID"
+  static constexpr uint32_t kProductPropertiesMark = 0x50505A50;  // "PZPP"
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;

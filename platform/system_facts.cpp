@@ -29,6 +29,8 @@ bool SystemFacts::DisableFsRedirection(uintptr_t* cookie) {
 
 bool SystemFacts::RevertFsRedirection(uintptr_t /*cookie*/) { return false; }
 
+bool SystemFacts::Today(int*, int*, int*) { return false; }
+
 // A system without texts of its own answers in Windows' words, so logs read
 // the same whichever system wrote them (the package tool on Linux, tests).
 std::wstring SystemFacts::ErrorText(long code) {

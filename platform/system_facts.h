@@ -52,6 +52,10 @@ class SystemFacts {
   // usually ending with its own line end; empty when it has none (the
   // default).
   virtual std::wstring ErrorText(long code);
+
+  // Today's date on the user's clock (GetLocalTime): the year, the month
+  // 1-12 and the day 1-31. False when the system cannot say (the default).
+  virtual bool Today(int* year, int* month, int* day);
 };
 
 }  // namespace zor

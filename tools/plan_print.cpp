@@ -177,7 +177,7 @@ std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>
   line("Uninstall entry: " + Printable(RegistryRootName(p.uninstall.root) + L"\\" + p.uninstall.key));
   for (const PlannedRegistryValue& v : p.uninstall.values)
     line("  " + Printable(v.name) + " = " + PrintableJson(DataJson(v)));
-  if (!p.installFolder.empty()) line("  EstimatedSize: written once the files are in place");
+  if (!p.installFolder.empty()) line("  EstimatedSize, InstallDate: written once the files are in place");
   if (!result.problems.empty()) {
     line("Problems (" + std::to_string(result.problems.size()) + "):");
     for (const PlanProblem& problem : result.problems)

@@ -189,6 +189,8 @@ void Reader::Fill(const JsonValue& value, M& target, int depth) const {
         if (!problem.empty()) id->Fail(problem);
         target.SetProductId(id->String());
       }
+      for (const char* name : CInstallProductInfo::kPropertyNames)
+        if (std::optional<JsonValue> property = o.Get(name)) target.SetProperty(FromUtf8(name), property->String());
     }
     ReadMembers(o, target, depth);
     o.Finish(What(&target));

@@ -164,8 +164,10 @@ Json Writer::Value(const M& value, int depth) const {
     return out;
   } else {
     Json out = Json::object();
-    if constexpr (std::is_same_v<M, CInstallProductInfo>)
+    if constexpr (std::is_same_v<M, CInstallProductInfo>) {
       if (!value.GetProductId().empty()) out["id"] = TextToJson(value.GetProductId());
+      for (const auto& [name, text] : value.GetProperties()) out[ToUtf8(name)] = TextToJson(text);
+    }
     AddMembers(out, value, depth);
     return out;
   }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <cerrno>
 #include <cstdio>
@@ -421,6 +422,16 @@ long PosixRegistry::RegCloseKey(RegKey) { return kErrInvalidHandle; }
 
 bool PosixSystemFacts::GetVersionInfo(bool, OsVersion*) { return false; }
 uint16_t PosixSystemFacts::SystemDefaultLangId() { return 0x0409; }
+
+bool PosixSystemFacts::Today(int* year, int* month, int* day) {
+  time_t now = time(nullptr);
+  struct tm local {};
+  if (!localtime_r(&now, &local)) return false;
+  *year = local.tm_year + 1900;
+  *month = local.tm_mon + 1;
+  *day = local.tm_mday;
+  return true;
+}
 
 std::wstring PosixKnownFolders::SpecialFolderPath(int csidl) {
   auto it = folders_.find(csidl);

@@ -69,6 +69,7 @@ class PosixSystemFacts : public SystemFacts {
   bool GetVersionInfo(bool extended, OsVersion* out) override;
   uint16_t SystemDefaultLangId() override;
   std::wstring AnsiToWide(std::string_view text) override;
+  bool Today(int* year, int* month, int* day) override;
 };
 
 class PosixModules : public Modules {

@@ -533,6 +533,14 @@ std::wstring TestHost::SpecialFolderPath(int csidl) {
 std::wstring TestHost::AnsiToWide(std::string_view text) { return Windows1252ToWide(text); }
 std::wstring TestHost::ErrorText(long code) { return PlatformSystemFacts().ErrorText(code); }
 
+bool TestHost::Today(int* year, int* month, int* day) {
+  if (todayYear == 0) return false;
+  *year = todayYear;
+  *month = todayMonth;
+  *day = todayDay;
+  return true;
+}
+
 int TestHost::MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) {
   messages.push_back({text, caption, flags});
   return messageBoxAnswer;

@@ -136,6 +136,8 @@ class TestHost : public FileSystem,
   std::optional<OsVersion> versionEx;
   std::optional<OsVersion> versionBasic;
   uint16_t langId = 0x0409;
+  // The date Today answers; a test that wants "cannot say" sets year 0.
+  int todayYear = 2026, todayMonth = 3, todayDay = 9;
   std::map<int, std::wstring> specialFolders;
   std::set<std::wstring> devices;
   std::wstring modulePath = L"C:\\Setup\\setup.exe";
@@ -274,6 +276,7 @@ class TestHost : public FileSystem,
   // The real system's words, so a line a test expects reads as the program
   // would write it on the system the test runs on.
   std::wstring ErrorText(long code) override;
+  bool Today(int* year, int* month, int* day) override;
   int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags) override;
   // Recorded with its timeout; answers like MessageBox.
   int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,

@@ -89,6 +89,7 @@ class Win32SystemFacts : public SystemFacts {
   bool RevertFsRedirection(uintptr_t cookie) override;
   bool WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) override;
   std::wstring ErrorText(long code) override;
+  bool Today(int* year, int* month, int* day) override;
 };
 
 class Win32Modules : public Modules {

@@ -94,6 +94,15 @@ bool Win32SystemFacts::IsWow64() {
 #endif
 }
 
+bool Win32SystemFacts::Today(int* year, int* month, int* day) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  *year = now.wYear;
+  *month = now.wMonth;
+  *day = now.wDay;
+  return true;
+}
+
 bool Win32SystemFacts::Is64BitWindows() {
 #ifdef _WIN64
   return true;

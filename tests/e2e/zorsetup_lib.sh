@@ -169,12 +169,21 @@ check_installed() {
   local key
   for key in "$product_key" "$user_key" "$uninstall_key"; do
     want=$(grep "^r ${key//\\/\\\\}|" <<<"$plan" | sed 's/^r //' | LC_ALL=C sort)
-    got=$(key_lines "$key" | grep -v -e '|EstimatedSize|' -e '|ZorLogDigest|' | LC_ALL=C sort)
+    got=$(key_lines "$key" | grep -v -e '|EstimatedSize|' -e '|InstallDate|' -e '|ZorLogDigest|' | LC_ALL=C sort)
     [[ $got == "$want" ]] && pass "$key holds the planned values" ||
       { fail "$key: got (-) / planned (+)"; diff <(echo "$got") <(echo "$want") >&2; }
   done
-  key_lines "$uninstall_key" | grep -q '|EstimatedSize|REG_DWORD|0x' && pass "the uninstall entry has EstimatedSize" ||
-    fail "the uninstall entry lacks EstimatedSize"
+  # EstimatedSize counts the uninstaller and the log too, not the product's
+  # files alone; InstallDate is the day of the run.
+  local size own
+  size=$(key_lines "$uninstall_key" | sed -n 's/^.*|EstimatedSize|REG_DWORD|//p' | tr -d '\r')
+  own=$(( $(stat -c %s "$install/Uninstall.exe") + $(stat -c %s "$install/$uninstall_log_name") ))
+  [[ -n $size ]] && (( size * 1024 >= own )) && pass "the uninstall entry's EstimatedSize counts the uninstaller" ||
+    fail "the uninstall entry's EstimatedSize '$size' KB leaves out the uninstaller ($own bytes)"
+  local date
+  date=$(key_lines "$uninstall_key" | sed -n 's/^.*|InstallDate|REG_SZ|//p' | tr -d '\r')
+  [[ $date == "$(date +%Y%m%d)" || $date == "$(date -d yesterday +%Y%m%d)" ]] &&
+    pass "the uninstall entry's InstallDate is today" || fail "the uninstall entry's InstallDate: '$date'"
   local digest
   digest=$(key_lines "$uninstall_key" | sed -n 's/^.*|ZorLogDigest|REG_SZ|//p' | tr -d '\r')
   [[ $digest == "$(sha256sum "$install/$uninstall_log_name" | cut -d' ' -f1)" ]] &&

@@ -53,6 +53,8 @@ void SetProductFacts(PlanContext& c) {
   plan.company = product.GetCompany();
   plan.webSite = product.GetWebSite();
   plan.telephone = product.GetTelephone();
+  plan.helpLink = product.GetProperty(L"helpLink");
+  plan.updateLink = product.GetProperty(L"updateLink");
   plan.productId = product.GetProductId();
   if (!plan.productId.empty()) {
     std::string problem = ProductIdProblem(plan.productId);

@@ -139,6 +139,11 @@ struct UninstallEntry {
   std::vector<PlannedRegistryValue> values;
 };
 
+// A text (REG_SZ) and a number (REG_DWORD) of the entry, as the plan and
+// the engine's own additions at the end of a run write them.
+PlannedRegistryValue EntryText(const UninstallEntry& entry, const wchar_t* name, const std::wstring& text);
+PlannedRegistryValue EntryDword(const UninstallEntry& entry, const wchar_t* name, uint32_t value);
+
 // The uninstall entry's key below HKLM of the product `product` of
 // `company` (which may be empty).
 std::wstring UninstallEntryKey(const std::wstring& company, const std::wstring& product);
@@ -149,6 +154,7 @@ constexpr wchar_t kProductIdValueName[] = L"ZorProductId";
 
 struct InstallPlan {
   std::wstring productName, productVersion, company, webSite, telephone;
+  std::wstring helpLink, updateLink;  // the description's, for the uninstall entry; may be empty
   std::wstring productId;  // empty: the product has none, and is known by company and name
   bool engine64 = false;
   bool registryView64 = false;

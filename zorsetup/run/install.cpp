@@ -58,9 +58,14 @@ class CancellableFile : public File {
   ZorRunUi& ui_;
 };
 
-std::vector<uint8_t> DwordBytes(uint32_t value) {
-  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-          static_cast<uint8_t>(value >> 24)};
+// The day of the run as the list of installed programs reads it
+// (YYYYMMDD), or "" on a system that cannot say.
+std::wstring InstallDate() {
+  int year = 0, month = 0, day = 0;
+  if (!Sys().facts().Today(&year, &month, &day) || year < 1 || year > 9999) return L"";
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%04d%02d%02d", year, month, day);
+  return text;
 }
 
 const wchar_t* KindWord(InstallKind kind) {
@@ -150,7 +155,9 @@ class Installation {
   // place; and the NameKeys of the new versions put beside them.
   std::vector<UninstallRecord> keptInPlace_;
   std::set<std::wstring> besides_;
-  uint64_t unpackedBytes_ = 0;
+  // Every file this run placed: the product's, the uninstaller, its words
+  // and the log, as the list of installed programs counts the product.
+  uint64_t installedBytes_ = 0;
   std::wstring logDigest_;  // of the log WriteLog wrote
   uint64_t done_ = 0, total_ = 0;
   bool cancelled_ = false;
@@ -341,10 +348,10 @@ void Installation::Advance(uint64_t amount) {
 }
 
 bool Installation::Carry() {
-  // Files weigh by their packed bytes, every other change by one (the five
-  // beyond the plan: the uninstaller, its words, the log, EstimatedSize and
-  // the log's digest).
-  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 5;
+  // Files weigh by their packed bytes, every other change by one (the six
+  // beyond the plan: the uninstaller, its words, the log, EstimatedSize,
+  // InstallDate and the log's digest).
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 6;
   for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();
@@ -384,7 +391,6 @@ bool Installation::Files() {
         [&](File& out, long* error) {
           CancellableFile guarded(out, ui_);
           if (package_.Expand(*file.item, guarded, progress, this, &failure)) {
-            unpackedBytes_ += static_cast<uint64_t>(std::max<int64_t>(guarded.Size(), 0));
             return true;
           }
           stopped = guarded.cancelled;
@@ -602,16 +608,21 @@ bool Installation::Uninstaller() {
 
 bool Installation::PlaceDigested(const std::wstring& target, const InstallJournal::Writer& write, long* error) {
   std::string digest;
+  int64_t size = 0;
   bool placed = journal_.PlaceFile(
       target,
       [&](File& out, long* e) {
         DigestingFile digesting(out);
         bool written = write(digesting, e);
         digest = digesting.Digest();
+        size = std::max<int64_t>(digesting.Size(), 0);
         return written;
       },
       error);
-  if (placed) digests_[NameKey(target)] = digest;
+  if (placed) {
+    digests_[NameKey(target)] = digest;
+    installedBytes_ += static_cast<uint64_t>(size);
+  }
   return placed;
 }
 
@@ -676,23 +687,14 @@ bool Installation::WriteLog() {
 
 bool Installation::RegisterEntry() {
   std::vector<PlannedRegistryValue> values = plan_.uninstall.values;
-  PlannedRegistryValue size;
-  size.root = plan_.uninstall.root;
-  size.key = plan_.uninstall.key;
-  size.name = kEstimatedSizeName;
-  size.type = kRegDword;
   // In kilobytes, as the list of installed programs shows it.
-  size.data = DwordBytes(static_cast<uint32_t>(std::min<uint64_t>((unpackedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));
+  PlannedRegistryValue size =
+      EntryDword(plan_.uninstall, kEstimatedSizeName,
+                 static_cast<uint32_t>(std::min<uint64_t>((installedBytes_ + 1023) / 1024, 0xFFFFFFFFu)));
   values.push_back(size);
+  values.push_back(EntryText(plan_.uninstall, kInstallDateName, InstallDate()));
   // Last, after the log it vouches for: see log_trust.h.
-  PlannedRegistryValue digest = size;
-  digest.name = kLogDigestName;
-  digest.type = kRegSz;
-  std::string digestBytes;
-  AppendUtf16Le(digestBytes, logDigest_);
-  digestBytes.append(2, '\0');
-  digest.data.assign(digestBytes.begin(), digestBytes.end());
-  values.push_back(digest);
+  values.push_back(EntryText(plan_.uninstall, kLogDigestName, logDigest_));
   for (const PlannedRegistryValue& v : values) {
     if (!Go()) return false;
     long e = kErrSuccess;

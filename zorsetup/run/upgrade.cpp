@@ -165,6 +165,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   for (const PlannedRegistryValue& v : plan.registry) kept.insert(ValueIdentity(v.root, v.key, v.name));
   for (const PlannedRegistryValue& v : plan.uninstall.values) kept.insert(ValueIdentity(v.root, v.key, v.name));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
+  kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kInstallDateName));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kLogDigestName));
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
@@ -228,6 +229,7 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
   std::vector<std::wstring> names;
   for (const PlannedRegistryValue& v : plan.uninstall.values) names.push_back(v.name);
   names.push_back(kEstimatedSizeName);
+  names.push_back(kInstallDateName);
   names.push_back(kLogDigestName);
   for (const std::wstring& name : names) {
     UninstallRecord value = key;

@@ -14,9 +14,11 @@
 
 namespace zor {
 
-// The uninstall entry's value the engine adds to the plan's once the files
-// are unpacked: their size in kilobytes.
+// The uninstall entry's values the engine adds to the plan's once the files
+// are unpacked: their size in kilobytes, and the day of the run (empty on a
+// system that cannot tell the date).
 constexpr wchar_t kEstimatedSizeName[] = L"EstimatedSize";
+constexpr wchar_t kInstallDateName[] = L"InstallDate";
 // And the one it adds once the log is written: the log's digest, a string
 // (log_trust.h).
 constexpr wchar_t kLogDigestName[] = L"ZorLogDigest";

@@ -187,3 +187,66 @@ TEST(WholeProject, TheProductIdFollowsTheRecordsOnlyWhenSet) {
     EXPECT_EQ(StoreProject(older), records);
   }
 }
+
+Bytes Section(uint32_t mark, const Bytes& payload) {
+  return Cat({Int(static_cast<int32_t>(mark)), Int(static_cast<int32_t>(payload.size())), payload});
+}
+
+// Sections after the id carry their length, so a reader steps over the ones
+// it does not know, and an engine that knows only the id (it stops after
+// it) or only the records (it stops before it) still loads the project.
+TEST(WholeProject, ProductPropertiesFollowAsASectionThatOlderReadersSkip) {
+  CInstallProject plain;
+  FillEverything(plain);
+  Bytes records = Store([&](CArchive& ar) { SerializeMembers(ar, plain); });
+  const std::wstring id = L"com.example.viewer";
+  Bytes idBytes = Cat({B({0x50, 0x5A, 0x49, 0x44}), Str(id)});
+  Bytes props =
+      Section(CInstallProject::kProductPropertiesMark, Cat({Word(2), Str(L"helpLink"), Str(L"https://example.com/help"),
+                                                            Str(L"updateLink"), Str(L"https://example.com/new")}));
+
+  CInstallProject both;
+  FillEverything(both);
+  both.GetProductInfo()->SetProductId(id);
+  both.GetProductInfo()->SetProperty(L"updateLink", L"https://example.com/new");
+  both.GetProductInfo()->SetProperty(L"helpLink", L"https://example.com/help");
+  EXPECT_EQ(StoreProject(both), Cat({records, idBytes, props}));
+  CInstallProject noId;
+  FillEverything(noId);
+  noId.GetProductInfo()->SetProperty(L"helpLink", L"https://example.com/help");
+  noId.GetProductInfo()->SetProperty(L"updateLink", L"https://example.com/new");
+  EXPECT_EQ(StoreProject(noId), Cat({records, props}));
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::wstring id;
+    std::wstring helpLink;
+  };
+  const Bytes unknown = Section(0x58585A50, B({9, 9, 9}));
+  const Case cases[] = {
+      {"id and properties", Cat({records, idBytes, props}), id, L"https://example.com/help"},
+      {"properties alone", Cat({records, props}), L"", L"https://example.com/help"},
+      {"a section of a later writer before them", Cat({records, idBytes, unknown, props}), id,
+       L"https://example.com/help"},
+      {"a section cut short ends the reading", Cat({records, idBytes, Int(0x58585A50), Int(100), B({1, 2})}), id, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstallProject loaded;
+    loaded.GetProductInfo()->SetProperty(L"helpLink", L"stale");
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+    EXPECT_EQ(loaded.GetProductInfo()->GetProductId(), c.id);
+    EXPECT_EQ(loaded.GetProductInfo()->GetProperty(L"helpLink"), c.helpLink);
+    CInstallProject older;
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { SerializeMembers(ar, older); }), CArchiveException::none);
+    EXPECT_EQ(StoreProject(older), records);
+  }
+
+  // A section of a kind this reader knows that does not hold what its
+  // length says is damage, not something to guess at.
+  Bytes damaged =
+      Cat({records, Section(CInstallProject::kProductPropertiesMark, Cat({Word(3), Str(L"helpLink"), Str(L"x")}))});
+  CInstallProject loaded;
+  EXPECT_NE(Load(damaged, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+}

@@ -536,3 +536,22 @@ TEST(ProjectJson, TheProductIdIsReadWrittenAndChecked) {
     }
   }
 }
+
+// The product's links for the list of installed programs travel through a
+// description and back, and a description without them says nothing.
+TEST(ProjectJson, TheProductsLinksAreReadAndWritten) {
+  CInstallProject project;
+  zor::ProjectFromJsonText(
+      R"({"product": {"name": "P", "helpLink": "https://example.com/help", "updateLink": "https://example.com/new"}})",
+      L"", &project);
+  EXPECT_EQ(project.GetProductInfo()->GetProperty(L"helpLink"), L"https://example.com/help");
+  EXPECT_EQ(project.GetProductInfo()->GetProperty(L"updateLink"), L"https://example.com/new");
+  const Json written = zor::ProjectToJson(project, {});
+  EXPECT_EQ(written["product"]["helpLink"], "https://example.com/help") << written.dump();
+  CInstallProject back;
+  ThroughText(project, {}, &back);
+  EXPECT_EQ(StoreProject(back), StoreProject(project));
+  CInstallProject none;
+  zor::ProjectFromJsonText(R"({"product": {"name": "P"}})", L"", &none);
+  EXPECT_FALSE(zor::ProjectToJson(none, {})["product"].contains("helpLink"));
+}

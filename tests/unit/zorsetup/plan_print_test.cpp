@@ -75,14 +75,18 @@ Steps:
 Uninstall entry: HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme Sketch
   DisplayName = "Sketch"
   DisplayVersion = "1.0"
+  VersionMajor = 1
+  VersionMinor = 0
   Publisher = "Acme"
   InstallLocation = "C:\\Program Files (x86)\\Acme\\Sketch"
   UninstallString = "\"C:\\Program Files (x86)\\Acme\\Sketch\\Uninstall.exe\" /UNINSTALL"
   QuietUninstallString = "\"C:\\Program Files (x86)\\Acme\\Sketch\\Uninstall.exe\" /UNINSTALL /S"
+  NoModify = 1
+  NoRepair = 1
   URLInfoAbout = "https://acme.example/sketch"
   HelpTelephone = "+1 555 0100"
   DisplayIcon = "C:\\Program Files (x86)\\Acme\\Sketch\\sketch.exe,1"
-  EstimatedSize: written once the files are in place
+  EstimatedSize, InstallDate: written once the files are in place
 Problems (1):
   registryTables[0].values[4].key: the key "Software\Acme" does not start with its root: HKLM\, HKCU\, HKCR\ or HKU\ (or HKEY_LOCAL_MACHINE\ ...)
 )txt";

@@ -362,18 +362,29 @@ TEST_F(PlanTest, UninstallEntryIsKeyedByCompanyAndProduct) {
   EXPECT_EQ(ToUtf8(e.key), "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Sketch");
   std::vector<std::string> values;
   for (const PlannedRegistryValue& v : e.values) {
-    EXPECT_EQ(v.type, kRegSz);
     EXPECT_EQ(ToUtf8(v.key), ToUtf8(e.key));
+    if (v.type == kRegDword) {
+      ASSERT_EQ(v.data.size(), 4u);
+      values.push_back(ToUtf8(v.name) + "=#" +
+                       std::to_string(v.data[0] | v.data[1] << 8 | v.data[2] << 16 | v.data[3] << 24));
+      continue;
+    }
+    EXPECT_EQ(v.type, kRegSz);
     values.push_back(ToUtf8(v.name) + "=" + ToUtf8(FromUtf16Le(v.data.data(), v.data.size() / 2 - 1)));
   }
   const std::string u = "\"C:\\Program Files\\Acme\\Sketch\\Uninstall.exe\"";
   EXPECT_EQ(values, (std::vector<std::string>{
                         "DisplayName=Sketch",
                         "DisplayVersion=1.0",
+                        "VersionMajor=#1",
+                        "VersionMinor=#0",
                         "Publisher=Acme",
                         "InstallLocation=C:\\Program Files\\Acme\\Sketch",
                         "UninstallString=" + u + " /UNINSTALL",
                         "QuietUninstallString=" + u + " /UNINSTALL /S",
+                        // The installed uninstaller carries no package to repair or change from.
+                        "NoModify=#1",
+                        "NoRepair=#1",
                         "URLInfoAbout=https://acme.example/sketch",
                         "HelpTelephone=+1 555 0100",
                         // The first shortcut to a file of the product, not the web link.
@@ -398,6 +409,50 @@ TEST_F(PlanTest, UninstallEntryIsKeyedByCompanyAndProduct) {
   project_->GetProductInfo()->SetProductName(L"Sketch\\Pro");
   project_->GetProductInfo()->SetDefaultInstallFolder(L"C:\\Sketch");
   EXPECT_EQ(Wheres(Plan()), std::vector<std::string>{"product.name"});
+}
+
+// What package managers read of the entry beside the texts: the version's
+// first two numbers, and the links the description gives.
+TEST_F(PlanTest, UninstallEntryNumbersTheVersionAndCarriesTheProductsLinks) {
+  auto value = [](const PlanResult& r, const wchar_t* name) -> std::optional<std::vector<uint8_t>> {
+    for (const PlannedRegistryValue& v : r.plan.uninstall.values)
+      if (v.name == name) return v.data;
+    return std::nullopt;
+  };
+  struct Case {
+    const wchar_t* version;
+    std::optional<std::pair<uint8_t, uint8_t>> numbers;
+  };
+  const Case cases[] = {
+      {L"2.10.3", std::make_pair(2, 10)},
+      {L"7", std::make_pair(7, 0)},
+      {L"3.0beta", std::make_pair(3, 0)},
+      {L"v1.2", std::nullopt},
+      {L"1.x", std::nullopt},
+      {L"", std::nullopt},
+      {L"1,2", std::nullopt},
+      {L"99999999999.1", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.version));
+    project_->GetProductInfo()->SetVersion(c.version);
+    PlanResult r = Plan();
+    ASSERT_TRUE(r.ok()) << ProblemText(r);
+    if (!c.numbers) {
+      EXPECT_FALSE(value(r, L"VersionMajor"));
+      EXPECT_FALSE(value(r, L"VersionMinor"));
+      continue;
+    }
+    EXPECT_EQ(value(r, L"VersionMajor"), (std::vector<uint8_t>{c.numbers->first, 0, 0, 0}));
+    EXPECT_EQ(value(r, L"VersionMinor"), (std::vector<uint8_t>{c.numbers->second, 0, 0, 0}));
+  }
+
+  EXPECT_FALSE(value(Plan(), L"HelpLink"));
+  EXPECT_FALSE(value(Plan(), L"URLUpdateInfo"));
+  project_->GetProductInfo()->SetProperty(L"helpLink", L"https://acme.example/help");
+  project_->GetProductInfo()->SetProperty(L"updateLink", L"https://acme.example/update");
+  EXPECT_EQ(value(Plan(), L"HelpLink"), Utf16Z(L"https://acme.example/help"));
+  EXPECT_EQ(value(Plan(), L"URLUpdateInfo"), Utf16Z(L"https://acme.example/update"));
 }
 
 }  // namespace

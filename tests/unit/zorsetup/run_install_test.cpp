@@ -75,9 +75,17 @@ TEST_F(RunInstallTest, SilentInstallMakesExactlyWhatThePlanSays) {
   std::optional<TestHost::RegValue> size = host.GetRegValue(kHkeyLocalMachine, kEntry, L"EstimatedSize");
   ASSERT_TRUE(size);
   EXPECT_EQ(size->type, kRegDword);
+  // Every file of the product counts, the uninstaller, its words and the
+  // log too: what the list of installed programs says the product takes.
   uint64_t bytes = 0;
   for (const PlannedFile& f : plan.files) bytes += host.FileBytes(f.target)->size();
+  for (const wchar_t* own : {L"Uninstall.exe", L"Uninstall.log", L"Uninstall.lng"})
+    bytes += host.FileBytes(In(own))->size();
   EXPECT_EQ(size->data, (std::vector<uint8_t>{static_cast<uint8_t>((bytes + 1023) / 1024), 0, 0, 0}));
+  std::optional<TestHost::RegValue> date = host.GetRegValue(kHkeyLocalMachine, kEntry, L"InstallDate");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->type, kRegSz);
+  EXPECT_EQ(ToUtf8(FromUtf16Le(date->data.data(), date->data.size() / 2 - 1)), "20260309");
 
   std::vector<std::string> differences = Differences(before, Snapshot(host));
   std::vector<std::string> files;
