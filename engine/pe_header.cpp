@@ -53,6 +53,13 @@ int64_t PeSectionsEnd(const uint8_t* head, size_t size) {
   return end;
 }
 
+bool PeIs64Bit(const uint8_t* head, size_t size) {
+  const int64_t pe = PeHeaderOffset(head, size);
+  if (pe < 0 || pe + 26 > static_cast<int64_t>(size) || std::memcmp(head + pe, "PE\0\0", 4) != 0) return false;
+  const uint8_t* opt = head + pe + 24;
+  return (opt[0] | opt[1] << 8) == 0x20B;
+}
+
 uint32_t PeImageChecksum(const std::string& image, int64_t checksumAt) {
   uint64_t sum = 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());

@@ -40,6 +40,11 @@ bool FindPeSigningFields(const uint8_t* head, size_t size, int64_t peAt, PeSigni
 // program a linker writes); -1 when that is no program's or not all there.
 int64_t PeSectionsEnd(const uint8_t* head, size_t size);
 
+// Whether the program whose file starts with `head` (as PeSectionsEnd
+// takes it) is a 64-bit one: its optional header has the PE32+ layout.
+// False for a 32-bit program and for bytes that are no program's.
+bool PeIs64Bit(const uint8_t* head, size_t size);
+
 // The image checksum of `image` as Windows computes it: 16-bit words added
 // with their carries folded in, skipping the checksum field, plus the length.
 uint32_t PeImageChecksum(const std::string& image, int64_t checksumAt);

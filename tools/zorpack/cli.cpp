@@ -238,9 +238,11 @@ void CommandLine::AddPlan() {
   plan->add_option("--folder", o.folders,
                    "ID=PATH: a system folder (number or [Name]) and its path, instead of a default 64-bit "
                    "Windows's (repeatable)");
-  CLI::Option* bits32 = plan->add_flag_callback("--32", [&o] { o.engine64 = false; },
-                                                "Plan for the 32-bit engine (the default)");
-  plan->add_flag_callback("--64", [&o] { o.engine64 = true; }, "Plan for the 64-bit engine")->excludes(bits32);
+  CLI::Option* bits32 = plan->add_flag_callback(
+      "--32", [&o] { o.engine64 = false; }, "Plan as the 32-bit engine would (default: as the package's engine)");
+  plan->add_flag_callback(
+          "--64", [&o] { o.engine64 = true; }, "Plan as the 64-bit engine would (default: as the package's engine)")
+      ->excludes(bits32);
 }
 
 void CommandLine::AddWriting() {

@@ -85,7 +85,8 @@ struct PlanCommandOptions {
   bool json = false;
   std::optional<int> language;       // --lang: instead of the system's (1033)
   std::vector<std::string> folders;  // "ID=PATH" over a default 64-bit Windows's folders
-  bool engine64 = false;             // --64; the engine that ships is 32-bit
+  // --32, --64; unset: the bitness of the engine the package carries
+  std::optional<bool> engine64;
 };
 // Prints the generic engine's plan for the package (tools/plan_print.h);
 // 1 when the package cannot be read or the plan has problems, 2 for a bad

@@ -81,13 +81,13 @@ void CheckLanguageGroups(CInstallProject& project, std::vector<std::string>* err
   }
 }
 
-void CheckForGeneric(CInstallProject& project, EngineFindings* findings) {
+void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* findings) {
   std::set<std::string> seen;
   size_t files = 0;
   for (int language : PlannedLanguages(project)) {
     zor::PlanOptions options;
     options.language = language;
-    options.engine64 = false;  // the engine that ships
+    options.engine64 = engine64;
     const zor::PlanResult plan = PlanAsOnWindows(project, options, static_cast<uint16_t>(language));
     files += plan.plan.files.size();
     for (const zor::PlanProblem& problem : plan.problems) {
@@ -177,7 +177,8 @@ void CheckForLumaglimpse(CInstallProject& project, EngineFindings* findings) {
 
 }  // namespace
 
-EngineKind IdentifyEngine(const std::wstring& path) {
+EngineKind IdentifyEngine(const std::wstring& path, bool* is64) {
+  if (is64) *is64 = false;
   std::unique_ptr<zor::File> file =
       zor::Sys().files().OpenFile(path, zor::FileAccess::kRead, zor::kShareRead, zor::FileCreate::kOpenExisting);
   const int64_t size = file ? file->Size() : -1;
@@ -187,6 +188,7 @@ EngineKind IdentifyEngine(const std::wstring& path) {
   std::string head(static_cast<size_t>(std::min<int64_t>(size, kPeHeadRead)), '\0');
   if (file->Read(head.data(), head.size()) != static_cast<int64_t>(head.size())) return EngineKind::kOther;
   const int64_t end = zor::PeSectionsEnd(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  if (is64) *is64 = zor::PeIs64Bit(reinterpret_cast<const uint8_t*>(head.data()), head.size());
   if (end <= 0 || end > size || end > kMaxEngineBytes) return EngineKind::kOther;
   std::string bytes = std::move(head);
   if (end > static_cast<int64_t>(bytes.size())) {
@@ -202,9 +204,9 @@ EngineKind IdentifyEngine(const std::wstring& path) {
   return EngineKind::kOther;
 }
 
-EngineFindings CheckForEngine(CInstallProject& project, EngineKind kind) {
+EngineFindings CheckForEngine(CInstallProject& project, EngineKind kind, bool engine64) {
   EngineFindings findings;
-  if (kind == EngineKind::kGeneric) CheckForGeneric(project, &findings);
+  if (kind == EngineKind::kGeneric) CheckForGeneric(project, engine64, &findings);
   if (kind == EngineKind::kLumaglimpse) CheckForLumaglimpse(project, &findings);
   return findings;
 }

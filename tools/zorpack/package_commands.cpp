@@ -214,8 +214,9 @@ bool LoadBuildable(const BuildOptions& options, CInstallProject* project, std::v
   WarnUnlessProgram(engine, options, err);
   std::vector<std::string> keptWithoutStream;
   std::vector<std::string> faults = ProjectFaults(*project, demands, &keptWithoutStream);
-  *kind = IdentifyEngine(engine);
-  const EngineFindings findings = CheckForEngine(*project, *kind);
+  bool engine64 = false;
+  *kind = IdentifyEngine(engine, &engine64);
+  const EngineFindings findings = CheckForEngine(*project, *kind, engine64);
   faults.insert(faults.end(), findings.errors.begin(), findings.errors.end());
   if (options.strict) faults.insert(faults.end(), findings.warnings.begin(), findings.warnings.end());
   if (!options.strict && options.console.verbosity != Verbosity::kQuiet) {

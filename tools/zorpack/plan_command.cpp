@@ -159,10 +159,13 @@ int PlanPackage(const PlanCommandOptions& options, std::ostream& out, std::ostre
     err << "zorpack: " << options.package << " " << OpenFailure(result, extract.GetTrailer()) << "\n";
     return kExitBadInput;
   }
-  if (IdentifyEngine(zor::FromUtf8(options.package)) == EngineKind::kLumaglimpse)
+  bool engine64 = false;
+  if (IdentifyEngine(zor::FromUtf8(options.package), &engine64) == EngineKind::kLumaglimpse)
     return PlanLumaglimpse(options, extract, mapped, out);
   zor::PlanOptions planOptions;
-  planOptions.engine64 = options.engine64;
+  // The engine the package carries decides its folders and registry view,
+  // as it will when it installs.
+  planOptions.engine64 = options.engine64.value_or(engine64);
   planOptions.language = options.language;
   zor::PlanResult plan = PlanAsOnWindows(*extract.GetProject(), planOptions,
                                          static_cast<uint16_t>(options.language.value_or(0x0409)), mapped);

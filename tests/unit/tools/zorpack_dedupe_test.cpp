@@ -321,7 +321,8 @@ TEST_F(ZorpackDedupe, ThePlanInstallsEveryEntryOfASharedStream) {
   const zor::Json plan = zor::ParseDescription(out.str());
   std::vector<std::string> targets;
   for (const zor::Json& f : plan["files"]) targets.push_back(f["target"].get<std::string>());
-  const std::string folder = "C:\\Program Files (x86)\\Acme\\Twins\\";
+  // The fixture's engine is a 64-bit program: the plan is the 64-bit engine's.
+  const std::string folder = "C:\\Program Files\\Acme\\Twins\\";
   for (const char* name : {"twin.dll", "x86\\twin.dll", "twin-en.dll"})
     EXPECT_NE(std::find(targets.begin(), targets.end(), folder + name), targets.end()) << name << "\n" << out.str();
   EXPECT_EQ(targets.size(), 6u);

@@ -122,6 +122,21 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
   }
 }
 
+// The checks plan as the engine being packed installs: the same file twice
+// is named at the place the 64-bit engine would put it, not at the 32-bit
+// engine's.
+TEST_F(ZorpackEngineChecks, ChecksNameThePlacesOfTheEngineBeingPacked) {
+  const std::string twice = With(kProduct, R"({"kind": "file", "source": "en.txt"})",
+                                 R"({"kind": "file", "source": "en.txt"}, {"kind": "file", "source": "en.txt"})");
+  for (bool engine64 : {false, true}) {
+    SCOPED_TRACE(engine64 ? "64-bit" : "32-bit");
+    host.AddFile(L"C:\\work\\engine.exe", EngineNamed(u"ZorSetup", engine64));
+    EXPECT_EQ(Build(twice, "C:\\work\\engine.exe"), 1);
+    const std::string folder = engine64 ? "C:\\Program Files\\Acme" : "C:\\Program Files (x86)\\Acme";
+    EXPECT_NE(err.str().find(": " + folder + "\\Sketch\\en.txt is also installed by"), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStrictAnError) {
   const std::string description =
       With(With(kProduct, R"("name": "German")", R"("name": "Deutsch")"), "[1033, 1031]", "[1033, 1031, 1054]");

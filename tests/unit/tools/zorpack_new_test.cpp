@@ -21,7 +21,8 @@ class ZorpackNew : public ZorpackFixture {
   void SetUp() override {
     host.AddDirectory(L"C:\\work");
     host.AddDirectory(host.tempFolder);
-    host.AddFile(L"C:\\work\\ZorSetup.exe", EngineNamed(u"ZorSetup"));
+    // 32-bit, as the engine that ships.
+    host.AddFile(L"C:\\work\\ZorSetup.exe", EngineNamed(u"ZorSetup", false));
   }
 };
 

@@ -71,6 +71,35 @@ TEST_F(ZorpackPlan, LanguageBitsAndFoldersFollowTheOptions) {
   EXPECT_NE(out.str().find("Install folder: D:\\Apps\\Acme\\Sketch\n"), std::string::npos) << out.str();
 }
 
+// The package's engine decides the plan's folders and registry view, as it
+// does when it installs: a 64-bit engine is planned as one unless the
+// command line says otherwise.
+TEST_F(ZorpackPlan, ThePackagesEngineDecidesTheBitnessOfThePlan) {
+  struct Case {
+    bool engine64;
+    std::vector<std::string> extra;
+    int bits;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {true, {}, 64, "C:\\Program Files\\Acme\\Sketch"},
+      {false, {}, 32, "C:\\Program Files (x86)\\Acme\\Sketch"},
+      {true, {"--32"}, 32, "C:\\Program Files (x86)\\Acme\\Sketch"},
+      {false, {"--64"}, 64, "C:\\Program Files\\Acme\\Sketch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + (c.extra.empty() ? "" : " " + c.extra[0]));
+    host.AddFile(L"C:\\work\\engine.exe", EngineNamed(u"ZorSetup", c.engine64));
+    ASSERT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\acme.exe", "-q"}), 0) << err.str();
+    std::vector<std::string> args{"plan", "C:\\work\\acme.exe", "--json"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ASSERT_EQ(Run(args), 0) << err.str() << out.str();
+    zor::Json plan = zor::ParseDescription(out.str());
+    EXPECT_EQ(plan["engineBits"], c.bits);
+    EXPECT_EQ(plan["installFolder"], c.folder);
+  }
+}
+
 TEST_F(ZorpackPlan, BadOptionsAndUnreadablePackagesAreRefused) {
   const struct {
     std::vector<std::string> args;
