@@ -46,6 +46,10 @@ void DrawBuiltIn(HDC dc, WizardPicture id, const RECT& rect) {
     RECT band{rect.left, rect.top + y, rect.right, std::min<LONG>(rect.top + y + 2, rect.bottom)};
     FillBand(dc, band, Mix(top, bottom, y, steps));
   }
+  // The circles are cut at the picture's edge: drawn whole they would reach
+  // onto the page beside a narrow picture (the heading's white band).
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
   const int unit = std::max(std::min(width, height) / 6, 2);
   const struct {
@@ -63,6 +67,7 @@ void DrawBuiltIn(HDC dc, WizardPicture id, const RECT& rect) {
     ::DeleteObject(brush);
   }
   ::SelectObject(dc, oldPen);
+  ::RestoreDC(dc, saved);
 }
 
 }  // namespace
