@@ -25,25 +25,22 @@ int CRegistryValue::ApplyValue() const {
   if (!CanApply()) return 0;
   if (m_nDelete) return RemoveValue();
   zor::Registry& registry = zor::Sys().registry();
-  zor::Registry::RegKey key = 0;
-  if (registry.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess &&
-      registry.RegCreateKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess)
+  zor::RegistryKey key;
+  if (key.Open(registry, m_hRoot, m_strKey) != zor::kErrSuccess &&
+      key.Create(registry, m_hRoot, m_strKey) != zor::kErrSuccess)
     return 0;
-  long result = registry.RegSetValue(key, m_strName, m_dwType, m_data.data(), GetDataSize());
-  registry.RegCloseKey(key);
-  return result == zor::kErrSuccess ? 1 : 0;
+  return registry.RegSetValue(key.get(), m_strName, m_dwType, m_data.data(), GetDataSize()) == zor::kErrSuccess ? 1
+                                                                                                                 : 0;
 }
 
 int CRegistryValue::RemoveValue() const {
   if (!CanApply()) return 0;
   zor::Registry& registry = zor::Sys().registry();
-  zor::Registry::RegKey key = 0;
+  zor::RegistryKey key;
   // A value cannot be in a key that does not exist; creating the key only to
   // delete from it would leave an empty key behind.
-  if (registry.RegOpenKey(m_hRoot, m_strKey, &key) != zor::kErrSuccess) return 0;
-  long result = registry.RegDeleteValue(key, m_strName);
-  registry.RegCloseKey(key);
-  return result == zor::kErrSuccess ? 1 : 0;
+  if (key.Open(registry, m_hRoot, m_strKey) != zor::kErrSuccess) return 0;
+  return registry.RegDeleteValue(key.get(), m_strName) == zor::kErrSuccess ? 1 : 0;
 }
 
 void CRegistryValue::Serialize(CArchive& ar) {

@@ -67,4 +67,52 @@ class Registry {
   virtual bool SetRegistryView(RegView view);
 };
 
+// An open key that closes itself: the one way code above the seam holds a
+// key, so no path out of a function leaves one open. Move-only; empty when
+// the open or create failed (the error is the call's result).
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  ~RegistryKey() { Close(); }
+  RegistryKey(RegistryKey&& o) noexcept : registry_(o.registry_), key_(o.key_) { o.key_ = 0; }
+  RegistryKey& operator=(RegistryKey&& o) noexcept {
+    if (this != &o) {
+      Close();
+      registry_ = o.registry_;
+      key_ = o.key_;
+      o.key_ = 0;
+    }
+    return *this;
+  }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  // RegOpenKey and RegCreateKey of `registry`; the key this object held
+  // before is closed first.
+  long Open(Registry& registry, uint32_t root, const std::wstring& path) {
+    Close();
+    registry_ = &registry;
+    long error = registry.RegOpenKey(root, path, &key_);
+    if (error != 0) key_ = 0;
+    return error;
+  }
+  long Create(Registry& registry, uint32_t root, const std::wstring& path) {
+    Close();
+    registry_ = &registry;
+    long error = registry.RegCreateKey(root, path, &key_);
+    if (error != 0) key_ = 0;
+    return error;
+  }
+  Registry::RegKey get() const { return key_; }
+  explicit operator bool() const { return key_ != 0; }
+
+ private:
+  void Close() {
+    if (key_ && registry_) registry_->RegCloseKey(key_);
+    key_ = 0;
+  }
+  Registry* registry_ = nullptr;
+  Registry::RegKey key_ = 0;
+};
+
 }  // namespace zor

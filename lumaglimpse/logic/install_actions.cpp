@@ -62,39 +62,15 @@ void SetValues(Registry& registry, Registry::RegKey key, const std::vector<Regis
   }
 }
 
-// A key opened under HKEY_LOCAL_MACHINE and a subkey created below it; both
-// are closed when the pair goes away, on every path out.
-class KeyPair {
- public:
-  explicit KeyPair(Registry& registry) : registry_(registry) {}
-  ~KeyPair() {
-    if (sub_) registry_.RegCloseKey(sub_);
-    if (parent_) registry_.RegCloseKey(parent_);
-  }
-  KeyPair(const KeyPair&) = delete;
-  KeyPair& operator=(const KeyPair&) = delete;
-
-  bool Open(const std::wstring& parent, const std::wstring& sub) {
-    if (registry_.RegOpenKey(kHkeyLocalMachine, parent, &parent_) != kErrSuccess) {
-      parent_ = 0;
-      return false;
-    }
-    // The seam names keys from a root, so the subkey is created by its full
-    // path; the parent was opened first so that a parent we may not open
-    // ends the operation, as it always has.
-    if (registry_.RegCreateKey(kHkeyLocalMachine, parent + L"\\" + sub, &sub_) != kErrSuccess) {
-      sub_ = 0;
-      return false;
-    }
-    return true;
-  }
-  Registry::RegKey sub() const { return sub_; }
-
- private:
-  Registry& registry_;
-  Registry::RegKey parent_ = 0;
-  Registry::RegKey sub_ = 0;
-};
+// Opens `parent` under HKEY_LOCAL_MACHINE and creates `sub` below it; both
+// stay open while the values are written. The seam names keys from a root,
+// so the subkey is created by its full path; the parent is opened first so
+// that a parent we may not open ends the operation, as it always has.
+bool OpenPair(Registry& registry, const std::wstring& parent, const std::wstring& sub, RegistryKey* parentKey,
+              RegistryKey* subKey) {
+  return parentKey->Open(registry, kHkeyLocalMachine, parent) == kErrSuccess &&
+         subKey->Create(registry, kHkeyLocalMachine, parent + L"\\" + sub) == kErrSuccess;
+}
 
 }  // namespace
 
@@ -180,9 +156,9 @@ std::vector<RegistryWrite> CInstallActions::ServiceValues() {
 
 int CInstallActions::RegisterUninstall(const std::wstring& displayName, const std::wstring& uninstallCommand) {
   Registry& registry = Sys().registry();
-  KeyPair keys(registry);
-  if (!keys.Open(kUninstallRoot, kUninstallEntry)) return 0;
-  SetValues(registry, keys.sub(), UninstallValues(displayName, uninstallCommand));
+  RegistryKey parent, sub;
+  if (!OpenPair(registry, kUninstallRoot, kUninstallEntry, &parent, &sub)) return 0;
+  SetValues(registry, sub.get(), UninstallValues(displayName, uninstallCommand));
   return 1;
 }
 
@@ -193,13 +169,13 @@ int CInstallActions::RegisterProduct(const std::wstring& productName, const std:
   {
     // Without the product key there is no installation to find later, so
     // the service is not registered either.
-    KeyPair keys(registry);
-    if (!keys.Open(kSoftwareRoot, kProductSubKey)) return 0;
-    SetValues(registry, keys.sub(), ProductValues(productName, programPath, installDir, version, company, langIndex));
+    RegistryKey parent, sub;
+    if (!OpenPair(registry, kSoftwareRoot, kProductSubKey, &parent, &sub)) return 0;
+    SetValues(registry, sub.get(), ProductValues(productName, programPath, installDir, version, company, langIndex));
   }
-  KeyPair keys(registry);
-  if (!keys.Open(kServicesRoot, kDriverService)) return 0;
-  SetValues(registry, keys.sub(), ServiceValues());
+  RegistryKey parent, sub;
+  if (!OpenPair(registry, kServicesRoot, kDriverService, &parent, &sub)) return 0;
+  SetValues(registry, sub.get(), ServiceValues());
   return 1;
 }
 

@@ -29,12 +29,14 @@ bool HasAdminRights() { return Sys().files().CanOpenDevice(L"\\\\.\\PHYSICALDRIV
 
 std::wstring GetInstalledDir() {
   Registry& registry = Sys().registry();
-  Registry::RegKey key = 0;
-  if (registry.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::wstring();
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  long result = registry.RegQueryValue(key, L"InstallDir", &type, &data);
-  registry.RegCloseKey(key);
+  long result = kErrSuccess;
+  {
+    RegistryKey key;
+    if (key.Open(registry, kHkeyLocalMachine, kProductKey) != kErrSuccess) return std::wstring();
+    result = registry.RegQueryValue(key.get(), L"InstallDir", &type, &data);
+  }
   if (result != kErrSuccess || data.size() > kInstalledDirBytes) return std::wstring();
   // A number or binary data under this name is not a folder; taking its
   // bytes as text would send the repair somewhere arbitrary.

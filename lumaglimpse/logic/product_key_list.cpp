@@ -9,12 +9,14 @@ namespace zor {
 std::vector<std::wstring> ReadProductList(const wchar_t* name) {
   Registry& registry = Sys().registry();
   std::vector<std::wstring> items;
-  Registry::RegKey key = 0;
-  if (registry.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return items;
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  long result = registry.RegQueryValue(key, name, &type, &data);
-  registry.RegCloseKey(key);
+  long result = kErrSuccess;
+  {
+    RegistryKey key;
+    if (key.Open(registry, kHkeyLocalMachine, kProductKey) != kErrSuccess) return items;
+    result = registry.RegQueryValue(key.get(), name, &type, &data);
+  }
   if (result != kErrSuccess || type != kRegMultiSz) return items;
   std::wstring all = FromUtf16Le(data.data(), data.size() / 2);
   for (size_t start = 0; start < all.size();) {
@@ -28,15 +30,13 @@ std::vector<std::wstring> ReadProductList(const wchar_t* name) {
 
 bool WriteProductList(const wchar_t* name, const std::vector<std::wstring>& items) {
   Registry& registry = Sys().registry();
-  Registry::RegKey key = 0;
-  if (registry.RegCreateKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return false;
+  RegistryKey key;
+  if (key.Create(registry, kHkeyLocalMachine, kProductKey) != kErrSuccess) return false;
   std::string bytes;
   for (const std::wstring& item : items) AppendUtf16Le(bytes, item + std::wstring(1, L'\0'));
   AppendUtf16Le(bytes, std::wstring(1, L'\0'));
-  long result = registry.RegSetValue(key, name, kRegMultiSz, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                 static_cast<uint32_t>(bytes.size()));
-  registry.RegCloseKey(key);
-  return result == kErrSuccess;
+  return registry.RegSetValue(key.get(), name, kRegMultiSz, reinterpret_cast<const uint8_t*>(bytes.data()),
+                              static_cast<uint32_t>(bytes.size())) == kErrSuccess;
 }
 
 bool ListHolds(const std::vector<std::wstring>& items, const std::wstring& path) {

@@ -14,31 +14,9 @@ const wchar_t kSharedFilesValue[] = L"SharedFiles";
 
 namespace {
 
-// A key opened or created for the life of the object.
-class Key {
- public:
-  explicit Key(Registry& registry) : registry_(registry) {}
-  ~Key() {
-    if (key_) registry_.RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  bool Open(const std::wstring& path) { return Done(registry_.RegOpenKey(kHkeyLocalMachine, path, &key_)); }
-  bool Create(const std::wstring& path) { return Done(registry_.RegCreateKey(kHkeyLocalMachine, path, &key_)); }
-  Registry::RegKey get() const { return key_; }
-
- private:
-  bool Done(long result) {
-    if (result != kErrSuccess) key_ = 0;
-    return result == kErrSuccess;
-  }
-  Registry& registry_;
-  Registry::RegKey key_ = 0;
-};
-
 std::optional<uint32_t> ReadCount(Registry& registry, const std::wstring& path) {
-  Key key(registry);
-  if (!key.Open(kSharedDllsKey)) return std::nullopt;
+  RegistryKey key;
+  if (key.Open(registry, kHkeyLocalMachine, kSharedDllsKey) != kErrSuccess) return std::nullopt;
   uint32_t type = 0;
   std::vector<uint8_t> data;
   if (registry.RegQueryValue(key.get(), path, &type, &data) != kErrSuccess || type != kRegDword || data.size() != 4)
@@ -48,8 +26,8 @@ std::optional<uint32_t> ReadCount(Registry& registry, const std::wstring& path) 
 }
 
 bool WriteCount(Registry& registry, const std::wstring& path, uint32_t count) {
-  Key key(registry);
-  if (!key.Create(kSharedDllsKey)) return false;
+  RegistryKey key;
+  if (key.Create(registry, kHkeyLocalMachine, kSharedDllsKey) != kErrSuccess) return false;
   const uint8_t data[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
                            static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
   return registry.RegSetValue(key.get(), path, kRegDword, data, 4) == kErrSuccess;
@@ -72,8 +50,8 @@ std::optional<uint32_t> ReleaseSharedFile(const std::wstring& path) {
   if (left > 0) {
     WriteCount(registry, path, left);
   } else {
-    Key key(registry);
-    if (key.Open(kSharedDllsKey)) registry.RegDeleteValue(key.get(), path);
+    RegistryKey key;
+    if (key.Open(registry, kHkeyLocalMachine, kSharedDllsKey) == kErrSuccess) registry.RegDeleteValue(key.get(), path);
   }
   return left;
 }

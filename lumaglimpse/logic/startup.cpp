@@ -143,12 +143,14 @@ bool CSetupStartup::InitInstance(const std::wstring& commandLine, ISetupWindows&
 
 std::optional<int32_t> GetInstalledLanguage() {
   Registry& registry = Sys().registry();
-  Registry::RegKey key = 0;
-  if (registry.RegOpenKey(kHkeyLocalMachine, kProductKey, &key) != kErrSuccess) return std::nullopt;
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  long result = registry.RegQueryValue(key, L"Lang", &type, &data);
-  registry.RegCloseKey(key);
+  long result = kErrSuccess;
+  {
+    RegistryKey key;
+    if (key.Open(registry, kHkeyLocalMachine, kProductKey) != kErrSuccess) return std::nullopt;
+    result = registry.RegQueryValue(key.get(), L"Lang", &type, &data);
+  }
   if (result != kErrSuccess || type != kRegDword || data.size() != 4) return std::nullopt;
   int32_t value = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                                        static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);

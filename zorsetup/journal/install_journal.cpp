@@ -62,19 +62,6 @@ bool ReadWhole(const std::wstring& path, std::string* bytes) {
   }
 }
 
-// An open key below `root`, closed when it goes.
-class OpenKey {
- public:
-  ~OpenKey() {
-    if (key_) Sys().registry().RegCloseKey(key_);
-  }
-  long Open(uint32_t root, const std::wstring& path) { return Sys().registry().RegOpenKey(root, path, &key_); }
-  long Create(uint32_t root, const std::wstring& path) { return Sys().registry().RegCreateKey(root, path, &key_); }
-  Registry::RegKey get() const { return key_; }
-
- private:
-  Registry::RegKey key_ = 0;
-};
 
 }  // namespace
 
@@ -357,8 +344,8 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
   std::wstring level;
   for (const std::wstring& part : PathComponents(key)) {
     level += (level.empty() ? L"" : L"\\") + part;
-    OpenKey probe;
-    if (probe.Open(root, level) != kErrFileNotFound) continue;
+    RegistryKey probe;
+    if (probe.Open(Sys().registry(), root, level) != kErrFileNotFound) continue;
     JournalChange created;
     created.kind = JournalChange::Kind::kRegistryKeyCreated;
     created.root = root;
@@ -369,8 +356,8 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
     }
     changes_.push_back(created);
   }
-  OpenKey k;
-  e = k.Create(root, key);
+  RegistryKey k;
+  e = k.Create(Sys().registry(), root, key);
   if (e != kErrSuccess) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
@@ -398,8 +385,8 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
 bool InstallJournal::RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name,
                                          long* error) {
   Registry& registry = Sys().registry();
-  OpenKey k;
-  long e = k.Open(root, key);
+  RegistryKey k;
+  long e = k.Open(Sys().registry(), root, key);
   if (e == kErrFileNotFound) return error ? (*error = kErrSuccess, true) : true;
   if (e != kErrSuccess) return Fail(error, e);
   JournalChange removed;
@@ -515,8 +502,8 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       break;
     case JournalChange::Kind::kRegistryValueSet:
     case JournalChange::Kind::kRegistryValueRemoved: {
-      OpenKey k;
-      e = k.Open(c.root, c.key);
+      RegistryKey k;
+      e = k.Open(Sys().registry(), c.root, c.key);
       if (e == kErrFileNotFound && !c.replaced) break;  // the key, and so the value, is gone already
       if (e == kErrSuccess) {
         e = c.replaced ? sysRegistry.RegSetValue(k.get(), c.valueName, c.oldType, c.oldData.data(),

@@ -17,13 +17,13 @@ std::wstring Counted(uint32_t n, const wchar_t* one, const wchar_t* many) {
 KeyRemoval RemoveKeyIfEmpty(uint32_t root, const std::wstring& key) {
   Registry& registry = Sys().registry();
   KeyRemoval result;
-  Registry::RegKey open = 0;
-  long e = registry.RegOpenKey(root, key, &open);
-  if (e == kErrFileNotFound) return result;
   uint32_t subKeys = 0, values = 0;
-  if (e == kErrSuccess) {
-    e = registry.RegQueryKeyCounts(open, &subKeys, &values);
-    registry.RegCloseKey(open);
+  long e = kErrSuccess;
+  {
+    RegistryKey open;
+    e = open.Open(registry, root, key);
+    if (e == kErrFileNotFound) return result;
+    if (e == kErrSuccess) e = registry.RegQueryKeyCounts(open.get(), &subKeys, &values);
   }
   if (e == kErrFileNotFound || e == kErrKeyDeleted) return result;
   if (e != kErrSuccess) {

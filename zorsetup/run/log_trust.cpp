@@ -42,16 +42,15 @@ void UnvouchedPlaces(const std::wstring& folder, const std::wstring& entryKey, U
 // entry with a folder.
 bool ReadEntry(const std::wstring& entryKey, std::wstring* folder, std::optional<std::wstring>* digest) {
   Registry& registry = Sys().registry();
-  Registry::RegKey key = 0;
-  if (registry.RegOpenKey(kHkeyLocalMachine, entryKey, &key) != kErrSuccess) return false;
-  std::optional<std::wstring> location = TextValue(registry, key, L"InstallLocation");
+  RegistryKey key;
+  if (key.Open(registry, kHkeyLocalMachine, entryKey) != kErrSuccess) return false;
+  std::optional<std::wstring> location = TextValue(registry, key.get(), L"InstallLocation");
   uint32_t type = 0;
   std::vector<uint8_t> data;
   // Present in any other form, it still says a digest was kept: one that
   // cannot be compared matches nothing.
-  if (registry.RegQueryValue(key, kLogDigestName, &type, &data) == kErrSuccess)
-    *digest = TextValue(registry, key, kLogDigestName).value_or(L"?");
-  registry.RegCloseKey(key);
+  if (registry.RegQueryValue(key.get(), kLogDigestName, &type, &data) == kErrSuccess)
+    *digest = TextValue(registry, key.get(), kLogDigestName).value_or(L"?");
   if (!location || location->empty()) return false;
   *folder = *location;
   return true;

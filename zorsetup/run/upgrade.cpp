@@ -120,19 +120,18 @@ int CompareVersions(const std::wstring& a, const std::wstring& b) {
 
 std::optional<InstalledProduct> ReadUninstallEntry(uint32_t root, const std::wstring& entryKey) {
   Registry& registry = Sys().registry();
-  Registry::RegKey key = 0;
-  if (registry.RegOpenKey(root, entryKey, &key) != kErrSuccess) return std::nullopt;
-  std::optional<std::wstring> version = TextValue(registry, key, L"DisplayVersion");
-  std::optional<std::wstring> folder = TextValue(registry, key, L"InstallLocation");
-  std::optional<std::wstring> name = TextValue(registry, key, L"DisplayName");
+  RegistryKey key;
+  if (key.Open(registry, root, entryKey) != kErrSuccess) return std::nullopt;
+  std::optional<std::wstring> version = TextValue(registry, key.get(), L"DisplayVersion");
+  std::optional<std::wstring> folder = TextValue(registry, key.get(), L"InstallLocation");
+  std::optional<std::wstring> name = TextValue(registry, key.get(), L"DisplayName");
   InstalledProduct entry;
   uint32_t type = 0;
   std::vector<uint8_t> data;
   // Kept in any other form, it still names some product: one that cannot
   // be read as text matches no id.
-  if (registry.RegQueryValue(key, kProductIdValueName, &type, &data) == kErrSuccess)
-    entry.productId = TextValue(registry, key, kProductIdValueName).value_or(L"?");
-  registry.RegCloseKey(key);
+  if (registry.RegQueryValue(key.get(), kProductIdValueName, &type, &data) == kErrSuccess)
+    entry.productId = TextValue(registry, key.get(), kProductIdValueName).value_or(L"?");
   if (!name && !folder && !entry.productId) return std::nullopt;
   entry.version = version.value_or(std::wstring());
   entry.folder = folder ? WithoutTrailingSeparator(*folder) : std::wstring();
