@@ -1,10 +1,14 @@
 #include "model/install_project.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/bitmap_table.h"
 #include "model/component.h"
 #include "model/file_list.h"
 #include "model/prelang.h"
 #include "model/registry.h"
+#include "model/selectors.h"
 #include "model/shortcut.h"
 #include "model/stream_object.h"
 #include "model/string_table.h"
@@ -43,19 +47,104 @@ void CInstallProductInfo::SetInstallRoot(const CPreDefineFolder& folder) {
 
 CInstallProject::CInstallProject() = default;
 
+namespace {
+
+// Every operating-system selector of the project in one fixed order: the
+// project's steps, then each component's, a component among steps with its
+// own steps where it stands. The stored requirements name a selector by its
+// place in this order.
+void CollectSystemSelectors(const CTypedPtrList<CStreamObject>& steps, std::vector<COSSelect*>* out) {
+  for (CStreamObject* step : steps) {
+    if (auto* os = DynamicDowncast<COSSelect>(step)) out->push_back(os);
+    if (auto* component = DynamicDowncast<CInstallCompent>(step)) CollectSystemSelectors(component->GetSteps(), out);
+  }
+}
+
+void StoreRequirement(CArchive& ar, uint32_t place, const SystemRequirement& r) {
+  ar.WriteDword(place);
+  ar.WriteDword(static_cast<uint32_t>(r.ranges.size()));
+  for (const SystemRange& range : r.ranges) {
+    for (const SystemVersion& v : {range.lowest, range.highest}) {
+      ar.WriteDword(v.major);
+      ar.WriteDword(v.minor);
+      ar.WriteDword(v.build);
+    }
+    ar.WriteDword(static_cast<uint32_t>(range.edition));
+  }
+  ar.WriteDword(r.architectures);
+  ar.WriteInt(r.messageId);
+}
+
+// A section that does not read whole is a damaged package: taking part of
+// it would install where the product refuses to run.
+uint32_t ReadBounded(CArchive& ar, uint32_t limit) {
+  const uint32_t value = ar.ReadDword();
+  if (value > limit) throw CArchiveException(CArchiveException::generic);
+  return value;
+}
+
+SystemRequirement LoadRequirement(CArchive& ar) {
+  SystemRequirement r;
+  constexpr uint32_t kRangeBytes = 7 * 4;
+  const uint32_t ranges = ReadBounded(ar, static_cast<uint32_t>(std::min<uint64_t>(ar.Remaining() / kRangeBytes, 0xFFFF)));
+  for (uint32_t i = 0; i < ranges; ++i) {
+    SystemRange range;
+    for (SystemVersion* v : {&range.lowest, &range.highest}) {
+      v->major = ar.ReadDword();
+      v->minor = ar.ReadDword();
+      v->build = ar.ReadDword();
+    }
+    range.edition = static_cast<SystemEdition>(ReadBounded(ar, static_cast<uint32_t>(SystemEdition::kServer)));
+    r.ranges.push_back(range);
+  }
+  r.architectures = ReadBounded(ar, kArchAll);
+  r.messageId = ar.ReadInt();
+  return r;
+}
+
+}  // namespace
+
+std::vector<COSSelect*> CInstallProject::SystemSelectors() const {
+  std::vector<COSSelect*> found;
+  CollectSystemSelectors(m_steps, &found);
+  for (CInstallCompent* component : m_components) CollectSystemSelectors(component->GetSteps(), &found);
+  return found;
+}
+
 void CInstallProject::Serialize(CArchive& ar) {
   SerializeMembers(ar, *this);
+  const std::vector<COSSelect*> selectors = SystemSelectors();
   if (ar.IsStoring()) {
-    if (m_productInfo.GetProductId().empty()) return;
-    ar.WriteDword(kProductIdMark);
-    ar.WriteString(m_productInfo.GetProductId());
+    if (!m_productInfo.GetProductId().empty()) {
+      ar.WriteDword(kProductIdMark);
+      ar.WriteString(m_productInfo.GetProductId());
+    }
+    std::vector<uint32_t> places;
+    for (uint32_t i = 0; i < selectors.size(); ++i)
+      if (!selectors[i]->GetRequirement().Empty()) places.push_back(i);
+    if (places.empty()) return;
+    ar.WriteDword(kRequirementsMark);
+    ar.WriteDword(static_cast<uint32_t>(places.size()));
+    for (uint32_t place : places) StoreRequirement(ar, place, selectors[place]->GetRequirement());
     return;
   }
   m_productInfo.SetProductId(std::wstring());
-  if (ar.Remaining() < 4 || ar.ReadDword() != kProductIdMark) return;
-  std::wstring id;
-  ar.ReadString(id);
-  m_productInfo.SetProductId(id);
+  for (COSSelect* os : selectors) os->SetRequirement(SystemRequirement());
+  if (ar.Remaining() < 4) return;
+  uint32_t mark = ar.ReadDword();
+  if (mark == kProductIdMark) {
+    std::wstring id;
+    ar.ReadString(id);
+    m_productInfo.SetProductId(id);
+    if (ar.Remaining() < 4) return;
+    mark = ar.ReadDword();
+  }
+  if (mark != kRequirementsMark) return;
+  const uint32_t count = ReadBounded(ar, static_cast<uint32_t>(selectors.size()));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t place = ReadBounded(ar, static_cast<uint32_t>(selectors.size()) - 1);
+    selectors[place]->SetRequirement(LoadRequirement(ar));
+  }
 }
 
 CInstallProject::~CInstallProject() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/archive.h"
 #include "model/component.h"
@@ -166,10 +167,22 @@ class CInstallProductInfo : public CFileObject {
 // a project without one stores exactly the bytes it stored before ids.
 // Loading takes the id when the mark follows the records, and ignores any
 // other bytes there (what a later writer may add).
+// After the id, only when some operating-system selector has a system
+// requirement (releases, builds, architectures), comes kRequirementsMark,
+// the count, and for each such selector its place among SystemSelectors()
+// and its requirement. Readers before requirements ignore it as above; a
+// project without any stores exactly the bytes it stored before them.
+class COSSelect;
+
 class CInstallProject : public CFileObject {
   DECLARE_SERIAL(CInstallProject)
  public:
-  static constexpr uint32_t kProductIdMark = 0x44495A50;  // "PZID"
+  static constexpr uint32_t kProductIdMark = 0x44495A50;     // "PZID"
+  static constexpr uint32_t kRequirementsMark = 0x52535A50;  // "PZSR"
+  // Every operating-system selector, in the order the stored requirements
+  // name them: the project's steps, then each component's, nested
+  // components where they stand.
+  std::vector<COSSelect*> SystemSelectors() const;
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;

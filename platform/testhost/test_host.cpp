@@ -523,6 +523,16 @@ bool TestHost::GetVersionInfo(bool extended, OsVersion* out) {
   return true;
 }
 
+bool TestHost::RealVersion(OsVersion* out) {
+  if (!realVersion) return SystemFacts::RealVersion(out);
+  *out = *realVersion;
+  return true;
+}
+
+CpuArchitecture TestHost::NativeArchitecture() {
+  return nativeArchitecture ? *nativeArchitecture : SystemFacts::NativeArchitecture();
+}
+
 uint16_t TestHost::SystemDefaultLangId() { return langId; }
 
 std::wstring TestHost::SpecialFolderPath(int csidl) {

@@ -135,6 +135,10 @@ class TestHost : public FileSystem,
   // ---- System
   std::optional<OsVersion> versionEx;
   std::optional<OsVersion> versionBasic;
+  // What RtlGetVersion says; unset: the extended version above.
+  std::optional<OsVersion> realVersion;
+  // Unset: x64 when the host plays 64-bit Windows, else x86.
+  std::optional<CpuArchitecture> nativeArchitecture;
   uint16_t langId = 0x0409;
   std::map<int, std::wstring> specialFolders;
   std::set<std::wstring> devices;
@@ -267,6 +271,8 @@ class TestHost : public FileSystem,
   long RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) override;
   bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
+  bool RealVersion(OsVersion* out) override;
+  CpuArchitecture NativeArchitecture() override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;
   // Windows-1252, whatever langId says.

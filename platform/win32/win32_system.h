@@ -81,6 +81,8 @@ class Win32Registry : public Registry {
 class Win32SystemFacts : public SystemFacts {
  public:
   bool GetVersionInfo(bool extended, OsVersion* out) override;
+  bool RealVersion(OsVersion* out) override;
+  CpuArchitecture NativeArchitecture() override;
   uint16_t SystemDefaultLangId() override;
   std::wstring AnsiToWide(std::string_view text) override;
   bool IsWow64() override;
