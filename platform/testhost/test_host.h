@@ -2,6 +2,7 @@
 // the test, with switches for version, language, rights and failures.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -201,6 +202,15 @@ class TestHost : public FileSystem,
   // every other one has ended, as a killed run's has for the next run.
   uint32_t processId = 1;
   bool onlyThisProcessRuns = false;
+  // ---- Programs started and waited for: each call is recorded; the
+  // answer is `runProgram`'s exit code, or, without it, "file not found".
+  struct ProgramRun {
+    std::wstring program, commandLine;
+  };
+  std::vector<ProgramRun> programRuns;
+  std::function<uint32_t(const ProgramRun&)> runProgram;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                  long* error) override;
   uint32_t CurrentProcessId() override { return processId; }
   bool ProcessRunning(uint32_t id) override { return !onlyThisProcessRuns || id == processId; }
 

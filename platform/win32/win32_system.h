@@ -118,6 +118,8 @@ class Win32Process : public Process {
   void ReleaseName(NameHold held) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                  long* error) override;
   bool OpenToken() override;
   bool LookupPrivilege(const std::wstring& name) override;
   long EnablePrivilege() override;

@@ -94,6 +94,33 @@ bool Win32SystemFacts::IsWow64() {
 #endif
 }
 
+bool Win32Process::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                              long* error) {
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    if (error) *error = static_cast<long>(::GetLastError());
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  const BOOL got = ::GetExitCodeProcess(process.hProcess, &code);
+  const DWORD lastError = ::GetLastError();
+  ::CloseHandle(process.hProcess);
+  if (!got) {
+    if (error) *error = static_cast<long>(lastError);
+    return false;
+  }
+  if (exitCode) *exitCode = code;
+  if (error) *error = 0;
+  return true;
+}
+
 // RtlGetVersion answers with the system's own version whatever the
 // program's manifest says; ntdll is in every process.
 bool Win32SystemFacts::RealVersion(OsVersion* out) {

@@ -290,23 +290,7 @@ std::optional<int> Installation::Prepare() {
 std::optional<int> Installation::RefuseOtherProductsEntry() {
   std::optional<InstalledProduct> entry = ReadUninstallEntry(plan_.uninstall.root, plan_.uninstall.key);
   if (!entry) return std::nullopt;
-  // Asked only for an entry without an id while this product has one: the
-  // entry's log must be this product's, as the installation wrote it.
-  auto logChecks = [&] {
-    if (entry->folder.empty()) return false;
-    CheckedLog checked;
-    std::wstring problem;
-    const LogCheck check = LoadCheckedLog(WithSeparator(entry->folder) + kUninstallLogName, plan_.uninstall.key,
-                                          entry->folder, &checked, &problem);
-    if (check != LogCheck::kUsable) {
-      ui_.Log(L"the entry's uninstall log does not vouch for it: " + problem);
-      return false;
-    }
-    const UninstallLog& log = checked.log;
-    return NameKey(UninstallEntryName(log.company, log.product)) == NameKey(EntryName()) &&
-           (log.productId.empty() || SameProductId(log.productId, plan_.productId));
-  };
-  std::optional<std::wstring> refused = OtherProductsEntry(plan_.productId, EntryName(), *entry, logChecks);
+  std::optional<std::wstring> refused = OtherProductsEntryOf(plan_, *entry, ui_);
   if (!refused) return std::nullopt;
   ui_.Log(*refused);
   ui_.Message(*refused);
