@@ -1,11 +1,15 @@
 #include "model/install_project.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/bitmap_table.h"
 #include "model/byte_stream.h"
 #include "model/component.h"
 #include "model/file_list.h"
 #include "model/prelang.h"
 #include "model/registry.h"
+#include "model/selectors.h"
 #include "model/shortcut.h"
 #include "model/stream_object.h"
 #include "model/string_table.h"
@@ -58,6 +62,59 @@ CInstallProject::CInstallProject() = default;
 
 namespace {
 
+// Every operating-system selector of the project in one fixed order: the
+// project's steps, then each component's, a component among steps with its
+// own steps where it stands. The stored requirements name a selector by its
+// place in this order.
+void CollectSystemSelectors(const CTypedPtrList<CStreamObject>& steps, std::vector<COSSelect*>* out) {
+  for (CStreamObject* step : steps) {
+    if (auto* os = DynamicDowncast<COSSelect>(step)) out->push_back(os);
+    if (auto* component = DynamicDowncast<CInstallCompent>(step)) CollectSystemSelectors(component->GetSteps(), out);
+  }
+}
+
+void StoreRequirement(CArchive& ar, uint32_t place, const SystemRequirement& r) {
+  ar.WriteDword(place);
+  ar.WriteDword(static_cast<uint32_t>(r.ranges.size()));
+  for (const SystemRange& range : r.ranges) {
+    for (const SystemVersion& v : {range.lowest, range.highest}) {
+      ar.WriteDword(v.major);
+      ar.WriteDword(v.minor);
+      ar.WriteDword(v.build);
+    }
+    ar.WriteDword(static_cast<uint32_t>(range.edition));
+  }
+  ar.WriteDword(r.architectures);
+  ar.WriteInt(r.messageId);
+}
+
+// A section that does not read whole is a damaged package: taking part of
+// it would install where the product refuses to run.
+uint32_t ReadBounded(CArchive& ar, uint32_t limit) {
+  const uint32_t value = ar.ReadDword();
+  if (value > limit) throw CArchiveException(CArchiveException::generic);
+  return value;
+}
+
+SystemRequirement LoadRequirement(CArchive& ar) {
+  SystemRequirement r;
+  constexpr uint32_t kRangeBytes = 7 * 4;
+  const uint32_t ranges = ReadBounded(ar, static_cast<uint32_t>(std::min<uint64_t>(ar.Remaining() / kRangeBytes, 0xFFFF)));
+  for (uint32_t i = 0; i < ranges; ++i) {
+    SystemRange range;
+    for (SystemVersion* v : {&range.lowest, &range.highest}) {
+      v->major = ar.ReadDword();
+      v->minor = ar.ReadDword();
+      v->build = ar.ReadDword();
+    }
+    range.edition = static_cast<SystemEdition>(ReadBounded(ar, static_cast<uint32_t>(SystemEdition::kServer)));
+    r.ranges.push_back(range);
+  }
+  r.architectures = ReadBounded(ar, kArchAll);
+  r.messageId = ar.ReadInt();
+  return r;
+}
+
 std::vector<uint8_t> StoreProperties(const std::map<std::wstring, std::wstring>& properties) {
   MemoryStream out;
   CArchive ar(&out, CArchive::store);
@@ -95,10 +152,42 @@ void WriteSection(CArchive& ar, uint32_t mark, const std::vector<uint8_t>& bytes
   ar.Write(bytes.data(), bytes.size());
 }
 
+std::vector<uint8_t> StoreRequirements(const std::vector<COSSelect*>& selectors) {
+  std::vector<uint32_t> places;
+  for (uint32_t i = 0; i < selectors.size(); ++i)
+    if (!selectors[i]->GetRequirement().Empty()) places.push_back(i);
+  if (places.empty()) return {};
+  MemoryStream out;
+  CArchive ar(&out, CArchive::store);
+  ar.WriteDword(static_cast<uint32_t>(places.size()));
+  for (uint32_t place : places) StoreRequirement(ar, place, selectors[place]->GetRequirement());
+  ar.Close();
+  return out.Bytes();
+}
+
+void LoadRequirements(const std::vector<uint8_t>& bytes, const std::vector<COSSelect*>& selectors) {
+  MemoryStream in(bytes.data(), bytes.size());
+  CArchive ar(&in, CArchive::load);
+  const uint32_t count = ReadBounded(ar, static_cast<uint32_t>(selectors.size()));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t place = ReadBounded(ar, static_cast<uint32_t>(selectors.size()) - 1);
+    selectors[place]->SetRequirement(LoadRequirement(ar));
+  }
+  if (ar.Remaining() != 0) throw CArchiveException(CArchiveException::generic);
+}
+
 }  // namespace
+
+std::vector<COSSelect*> CInstallProject::SystemSelectors() const {
+  std::vector<COSSelect*> found;
+  CollectSystemSelectors(m_steps, &found);
+  for (CInstallCompent* component : m_components) CollectSystemSelectors(component->GetSteps(), &found);
+  return found;
+}
 
 void CInstallProject::Serialize(CArchive& ar) {
   SerializeMembers(ar, *this);
+  const std::vector<COSSelect*> selectors = SystemSelectors();
   if (ar.IsStoring()) {
     if (!m_productInfo.GetProductId().empty()) {
       ar.WriteDword(kProductIdMark);
@@ -106,13 +195,16 @@ void CInstallProject::Serialize(CArchive& ar) {
     }
     if (!m_productInfo.GetProperties().empty())
       WriteSection(ar, kProductPropertiesMark, StoreProperties(m_productInfo.GetProperties()));
+    const std::vector<uint8_t> requirements = StoreRequirements(selectors);
+    if (!requirements.empty()) WriteSection(ar, kRequirementsMark, requirements);
     return;
   }
   m_productInfo.SetProductId(std::wstring());
   m_productInfo.SetProperties({});
+  for (COSSelect* os : selectors) os->SetRequirement(SystemRequirement());
   bool first = true;
   while (ar.Remaining() >= 4) {
-    uint32_t mark = ar.ReadDword();
+    const uint32_t mark = ar.ReadDword();
     if (first && mark == kProductIdMark) {
       std::wstring id;
       ar.ReadString(id);
@@ -121,12 +213,22 @@ void CInstallProject::Serialize(CArchive& ar) {
       continue;
     }
     first = false;
-    if (ar.Remaining() < 4) return;
-    uint32_t size = ar.ReadDword();
-    if (size > ar.Remaining()) return;
+    const bool known = mark == kProductPropertiesMark || mark == kRequirementsMark;
+    if (ar.Remaining() < 4) {
+      if (known) throw CArchiveException(CArchiveException::endOfFile);
+      return;
+    }
+    const uint32_t size = ar.ReadDword();
+    if (size > ar.Remaining()) {
+      // A requirement cut short would install where the product refuses
+      // to run: a known section that does not fit is damage.
+      if (known) throw CArchiveException(CArchiveException::endOfFile);
+      return;
+    }
     std::vector<uint8_t> bytes(size);
     ar.Read(bytes.data(), bytes.size());
     if (mark == kProductPropertiesMark) m_productInfo.SetProperties(LoadProperties(bytes));
+    if (mark == kRequirementsMark) LoadRequirements(bytes, selectors);
   }
 }
 

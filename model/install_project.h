@@ -2,8 +2,8 @@
 #pragma once
 
 #include <map>
-
 #include <string>
+#include <vector>
 
 #include "model/archive.h"
 #include "model/component.h"
@@ -181,13 +181,26 @@ class CInstallProductInfo : public CFileObject {
 // so a package still opens in every engine before it, and a project without
 // any of these stores exactly the bytes it stored before ids. Loading takes
 // the id and the sections it knows and steps over the sections it does not
-// know by their length; bytes that are not a section (a cut or foreign
-// tail) end the reading there and are not an error.
+// know by their length; a tail that is no section (too short for a mark and
+// a length, or a section of a kind it does not know running past the end)
+// ends the reading there and is not an error. A section of a kind it knows
+// that is cut short or does not read whole is a damaged package.
+// The sections: kProductPropertiesMark, the product's named facts (helpLink
+// ...); kRequirementsMark, only when some operating-system selector has a
+// system requirement (releases, builds, architectures): the count, and for
+// each such selector its place among SystemSelectors() and its requirement.
+class COSSelect;
+
 class CInstallProject : public CFileObject {
   DECLARE_SERIAL(CInstallProject)
  public:
   static constexpr uint32_t kProductIdMark = 0x44495A50;          // "PZID"
   static constexpr uint32_t kProductPropertiesMark = 0x50505A50;  // "PZPP"
+  static constexpr uint32_t kRequirementsMark = 0x52535A50;       // "PZSR"
+  // Every operating-system selector, in the order the stored requirements
+  // name them: the project's steps, then each component's, nested
+  // components where they stand.
+  std::vector<COSSelect*> SystemSelectors() const;
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;

@@ -22,7 +22,17 @@ int CAdminSelect::Run() {
   return 2;
 }
 
-bool COSSelect::Passes() const { return m_codes.Contains(CurrentOsCode()); }
+bool COSSelect::Accepts(uint32_t osCode, const MachineFacts& machine) const {
+  bool version = m_codes.Contains(osCode);
+  if (!version && machine.version)
+    for (const SystemRange& range : m_requirement.ranges) version = version || InRange(range, *machine.version);
+  // Only an architecture named: a selector that never listed a system
+  // means any system of it.
+  if (m_codes.GetCount() == 0 && m_requirement.ranges.empty() && m_requirement.architectures != 0) version = true;
+  return version && ArchitectureAccepted(m_requirement.architectures, machine.architecture);
+}
+
+bool COSSelect::Passes() const { return Accepts(CurrentOsCode(), CurrentMachine()); }
 
 int COSSelect::Run() {
   if (Passes()) return 0;

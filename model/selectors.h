@@ -12,6 +12,7 @@
 #include "model/dword_list.h"
 #include "model/members.h"
 #include "model/stream_object.h"
+#include "model/system_requirement.h"
 
 class CAdminSelect : public CStreamObject {
   DECLARE_SERIAL(CAdminSelect)
@@ -73,11 +74,24 @@ class COSSelect : public CStreamObject {
     v.Member("caption", &COSSelect::m_strCaption);
     v.Member("codes", &COSSelect::m_codes);
   }
+  // Releases, builds and architectures beyond the codes. Not a listed
+  // member: the project stores it after all of its records, and only for a
+  // selector that has one (CInstallProject::Serialize), so the selector's
+  // own bytes are those every reader knows.
+  const SystemRequirement& GetRequirement() const { return m_requirement; }
+  void SetRequirement(const SystemRequirement& requirement) { m_requirement = requirement; }
+
+  // The machine is accepted when its code is one of the codes or its
+  // version lies in one of the requirement's ranges (with neither, only an
+  // architecture given, every version is), and Windows runs on an
+  // architecture the requirement names (any, when it names none).
+  bool Accepts(uint32_t osCode, const MachineFacts& machine) const;
   bool Passes() const;
   int Run() override;
 
  private:
   CDwordList m_codes;
+  SystemRequirement m_requirement;
   std::wstring m_strMessage = L"Not support %s operating system";
   std::wstring m_strCaption = L"Error";
 };

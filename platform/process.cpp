@@ -36,4 +36,11 @@ RestartResult RestartWindows(uint32_t flags, uint32_t reason) {
   return process.ExitSystem(flags, reason) ? RestartResult::kRestarting : RestartResult::kRefused;
 }
 
+bool Process::RunAndWait(const std::wstring& /*program*/, const std::wstring& /*commandLine*/, uint32_t* exitCode,
+                         long* error) {
+  if (exitCode) *exitCode = 0;
+  if (error) *error = kErrFileNotFound;
+  return false;
+}
+
 }  // namespace zor

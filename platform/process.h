@@ -40,6 +40,12 @@ class Process {
   virtual void Sleep(uint32_t milliseconds);
   // ExitProcess.
   [[noreturn]] virtual void ExitProcess(uint32_t code);
+  // Starts `program` with `commandLine` (the whole line, the program's own
+  // quoted name first, as CreateProcess takes it) and waits for it to end.
+  // True with its exit code; false with the system's error when it could
+  // not be started. The default starts nothing (kErrFileNotFound).
+  virtual bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                          long* error);
 
   // The steps of a restart, each the Win32 call of its name. The default
   // system has no token, so nothing restarts.

@@ -19,6 +19,12 @@ bool SystemFacts::WideToAnsi(std::wstring_view text, size_t maxBytes, std::strin
   return true;
 }
 
+bool SystemFacts::RealVersion(OsVersion* out) { return GetVersionInfo(true, out); }
+
+CpuArchitecture SystemFacts::NativeArchitecture() {
+  return Is64BitWindows() ? CpuArchitecture::kX64 : CpuArchitecture::kX86;
+}
+
 bool SystemFacts::IsWow64() { return false; }
 bool SystemFacts::Is64BitWindows() { return false; }
 

@@ -20,6 +20,10 @@ struct OsVersion {
   uint8_t productType = 1;  // 1: workstation
 };
 
+// The processor architecture Windows itself runs on, whatever this process
+// is (a 32-bit process on x64 Windows, an x64 one emulated on ARM64).
+enum class CpuArchitecture { kUnknown, kX86, kX64, kArm64 };
+
 class SystemFacts {
  public:
   virtual ~SystemFacts() = default;
@@ -27,6 +31,13 @@ class SystemFacts {
   // The version as GetVersionEx reports it; `extended` asks for the
   // OSVERSIONINFOEX form. False when the call fails.
   virtual bool GetVersionInfo(bool extended, OsVersion* out) = 0;
+  // The version the system really is. GetVersionEx tells a program without
+  // a compatibility manifest that Windows 8.1 and later are 6.2; a test of
+  // Windows 10 or 11 build numbers needs the truth (RtlGetVersion). The
+  // default is GetVersionInfo's extended form.
+  virtual bool RealVersion(OsVersion* out);
+  // The default: x64 on 64-bit Windows, else x86.
+  virtual CpuArchitecture NativeArchitecture();
   virtual uint16_t SystemDefaultLangId() = 0;
   // 8-bit text in the system's ANSI code page.
   virtual std::wstring AnsiToWide(std::string_view text) = 0;

@@ -3,6 +3,7 @@
 #include "common/wstr.h"
 #include "tools/printable.h"
 #include "tools/project_json_detail.h"
+#include "tools/system_requirement_json.h"
 #include "zorsetup/plan/registry_key.h"
 
 namespace zor {
@@ -69,7 +70,15 @@ Json StepJson(const PlannedStep& s) {
   out["selector"] = true;
   switch (s.kind) {
     case StepKind::kAdminSelector: out["checksAdministrator"] = s.adminCheck; break;
-    case StepKind::kOsSelector: out["acceptsSystems"] = s.osCodes; break;
+    case StepKind::kOsSelector: {
+      out["acceptsSystems"] = s.osCodes;
+      if (!s.requirement.Empty()) {
+        Json requirement = Json::object();
+        project_json::RequirementToJson(s.requirement, requirement);
+        out["requirement"] = std::move(requirement);
+      }
+      break;
+    }
     case StepKind::kLanguageSelector: out["languages"] = s.languageIds; break;
     case StepKind::kAutoSelector: {
       Json conditions = Json::array();
@@ -87,17 +96,37 @@ Json StepJson(const PlannedStep& s) {
   return out;
 }
 
+// "Windows 10 to 10.0.22000 (workstation)": a range as the description
+// writes its ends.
+std::string RangeText(const SystemRange& range) {
+  Json ends = Json::object();
+  project_json::RequirementToJson({{range}, 0, 0}, ends);
+  const Json& r = ends["systems"][0];
+  const bool from = r.contains("from"), to = r.contains("to");
+  std::string out = from && to ? r["from"].get<std::string>() + " to " + r["to"].get<std::string>()
+                    : from     ? r["from"].get<std::string>() + " and later"
+                    : to       ? "up to " + r["to"].get<std::string>()
+                               : "every version";
+  if (range.edition != SystemEdition::kAny) out += " (" + r["edition"].get<std::string>() + ")";
+  return out;
+}
+
 // What a selector tests, in words.
 std::string SelectorText(const PlannedStep& s) {
   std::string out;
   switch (s.kind) {
     case StepKind::kAdminSelector:
       return s.adminCheck ? "needs administrator rights, else says \"" + Printable(s.message) + "\"" : "checks nothing";
-    case StepKind::kOsSelector:
-      out = "accepts systems";
-      for (uint32_t code : s.osCodes) out += " " + Hex(code);
-      if (s.osCodes.empty()) out = "accepts no system";
+    case StepKind::kOsSelector: {
+      std::vector<std::string> systems;
+      for (uint32_t code : s.osCodes) systems.push_back(Hex(code));
+      for (const SystemRange& range : s.requirement.ranges) systems.push_back(RangeText(range));
+      const bool anySystem = systems.empty() && s.requirement.architectures != 0;
+      out = anySystem ? "accepts every system" : systems.empty() ? "accepts no system" : "accepts systems";
+      for (size_t i = 0; i < systems.size(); ++i) out += (i ? ", " : " ") + systems[i];
+      if (s.requirement.architectures != 0) out += " on " + ArchitectureNames(s.requirement.architectures);
       return out + ", else says \"" + Printable(s.message) + "\"";
+    }
     case StepKind::kLanguageSelector:
       out = "offers languages";
       for (uint32_t id : s.languageIds) out += " " + std::to_string(id);

@@ -20,6 +20,7 @@
 #include "tools/file_io.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
+#include "tools/system_requirement_json.h"
 #include "zorsetup/plan/product_id.h"
 
 namespace zor {
@@ -94,6 +95,7 @@ std::unique_ptr<CStreamObject> Reader::Step(const JsonValue& value, int depth) c
   if (!cls) kindValue.Fail("unknown step kind " + Quoted(kind) + " (one of " + StepKindList() + ")");
   std::unique_ptr<CStreamObject> step(static_cast<CStreamObject*>(cls->CreateObject()));
   WithStepClass(*step, [&](auto& record) { ReadMembers(o, record, depth); });
+  if (auto* os = DynamicDowncast<COSSelect>(step.get())) os->SetRequirement(RequirementFromJson(o));
   o.Finish(WithArticle(kind) + " step");
   return step;
 }

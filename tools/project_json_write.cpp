@@ -16,6 +16,7 @@
 #include "tools/description_variables.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
+#include "tools/system_requirement_json.h"
 #include "tools/shared_streams.h"
 
 namespace zor {
@@ -190,6 +191,8 @@ Json Writer::Step(const CStreamObject& step, bool withKind, int depth) const {
     out["kind"] = kind;
   }
   WithStepClass(step, [&](const auto& record) { AddMembers(out, record, depth); });
+  if (const auto* os = DynamicDowncast<COSSelect>(const_cast<CStreamObject*>(&step)))
+    RequirementToJson(os->GetRequirement(), out);
   return out;
 }
 

@@ -421,6 +421,20 @@ long PosixRegistry::RegDeleteValue(RegKey, const std::wstring&) { return kErrInv
 long PosixRegistry::RegCloseKey(RegKey) { return kErrInvalidHandle; }
 
 bool PosixSystemFacts::GetVersionInfo(bool, OsVersion*) { return false; }
+
+// No Windows version here, but the processor is the one this program was
+// built for.
+CpuArchitecture PosixSystemFacts::NativeArchitecture() {
+#if defined(__x86_64__)
+  return CpuArchitecture::kX64;
+#elif defined(__aarch64__)
+  return CpuArchitecture::kArm64;
+#elif defined(__i386__)
+  return CpuArchitecture::kX86;
+#else
+  return CpuArchitecture::kUnknown;
+#endif
+}
 uint16_t PosixSystemFacts::SystemDefaultLangId() { return 0x0409; }
 
 bool PosixSystemFacts::Today(int* year, int* month, int* day) {

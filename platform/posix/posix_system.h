@@ -67,6 +67,7 @@ class PosixRegistry : public Registry {
 class PosixSystemFacts : public SystemFacts {
  public:
   bool GetVersionInfo(bool extended, OsVersion* out) override;
+  CpuArchitecture NativeArchitecture() override;
   uint16_t SystemDefaultLangId() override;
   std::wstring AnsiToWide(std::string_view text) override;
   bool Today(int* year, int* month, int* day) override;

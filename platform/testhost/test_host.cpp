@@ -523,6 +523,25 @@ bool TestHost::GetVersionInfo(bool extended, OsVersion* out) {
   return true;
 }
 
+bool TestHost::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                          long* error) {
+  programRuns.push_back({program, commandLine});
+  if (!runProgram || !FileExists(program)) return Process::RunAndWait(program, commandLine, exitCode, error);
+  *exitCode = runProgram(programRuns.back());
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool TestHost::RealVersion(OsVersion* out) {
+  if (!realVersion) return SystemFacts::RealVersion(out);
+  *out = *realVersion;
+  return true;
+}
+
+CpuArchitecture TestHost::NativeArchitecture() {
+  return nativeArchitecture ? *nativeArchitecture : SystemFacts::NativeArchitecture();
+}
+
 uint16_t TestHost::SystemDefaultLangId() { return langId; }
 
 std::wstring TestHost::SpecialFolderPath(int csidl) {

@@ -2,6 +2,7 @@
 // the test, with switches for version, language, rights and failures.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -135,6 +136,10 @@ class TestHost : public FileSystem,
   // ---- System
   std::optional<OsVersion> versionEx;
   std::optional<OsVersion> versionBasic;
+  // What RtlGetVersion says; unset: the extended version above.
+  std::optional<OsVersion> realVersion;
+  // Unset: x64 when the host plays 64-bit Windows, else x86.
+  std::optional<CpuArchitecture> nativeArchitecture;
   uint16_t langId = 0x0409;
   // The date Today answers; a test that wants "cannot say" sets year 0.
   int todayYear = 2026, todayMonth = 3, todayDay = 9;
@@ -199,6 +204,15 @@ class TestHost : public FileSystem,
   // every other one has ended, as a killed run's has for the next run.
   uint32_t processId = 1;
   bool onlyThisProcessRuns = false;
+  // ---- Programs started and waited for: each call is recorded; the
+  // answer is `runProgram`'s exit code, or, without it, "file not found".
+  struct ProgramRun {
+    std::wstring program, commandLine;
+  };
+  std::vector<ProgramRun> programRuns;
+  std::function<uint32_t(const ProgramRun&)> runProgram;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                  long* error) override;
   uint32_t CurrentProcessId() override { return processId; }
   bool ProcessRunning(uint32_t id) override { return !onlyThisProcessRuns || id == processId; }
 
@@ -269,6 +283,8 @@ class TestHost : public FileSystem,
   long RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* values) override;
   bool SetRegistryView(RegView view) override;
   bool GetVersionInfo(bool extended, OsVersion* out) override;
+  bool RealVersion(OsVersion* out) override;
+  CpuArchitecture NativeArchitecture() override;
   uint16_t SystemDefaultLangId() override;
   std::wstring SpecialFolderPath(int csidl) override;
   // Windows-1252, whatever langId says.

@@ -81,6 +81,8 @@ class Win32Registry : public Registry {
 class Win32SystemFacts : public SystemFacts {
  public:
   bool GetVersionInfo(bool extended, OsVersion* out) override;
+  bool RealVersion(OsVersion* out) override;
+  CpuArchitecture NativeArchitecture() override;
   uint16_t SystemDefaultLangId() override;
   std::wstring AnsiToWide(std::string_view text) override;
   bool IsWow64() override;
@@ -117,6 +119,8 @@ class Win32Process : public Process {
   void ReleaseName(NameHold held) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                  long* error) override;
   bool OpenToken() override;
   bool LookupPrivilege(const std::wstring& name) override;
   long EnablePrivilege() override;

@@ -103,6 +103,80 @@ bool Win32SystemFacts::Today(int* year, int* month, int* day) {
   return true;
 }
 
+bool Win32Process::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
+                              long* error) {
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    if (error) *error = static_cast<long>(::GetLastError());
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  const BOOL got = ::GetExitCodeProcess(process.hProcess, &code);
+  const DWORD lastError = ::GetLastError();
+  ::CloseHandle(process.hProcess);
+  if (!got) {
+    if (error) *error = static_cast<long>(lastError);
+    return false;
+  }
+  if (exitCode) *exitCode = code;
+  if (error) *error = 0;
+  return true;
+}
+
+// RtlGetVersion answers with the system's own version whatever the
+// program's manifest says; ntdll is in every process.
+bool Win32SystemFacts::RealVersion(OsVersion* out) {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto rtlGetVersion =
+      ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+            : nullptr;
+  OSVERSIONINFOEXW vi = {};
+  vi.dwOSVersionInfoSize = sizeof(vi);
+  if (!rtlGetVersion || rtlGetVersion(&vi) != 0) return GetVersionInfo(true, out);
+  *out = OsVersion{};
+  out->major = vi.dwMajorVersion;
+  out->minor = vi.dwMinorVersion;
+  out->build = vi.dwBuildNumber;
+  out->platformId = vi.dwPlatformId;
+  out->servicePackMajor = vi.wServicePackMajor;
+  out->servicePackMinor = vi.wServicePackMinor;
+  out->productType = vi.wProductType;
+  return true;
+}
+
+// IsWow64Process2 (Windows 10 1511 and later) names the machine even for
+// an x64 process emulated on ARM64; GetNativeSystemInfo, everywhere else,
+// tells only what this process could see.
+CpuArchitecture Win32SystemFacts::NativeArchitecture() {
+  using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+  static const IsWow64Process2Fn isWow64Process2 = Kernel32Entry<IsWow64Process2Fn>("IsWow64Process2");
+  USHORT processMachine = 0, nativeMachine = 0;
+  if (isWow64Process2 && isWow64Process2(::GetCurrentProcess(), &processMachine, &nativeMachine)) {
+    switch (nativeMachine) {
+      case 0x014c: return CpuArchitecture::kX86;    // IMAGE_FILE_MACHINE_I386
+      case 0x8664: return CpuArchitecture::kX64;    // IMAGE_FILE_MACHINE_AMD64
+      case 0xAA64: return CpuArchitecture::kArm64;  // IMAGE_FILE_MACHINE_ARM64
+      default: break;
+    }
+  }
+  SYSTEM_INFO info = {};
+  ::GetNativeSystemInfo(&info);
+  switch (info.wProcessorArchitecture) {
+    case PROCESSOR_ARCHITECTURE_INTEL: return CpuArchitecture::kX86;
+    case PROCESSOR_ARCHITECTURE_AMD64: return CpuArchitecture::kX64;
+    case 12: return CpuArchitecture::kArm64;  // PROCESSOR_ARCHITECTURE_ARM64
+    default: return CpuArchitecture::kUnknown;
+  }
+}
+
 bool Win32SystemFacts::Is64BitWindows() {
 #ifdef _WIN64
   return true;

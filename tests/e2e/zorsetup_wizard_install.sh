@@ -15,8 +15,9 @@
 # package again for the maintenance page: Repair (a deleted file comes
 # back), Upgrade by a newer package, and Remove, which leaves the machine
 # as it was before the installation; the other languages open the
-# maintenance page in their words and leave it (exit code 2, nothing
-# changed). Every page is photographed.
+# maintenance page in their words (the wizard starts in the language the
+# product was installed in, on an English system) and leave it (exit code
+# 2, nothing changed). Every page is photographed.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/zorsetup_wizard_lib.sh"
 e2e_with_display "$@"
@@ -111,15 +112,13 @@ maintenance_page() {
 }
 
 # The other languages photograph the maintenance page in their words and
-# leave it; the runs below are the same in every language.
+# leave it; the runs below are the same in every language. The wizard opens
+# in the language the product was installed in, not the system's English.
 if [[ $code != en ]]; then
-  wizard_lang 1033
-  wizard_run "$pkg"
-  page "the language page again, English (the system's) chosen" 1200 1100
-  keys "the down arrow picks the second language again" down
   wizard_lang "$lang_arg"
-  expect "the frame speaks it at once" window "$long" "$W" shown + wait "$short" "$W" 1200 "text=$(text 1100)"
-  keys "Enter leaves the language page" enter
+  wizard_run "$pkg"
+  page "the language page again, in the installed language" 1200 1100
+  keys "Enter keeps the installed language" enter
   page "the maintenance page" 1100 2000
   shot "10-maintenance-$code"
   keys "Escape asks before leaving" escape

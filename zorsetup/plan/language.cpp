@@ -36,6 +36,19 @@ LanguageChoice ChooseLanguage(const CTypedPtrList<CPreLang>& languages, int requ
   return choice;
 }
 
+std::optional<std::wstring> RequestedLanguageRefusal(const CTypedPtrList<CPreLang>& languages,
+                                                     std::optional<int> requested) {
+  if (!requested) return std::nullopt;
+  const LanguageChoice choice = ChooseLanguage(languages, *requested);
+  if (choice.match != LanguageChoice::Match::kFirst) return std::nullopt;
+  std::wstring has;
+  for (const CPreLang* l : languages) {
+    if (!l) continue;
+    has += (has.empty() ? L"" : L", ") + ToWString(l->GetLangId()) + L" (" + TrimBlanks(l->GetName()) + L")";
+  }
+  return L"/LANG=" + ToWString(*requested) + L" is not a language of this setup; it has " + has + L".";
+}
+
 std::wstring LanguageGroupName(const std::wstring& languageName) {
   size_t open = languageName.find(L'(');
   return TrimBlanks(open == std::wstring::npos ? languageName : languageName.substr(0, open));

@@ -2,6 +2,7 @@
 // groups that language brings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct LanguageChoice {
 // Exact identifier first, then the first language with the same primary
 // language (the low 10 bits), then the project's first language.
 LanguageChoice ChooseLanguage(const CTypedPtrList<CPreLang>& languages, int requested);
+
+// Why /LANG=`requested` cannot be honoured: the project declares languages
+// and neither that one nor one of its primary language is among them. The
+// message names the value and the languages the package has. Nothing when
+// no language was asked for, the project has it, or declares none.
+std::optional<std::wstring> RequestedLanguageRefusal(const CTypedPtrList<CPreLang>& languages,
+                                                     std::optional<int> requested);
 
 // The name a file group has when it is meant for `languageName` alone: the
 // name without its region in parentheses and without the blanks around it

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/system_requirement.h"
 #include "zorsetup/plan/language.h"
 
 class CInstallProject;
@@ -114,6 +115,9 @@ struct PlannedStep {
   std::vector<uint32_t> osCodes;
   std::vector<uint32_t> languageIds;
   std::vector<PlannedCondition> conditions;
+  SystemRequirement requirement;  // an operating-system selector's releases and architectures
+  // In the run's language: an operating-system selector's requirement may
+  // name an entry of that language's string table for it.
   std::wstring message;
   std::wstring caption;
   // In the project the plan was made from: a selector's own test is run

@@ -6,6 +6,7 @@
 #include "model/install_project.h"
 #include "model/selectors.h"
 #include "model/stream_object.h"
+#include "model/string_table.h"
 #include "zorsetup/plan/plan_parts.h"
 
 namespace zor {
@@ -36,7 +37,7 @@ StepKind KindOf(CStreamObject* step) {
   }
 }
 
-PlannedStep PlanStep(CStreamObject* step, const std::string& where) {
+PlannedStep PlanStep(const PlanContext& c, CStreamObject* step, const std::string& where) {
   PlannedStep planned;
   planned.where = where;
   planned.name = step->GetName();
@@ -49,7 +50,16 @@ PlannedStep PlanStep(CStreamObject* step, const std::string& where) {
     planned.caption = admin->GetCaption();
   } else if (auto* os = DynamicDowncast<COSSelect>(step)) {
     planned.osCodes = os->GetCodes();
+    planned.requirement = os->GetRequirement();
     planned.message = os->GetMessageText();
+    const int32_t id = planned.requirement.messageId;
+    if (id != 0)
+      if (const CStringTable* table = StringTableFor(c.project.GetStringTables(), c.result.plan.language.id))
+        for (const CIDString* entry : table->GetEntries())
+          if (entry->GetId() == id) {
+            planned.message = entry->GetText();
+            break;
+          }
     planned.caption = os->GetCaption();
   } else if (auto* lang = DynamicDowncast<CLangSelect>(step)) {
     planned.languageIds = lang->GetLangs();
@@ -65,7 +75,7 @@ void AddSteps(PlanContext& c, const CTypedPtrList<CStreamObject>& steps, const s
   int index = 0;
   for (CStreamObject* step : steps) {
     std::string here = where + "[" + std::to_string(index++) + "]";
-    if (step && step->GetEnabled()) c.plan().steps.push_back(PlanStep(step, here));
+    if (step && step->GetEnabled()) c.plan().steps.push_back(PlanStep(c, step, here));
   }
 }
 

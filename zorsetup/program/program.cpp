@@ -11,6 +11,7 @@
 #include "zorsetup/program/uninstaller_move.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/run.h"
+#include "zorsetup/run/uninstall_from_package.h"
 
 namespace zor {
 
@@ -127,7 +128,13 @@ int RunZorProgram(std::wstring_view commandLine, const ZorWizard& wizard) {
     // The wizard asks its questions in its own window; a silent run (and a
     // program without a wizard) never shows one.
     const ZorRunFunction run = wizard && !switches.silent ? wizard : ZorRunFunction(RunZorSetup);
-    exitCode = RunUninstallerOrSetup(request, ui, run);
+    if (request.switches.uninstall && CarriesPackage(request.packagePath)) {
+      // The setup package is no uninstaller: the installed one removes the
+      // product, and this file stays where it is.
+      exitCode = UninstallFromPackage(request, ui);
+    } else {
+      exitCode = RunUninstallerOrSetup(request, ui, run);
+    }
   }
   log.Write(L"Exit code " + ToWString(exitCode));
   // The caller asked for a record; a run that ended without one reports

@@ -85,7 +85,10 @@ const wchar_t* KindWord(InstallKind kind) {
 class Installation {
  public:
   Installation(const ZorRunRequest& request, ZorRunUi& ui)
-      : request_(request), ui_(ui), package_(request.package ? *request.package : ownPackage_) {}
+      : request_(request),
+        ui_(ui),
+        package_(request.package ? *request.package : ownPackage_),
+        language_(request.switches.language) {}
   int Run();
 
  private:
@@ -141,6 +144,8 @@ class Installation {
   InstallPlan plan_;
   InstallKind kind_ = InstallKind::kFresh;
   std::optional<InstalledProduct> installed_;
+  // /LANG=, else the installed product's language once it is found.
+  std::optional<int> language_;
   // The installed version's folder when its log is not followed.
   std::wstring unlistedFolder_;
   std::vector<UninstallRecord> oldRecords_;
@@ -211,6 +216,14 @@ std::optional<int> Installation::Prepare() {
     ui_.Message(problem);
     return kZorCouldNotStart;
   }
+  // A language the package does not carry is refused by name: running in
+  // another would install files and a licence nobody asked for.
+  if (std::optional<std::wstring> refused = RequestedLanguageRefusal(
+          package_.Project().GetProjectInfo()->GetLanguages(), request_.switches.language)) {
+    ui_.Log(*refused);
+    ui_.Message(*refused);
+    return kZorCouldNotStart;
+  }
   if (!MakePlan(request_.switches.folder)) return kZorCouldNotStart;
   // Before anything else on the machine is looked at: what another run of
   // the product is doing is no state of the machine's own either.
@@ -238,12 +251,26 @@ std::optional<int> Installation::Prepare() {
       return kZorCouldNotStart;
     }
     // An upgrade or repair keeps the product where it is: its shortcuts,
-    // the user's files and the registered entry all point there.
+    // the user's files and the registered entry all point there; and in the
+    // language it speaks, unless /LANG= asks for another: its files, its
+    // licence and its uninstaller's words stay those the user chose.
+    bool replan = false;
+    if (!request_.switches.language) {
+      std::wstring why;
+      if (std::optional<int> spoken = InstalledLanguage(*installed_, &why)) {
+        ui_.Log(L"the installed product speaks language " + ToWString(*spoken) + L": kept");
+        replan = *spoken != plan_.language.id;
+        language_ = spoken;
+      } else {
+        ui_.Log(L"the installed product's language is not known (" + why + L"): the system's is used");
+      }
+    }
     if (NameKey(installed_->folder) != NameKey(plan_.installFolder)) {
       if (request_.switches.folder)
         ui_.Log(L"/D= is not used: the installed product's folder " + Shown(installed_->folder) + L" is kept");
-      if (!MakePlan(installed_->folder)) return kZorCouldNotStart;
+      replan = true;
     }
+    if (replan && !MakePlan(installed_->folder)) return kZorCouldNotStart;
     ReadOldLog();
   }
   if (std::optional<std::wstring> refused = InstallFolderProblem(plan_)) {
@@ -270,23 +297,7 @@ std::optional<int> Installation::Prepare() {
 std::optional<int> Installation::RefuseOtherProductsEntry() {
   std::optional<InstalledProduct> entry = ReadUninstallEntry(plan_.uninstall.root, plan_.uninstall.key);
   if (!entry) return std::nullopt;
-  // Asked only for an entry without an id while this product has one: the
-  // entry's log must be this product's, as the installation wrote it.
-  auto logChecks = [&] {
-    if (entry->folder.empty()) return false;
-    CheckedLog checked;
-    std::wstring problem;
-    const LogCheck check = LoadCheckedLog(WithSeparator(entry->folder) + kUninstallLogName, plan_.uninstall.key,
-                                          entry->folder, &checked, &problem);
-    if (check != LogCheck::kUsable) {
-      ui_.Log(L"the entry's uninstall log does not vouch for it: " + problem);
-      return false;
-    }
-    const UninstallLog& log = checked.log;
-    return NameKey(UninstallEntryName(log.company, log.product)) == NameKey(EntryName()) &&
-           (log.productId.empty() || SameProductId(log.productId, plan_.productId));
-  };
-  std::optional<std::wstring> refused = OtherProductsEntry(plan_.productId, EntryName(), *entry, logChecks);
+  std::optional<std::wstring> refused = OtherProductsEntryOf(plan_, *entry, ui_);
   if (!refused) return std::nullopt;
   ui_.Log(*refused);
   ui_.Message(*refused);
@@ -296,7 +307,7 @@ std::optional<int> Installation::RefuseOtherProductsEntry() {
 bool Installation::MakePlan(const std::optional<std::wstring>& folder) {
   PlanOptions options;
   options.folder = folder;
-  options.language = request_.switches.language;
+  options.language = language_;
   options.userName = request_.userName;
   options.organisation = request_.organisation;
   PlanResult result = ComputeInstallPlan(package_.Project(), options);

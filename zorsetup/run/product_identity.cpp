@@ -8,6 +8,7 @@
 #include "zorsetup/journal/state_folder.h"
 #include "zorsetup/plan/product_id.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/log_trust.h"
 
 namespace zor {
 
@@ -118,6 +119,27 @@ std::vector<std::wstring> LoggedProductFiles(const UninstallLog& log, const std:
     if (r.kind == K::kFile || r.kind == K::kReplacedFile || r.kind == K::kLink || r.kind == K::kReplacedLink)
       files.push_back(r.path);
   return files;
+}
+
+std::optional<std::wstring> OtherProductsEntryOf(const InstallPlan& plan, const InstalledProduct& entry, ZorRunUi& ui) {
+  const std::wstring entryName = UninstallEntryName(plan.company, plan.productName);
+  // Asked only for an entry without an id while this product has one: the
+  // entry's log must be this product's, as the installation wrote it.
+  auto logChecks = [&] {
+    if (entry.folder.empty()) return false;
+    CheckedLog checked;
+    std::wstring problem;
+    const LogCheck check = LoadCheckedLog(WithSeparator(entry.folder) + kUninstallLogName, plan.uninstall.key,
+                                          entry.folder, &checked, &problem);
+    if (check != LogCheck::kUsable) {
+      ui.Log(L"the entry's uninstall log does not vouch for it: " + problem);
+      return false;
+    }
+    const UninstallLog& log = checked.log;
+    return NameKey(UninstallEntryName(log.company, log.product)) == NameKey(entryName) &&
+           (log.productId.empty() || SameProductId(log.productId, plan.productId));
+  };
+  return OtherProductsEntry(plan.productId, entryName, entry, logChecks);
 }
 
 }  // namespace zor

@@ -39,6 +39,12 @@ namespace zor {
 std::optional<std::wstring> OtherProductsEntry(const std::wstring& productId, const std::wstring& entryName,
                                                const InstalledProduct& entry, const std::function<bool()>& logChecks);
 
+// OtherProductsEntry for the plan's product, with the entry's log as the
+// witness: it must check (log_trust.h) and name this product. Why the
+// entry is another product's, or nullopt; what the log check found goes to
+// `ui`'s log.
+std::optional<std::wstring> OtherProductsEntryOf(const InstallPlan& plan, const InstalledProduct& entry, ZorRunUi& ui);
+
 // Why `folder`, where the plan installs, holds another product's
 // installation; nullopt when it holds none, or this product's. `vouched`:
 // this product's entry (checked as above) names the folder, so a log of

@@ -32,13 +32,22 @@ bool Passes(const PlannedStep& step, std::wstring* fallback) {
   return true;
 }
 
+// The operating-system selector's message has always held a "%s" where
+// the system's name belongs; the engine knows that name, so it says it.
+std::wstring WithSystemName(std::wstring message) {
+  const size_t at = message.find(L"%s");
+  if (at != std::wstring::npos) message.replace(at, 2, DescribeMachine(CurrentMachine()));
+  return message;
+}
+
 }  // namespace
 
 std::optional<std::wstring> SelectorRefusal(const PlannedStep& step) {
   if (!IsSelector(step.kind) || !step.step) return std::nullopt;
   std::wstring fallback;
   if (Passes(step, &fallback)) return std::nullopt;
-  return step.message.empty() ? fallback : step.message;
+  if (step.message.empty()) return fallback;
+  return step.kind == StepKind::kOsSelector ? WithSystemName(step.message) : step.message;
 }
 
 std::optional<FailedSelector> FirstFailingSelector(const InstallPlan& plan) {

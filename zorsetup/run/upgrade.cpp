@@ -147,6 +147,14 @@ std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan) {
   return entry;
 }
 
+std::optional<int> InstalledLanguage(const InstalledProduct& installed, std::wstring* problem) {
+  if (installed.folder.empty()) return std::nullopt;
+  UninstallerWords words;
+  if (!LoadUninstallerWords(WithSeparator(installed.folder) + kUninstallerWordsName, &words, problem))
+    return std::nullopt;
+  return words.language;
+}
+
 InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const std::wstring& newVersion) {
   if (!installed) return InstallKind::kFresh;
   int order = CompareVersions(newVersion, installed->version);

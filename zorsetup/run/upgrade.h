@@ -52,6 +52,12 @@ std::optional<InstalledProduct> ReadUninstallEntry(uint32_t root, const std::wst
 // company and product name), if any, with the folder it is installed in.
 std::optional<InstalledProduct> FindInstalled(const InstallPlan& plan);
 
+// The language the installed product speaks: the one its installation
+// kept beside the uninstall log for its uninstaller. Nothing when that file
+// is missing or cannot be read (an installation by an older engine), with
+// the reason in `problem`.
+std::optional<int> InstalledLanguage(const InstalledProduct& installed, std::wstring* problem);
+
 enum class InstallKind { kFresh, kUpgrade, kRepair, kDowngrade };
 InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const std::wstring& newVersion);
 

@@ -5,6 +5,7 @@
 #include "model/install_project.h"
 #include "platform/system.h"
 #include "zorsetup/run/requirements.h"
+#include "zorsetup/run/upgrade.h"
 #include "zorsetup/wizard/wizard_state.h"
 
 namespace zor {
@@ -57,9 +58,28 @@ bool WizardSession::Open(const ZorRunRequest& request, std::wstring* problem) {
   // A language selector of the flow offers its own languages, as far as
   // the project has them.
   std::vector<uint32_t> offered;
+  if (std::optional<std::wstring> refused =
+          RequestedLanguageRefusal(project.GetProjectInfo()->GetLanguages(), request.switches.language)) {
+    *problem = *refused;
+    s.Log(*refused);
+    return false;
+  }
   PlanOptions first;
   first.language = request.switches.language;
   PlanResult initial = ComputeInstallPlan(project, first);
+  // An installed product opens its maintenance in the language it speaks,
+  // unless /LANG= asks for another.
+  std::optional<InstalledProduct> installed = initial.ok() ? FindInstalled(initial.plan) : std::nullopt;
+  if (installed && !request.switches.language) {
+    std::wstring why;
+    if (std::optional<int> spoken = InstalledLanguage(*installed, &why)) {
+      first.language = spoken;
+      initial = ComputeInstallPlan(project, first);
+      s.Log(L"the installed product speaks language " + ToWString(*spoken) + L": the wizard opens in it");
+    } else {
+      s.Log(L"the installed product's language is not known (" + why + L"): the system's is used");
+    }
+  }
   for (const PlannedStep& step : initial.plan.steps)
     if (step.kind == StepKind::kLanguageSelector && !step.languageIds.empty()) {
       offered = step.languageIds;

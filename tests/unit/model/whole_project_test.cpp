@@ -5,6 +5,7 @@
 #include "model/default_box.h"
 #include "model/condition.h"
 #include "model/prelang.h"
+#include "model/selectors.h"
 #include "model/stream_object.h"
 #include "tests/unit/model/round_trip.h"
 
@@ -249,4 +250,69 @@ TEST(WholeProject, ProductPropertiesFollowAsASectionThatOlderReadersSkip) {
       Cat({records, Section(CInstallProject::kProductPropertiesMark, Cat({Word(3), Str(L"helpLink"), Str(L"x")}))});
   CInstallProject loaded;
   EXPECT_NE(Load(damaged, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+}
+
+// A system requirement goes after the records (and after the id), only for
+// a selector that has one: every other project keeps its bytes, and readers
+// before requirements load the records and stop.
+TEST(WholeProject, SystemRequirementsFollowTheRecordsOnlyWhenGiven) {
+  CInstallProject plain;
+  FillEverything(plain);
+  const Bytes records = Store([&](CArchive& ar) { SerializeMembers(ar, plain); });
+
+  SystemRequirement requirement;
+  requirement.ranges.push_back({{10, 0, 17763}, {10, 0, 21999}, SystemEdition::kWorkstation});
+  requirement.ranges.push_back({{10, 0, 20348}, kHighestSystem, SystemEdition::kServer});
+  requirement.architectures = kArchX64 | kArchArm64;
+  requirement.messageId = 2110;
+  CInstallProject withBoth;
+  FillEverything(withBoth);
+  withBoth.GetProductInfo()->SetProductId(L"com.example.sketch");
+  ASSERT_EQ(withBoth.SystemSelectors().size(), 1u);
+  withBoth.SystemSelectors()[0]->SetRequirement(requirement);
+  const Bytes stored = StoreProject(withBoth);
+  const Bytes idPart = Cat({B({0x50, 0x5A, 0x49, 0x44}), Str(L"com.example.sketch")});
+  const Bytes requirementPart =
+      Section(CInstallProject::kRequirementsMark,
+              Cat({Int(1), Int(0), Int(2), Int(10), Int(0), Int(17763), Int(10), Int(0), Int(21999), Int(1), Int(10),
+                   Int(0), Int(20348), Int(-1), Int(-1), Int(-1), Int(2), Int(6), Int(2110)}));
+  EXPECT_EQ(Bytes(requirementPart.begin(), requirementPart.begin() + 4), B({0x50, 0x5A, 0x53, 0x52}));
+  EXPECT_EQ(stored, Cat({records, idPart, requirementPart}));
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool hasRequirement;
+    std::wstring id;
+  };
+  const Case cases[] = {
+      {"id and requirement", stored, true, L"com.example.sketch"},
+      {"requirement without an id", Cat({records, requirementPart}), true, L""},
+      {"neither: a package made before", records, false, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstallProject loaded;
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+    EXPECT_EQ(loaded.GetProductInfo()->GetProductId(), c.id);
+    ASSERT_EQ(loaded.SystemSelectors().size(), 1u);
+    EXPECT_EQ(loaded.SystemSelectors()[0]->GetRequirement() == requirement, c.hasRequirement);
+    EXPECT_EQ(loaded.SystemSelectors()[0]->GetRequirement().Empty(), !c.hasRequirement);
+    EXPECT_EQ(StoreProject(loaded), c.bytes);
+    // An engine before requirements reads the records and stops.
+    CInstallProject older;
+    ASSERT_EQ(Load(c.bytes, [&](CArchive& ar) { SerializeMembers(ar, older); }), CArchiveException::none);
+    EXPECT_EQ(StoreProject(older), records);
+  }
+
+  // A requirement cut short, or naming a selector the project lacks, is a
+  // damaged package: taking part of it would install where the product
+  // refuses to run.
+  const Bytes cutShort(stored.begin(), stored.end() - 3);
+  Bytes noSuchSelector = Cat({records, requirementPart});
+  noSuchSelector[records.size() + 12] = 1;  // the place: a second selector
+  for (const Bytes& damaged : {cutShort, noSuchSelector}) {
+    CInstallProject loaded;
+    EXPECT_NE(Load(damaged, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+  }
 }

@@ -555,3 +555,57 @@ TEST(ProjectJson, TheProductsLinksAreReadAndWritten) {
   zor::ProjectFromJsonText(R"({"product": {"name": "P"}})", L"", &none);
   EXPECT_FALSE(zor::ProjectToJson(none, {})["product"].contains("helpLink"));
 }
+
+// An "os" step's systems, architectures and message number: names of
+// releases read as their builds, and are written back as names; the
+// stored project is the same after a round trip.
+TEST(ProjectJson, TheSystemRequirementIsReadWrittenAndChecked) {
+  CInstallProject project;
+  zor::ProjectFromJsonText(R"({"components": [{"steps": [{"kind": "os", "name": "Systems", "codes": [86018],
+      "systems": [{"from": "Windows 10", "to": "windows 11"},
+                  {"from": "10.0.17763", "edition": "server"},
+                  {"to": "6.3"}],
+      "architectures": ["x64", "arm64"], "messageId": 2110}]}]})",
+                           L"", &project);
+  ASSERT_EQ(project.SystemSelectors().size(), 1u);
+  const SystemRequirement& r = project.SystemSelectors()[0]->GetRequirement();
+  ASSERT_EQ(r.ranges.size(), 3u);
+  EXPECT_TRUE((r.ranges[0] == SystemRange{{10, 0, 10240}, kHighestSystem, SystemEdition::kWorkstation}));
+  EXPECT_TRUE((r.ranges[1] == SystemRange{{10, 0, 17763}, kHighestSystem, SystemEdition::kServer}));
+  EXPECT_TRUE((r.ranges[2] == SystemRange{kLowestSystem, {6, 3, 0xFFFFFFFF}, SystemEdition::kAny}));
+  EXPECT_EQ(r.architectures, kArchX64 | kArchArm64);
+  EXPECT_EQ(r.messageId, 2110);
+
+  const Json step = zor::ProjectToJson(project, {})["components"][0]["steps"][0];
+  EXPECT_EQ(step["systems"][0], Json({{"from", "Windows 10"}, {"edition", "workstation"}})) << step.dump();
+  EXPECT_EQ(step["systems"][1], Json({{"from", "Windows Server 2019"}, {"edition", "server"}})) << step.dump();
+  EXPECT_EQ(step["systems"][2], Json({{"to", "6.3.4294967295"}})) << step.dump();
+  EXPECT_EQ(step["architectures"], Json({"x64", "arm64"}));
+  for (const zor::ProjectJsonOptions& mode : kModes) EXPECT_EQ(StoredThroughText(project, mode), StoreProject(project));
+
+  const struct {
+    const char* step;
+    const char* message;
+  } cases[] = {
+      {R"("systems": [{"from": "Windows 12"}])", "systems[0].from: expected a Windows release"},
+      {R"("systems": [{"from": "10.0.x"}])", "systems[0].from: expected a Windows release"},
+      {R"("systems": [{"from": "Windows 10", "to": "Windows Server 2022"}])",
+       "systems[0].to: names a server release where the other end names a workstation one"},
+      {R"("systems": [{"from": "Windows 11", "edition": "server"}])",
+       R"(systems[0].edition: is "server" but the range names a workstation release)"},
+      {R"("systems": [{"from": "Windows 11", "to": "Windows 10"}])", "systems[0]: \"to\" lies before \"from\""},
+      {R"("systems": [{"form": "Windows 10"}])", "systems[0].form: unknown key for a system range"},
+      {R"("architectures": ["ia64"])", R"(architectures[0]: expected "x86", "x64" or "arm64")"},
+      {R"("architectures": [])", "architectures: name at least one architecture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string error =
+        ErrorOf(std::string(R"({"components": [{"steps": [{"kind": "os", )") + c.step + "}]}]}");
+    EXPECT_NE(error.find(std::string("components[0].steps[0].") + c.message), std::string::npos) << error;
+  }
+  // The keys belong to the operating-system selector alone.
+  EXPECT_NE(ErrorOf(R"({"components": [{"steps": [{"kind": "admin", "architectures": ["x64"]}]}]})")
+                .find("architectures: unknown key"),
+            std::string::npos);
+}

@@ -3,6 +3,7 @@
 
 #include "common/wstr.h"
 #include "model/selectors.h"
+#include "model/string_table.h"
 #include "tests/unit/zorsetup/plan_fixture.h"
 #include "tools/plan_print.h"
 
@@ -162,6 +163,53 @@ TEST(PlanPrint, TextEscapesControlCharactersAndJsonStaysValid) {
   const Json parsed = Json::parse(PlanJson(plan).dump());
   EXPECT_EQ(parsed["product"]["name"], ToUtf8(L"Sketch" + evil));
   EXPECT_EQ(parsed["registry"][0]["key"], ToUtf8(L"Software\\Acme" + evil));
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// The operating-system step's releases and architectures, and its message
+// in the plan's language when the requirement names a string-table entry.
+TEST(PlanPrint, TheSystemRequirementIsShown) {
+  auto project = AcmeSketch();
+  auto* component = new CInstallCompent;
+  auto* os = new COSSelect;
+  os->SetName(L"Systems");
+  os->SetMessageText(L"Not here.");
+  os->AddCode(0x15002);
+  SystemRequirement requirement;
+  requirement.ranges.push_back({{10, 0, 10240}, {10, 0, 21999}, SystemEdition::kWorkstation});
+  requirement.ranges.push_back({{10, 0, 17763}, kHighestSystem, SystemEdition::kServer});
+  requirement.architectures = kArchX64 | kArchArm64;
+  requirement.messageId = 2110;
+  os->SetRequirement(requirement);
+  component->AddStep(os);
+  project->AddComponent(component);
+  auto* german = new CStringTable;
+  german->SetLanguage(0x0407);
+  german->AddString(new CIDString(2110, 1, L"Nicht hier."));
+  project->AddStringTable(german);
+  TestHost host;
+  SetWindowsFolders(host, true);
+  ScopedSystem scope(&host);
+  for (int language : {0x0407, 0x0409}) {
+    PlanOptions options;
+    options.language = language;
+    const PlanResult result = ComputeInstallPlan(*project, options);
+    const std::string says = language == 0x0407 ? "Nicht hier." : "Not here.";
+    EXPECT_NE(PlanText(result).find("  systemSelector \"Systems\": accepts systems 0x15002, Windows 10 to Windows 10 "
+                                    "(workstation), Windows Server 2019 and later (server) on x64, ARM64, else says \"" +
+                                    says + "\""),
+              std::string::npos)
+        << PlanText(result);
+    const Json step = PlanJson(result)["steps"][0];
+    EXPECT_EQ(step["requirement"]["architectures"], Json({"x64", "arm64"})) << step.dump();
+    EXPECT_EQ(step["requirement"]["messageId"], 2110);
+    EXPECT_EQ(step["message"], says);
+  }
 }
 
 }  // namespace
