@@ -133,7 +133,9 @@ std::wstring InstallJournal::FreeName(const std::wstring& folder, const std::wst
   for (;;) {
     nextName_ = nextName_ % 0xFFFF + 1;  // four digits, as the sweep of temporaries reads them
     std::wstring candidate = WithSeparator(folder) + prefix + ToHex(nextName_) + suffix;
-    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) return candidate;
+    // One question for any kind of entry: under Wine each question for a
+    // name that is not there reads the whole folder.
+    if (files.KindOf(candidate) == EntryKind::kNothing) return candidate;
   }
 }
 
@@ -180,13 +182,13 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
   return true;
 }
 
-JournalChange InstallJournal::NewPlacement(const std::wstring& target, bool link) {
+JournalChange InstallJournal::NewPlacement(const std::wstring& target, bool link, EntryKind there) {
   JournalChange placed;
   placed.kind = JournalChange::Kind::kFilePlaced;
   placed.path = target;
   placed.temp = FreeName(FolderOf(target), kWritingPrefix, L".tmp");
   placed.link = link;
-  if (Sys().files().FileExists(target)) KeepAside(target, &placed);
+  if (there != EntryKind::kNothing) KeepAside(target, &placed);
   return placed;
 }
 
@@ -213,9 +215,11 @@ bool InstallJournal::Reserve(const std::vector<JournalChange>& changes, long* er
 bool InstallJournal::ReservePlacements(const std::vector<std::wstring>& targets, long* error) {
   FileSystem& files = Sys().files();
   std::vector<JournalChange> placements;
-  for (const std::wstring& target : targets)
-    if (!FolderOf(target).empty() && !FileNameOf(target).empty() && !files.DirectoryExists(target))
-      placements.push_back(NewPlacement(target, false));
+  for (const std::wstring& target : targets) {
+    if (FolderOf(target).empty() || FileNameOf(target).empty()) continue;
+    const EntryKind there = files.KindOf(target);
+    if (there != EntryKind::kFolder) placements.push_back(NewPlacement(target, false, there));
+  }
   return Reserve(placements, error);
 }
 
@@ -244,7 +248,8 @@ bool InstallJournal::Place(
   DiskWriter writer;
   long e = writer.HoldPlace(target);
   if (e != kErrSuccess) return Fail(error, e);
-  if (files.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
+  const EntryKind there = files.KindOf(target);
+  if (there == EntryKind::kFolder) return Fail(error, kErrAccessDenied);
   size_t mark = changes_.size();
 
   // One record says it all: the file written beside as `temp`, then renamed
@@ -255,9 +260,9 @@ bool InstallJournal::Place(
   // it was then.
   JournalChange placed;
   bool reserved = !link && TakeReserved(target, JournalChange::Kind::kFilePlaced, &placed) &&
-                  files.FileExists(target) == placed.replaced;
+                  (there != EntryKind::kNothing) == placed.replaced;
   if (!reserved) {
-    placed = NewPlacement(target, link);
+    placed = NewPlacement(target, link, there);
     if (!Ahead(JournalChangeRecord(placed), &e)) return Fail(error, e);
   }
   std::unique_ptr<File> file = files.OpenFile(placed.temp, FileAccess::kReadWrite,

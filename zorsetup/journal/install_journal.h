@@ -195,7 +195,8 @@ class InstallJournal {
   std::wstring FreeName(const std::wstring& folder, const std::wstring& prefix, const std::wstring& suffix);
   // A placement of a file at `target`: its temporary's name, and where what
   // is there now goes.
-  JournalChange NewPlacement(const std::wstring& target, bool link);
+  // `there`: what the target is now.
+  JournalChange NewPlacement(const std::wstring& target, bool link, EntryKind there);
   // Writes `changes` ahead in one flush and keeps them for their operations.
   bool Reserve(const std::vector<JournalChange>& changes, long* error);
   // The reservation of `kind` for `path`, taken out of the reserved ones.
