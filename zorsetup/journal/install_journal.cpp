@@ -314,8 +314,7 @@ bool InstallJournal::PlaceFile(const std::wstring& target, const Writer& write, 
       // undone from its journal, whatever the content came to. Flushing
       // each file waited for the disk once per file, the most of an
       // installation's time.
-      [&write](std::unique_ptr<File>& temp, const std::wstring&, long* e) { return write(*temp, e); },
-      error);
+      [&write](std::unique_ptr<File>& temp, const std::wstring&, long* e) { return write(*temp, e); }, error);
 }
 
 bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {

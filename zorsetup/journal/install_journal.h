@@ -220,7 +220,7 @@ class InstallJournal {
   std::unique_ptr<File> journal_;
   uintptr_t hold_ = 0;
   std::function<bool(const std::wstring&)> isProducts_;
-  std::vector<std::wstring> placedHere_;  // by NameKey
+  std::vector<std::wstring> placedHere_;            // by NameKey
   std::map<std::wstring, JournalChange> reserved_;  // by NameKey of the path
   uint32_t nextName_ = 0;
 };
