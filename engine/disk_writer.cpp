@@ -39,7 +39,34 @@ std::wstring PathBelow(const std::wstring& root, const std::vector<std::wstring>
   return path;
 }
 
+// The system's folders RootOf weighs, as the system names them.
+std::vector<std::wstring> SystemFolderPaths() {
+  KnownFolders& known = Sys().knownFolders();
+  std::vector<std::wstring> candidates{known.SystemFolder(), known.WindowsFolder()};
+  std::unique_ptr<CPreDefineFolderTable> table = GetPreDefineFolderTable();
+  for (const CPreDefineFolder* folder : table->GetList()) candidates.push_back(folder->ResolvePath());
+  for (int id : kMoreSystemFolders) candidates.push_back(known.SpecialFolderPath(id));
+  std::vector<std::wstring> trimmed;
+  for (const std::wstring& found : candidates) trimmed.push_back(Trimmed(found));
+  return trimmed;
+}
+
+// Set while a SystemFolderCache lives.
+const std::vector<std::wstring>* cachedFolders = nullptr;
+
 }  // namespace
+
+DiskWriter::SystemFolderCache::SystemFolderCache() {
+  if (cachedFolders) return;
+  cachedFolders = new std::vector<std::wstring>(SystemFolderPaths());
+  owner_ = true;
+}
+
+DiskWriter::SystemFolderCache::~SystemFolderCache() {
+  if (!owner_) return;
+  delete cachedFolders;
+  cachedFolders = nullptr;
+}
 
 DiskWriter::~DiskWriter() { Release(); }
 
@@ -52,15 +79,11 @@ void DiskWriter::Release() {
 std::wstring DiskWriter::RootOf(const std::wstring& path) {
   std::wstring best = DriveRootOf(path);
   if (best.empty()) return best;
-  KnownFolders& known = Sys().knownFolders();
-  std::vector<std::wstring> candidates{known.SystemFolder(), known.WindowsFolder()};
-  std::unique_ptr<CPreDefineFolderTable> table = GetPreDefineFolderTable();
-  for (const CPreDefineFolder* folder : table->GetList()) candidates.push_back(folder->ResolvePath());
-  for (int id : kMoreSystemFolders) candidates.push_back(known.SpecialFolderPath(id));
+  const std::vector<std::wstring> asked = cachedFolders ? std::vector<std::wstring>() : SystemFolderPaths();
+  const std::vector<std::wstring>& candidates = cachedFolders ? *cachedFolders : asked;
   size_t depth = PathComponents(best).size();
   FileSystem& files = Sys().files();
-  for (const std::wstring& found : candidates) {
-    const std::wstring candidate = Trimmed(found);
+  for (const std::wstring& candidate : candidates) {
     const size_t parts = PathComponents(candidate).size();
     if (candidate.empty() || parts <= depth || DriveRootOf(candidate).empty() || !IsWithinFolder(candidate, path))
       continue;

@@ -45,6 +45,23 @@ class DiskWriter {
   // ("\\server\share\"); empty for a path with neither.
   static std::wstring RootOf(const std::wstring& path);
 
+  // While one lives, RootOf asks the system for its folders' paths once
+  // rather than at every call: each answer reads the registry, and a run
+  // that places thousands of files would ask thousands of times for paths
+  // that do not change while it runs. Whether each folder exists is still
+  // asked at every call, since a run may make one. One per run (the
+  // outermost wins when they nest).
+  class SystemFolderCache {
+   public:
+    SystemFolderCache();
+    ~SystemFolderCache();
+    SystemFolderCache(const SystemFolderCache&) = delete;
+    SystemFolderCache& operator=(const SystemFolderCache&) = delete;
+
+   private:
+    bool owner_ = false;
+  };
+
   // Called with each folder's path before the writer makes it, so a
   // journal records the change before it happens; false stops the walk
   // (kErrInvalidFunction) before that folder is made.

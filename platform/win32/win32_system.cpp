@@ -275,6 +275,13 @@ bool Win32FileSystem::DirectoryExists(const std::wstring& path) {
 
 EntryKind Win32FileSystem::KindOf(const std::wstring& path, Links links) {
   DWORD a = Attributes(path);
+  // A name the system does not find is nothing, device or not; asking
+  // again by handle would look for it once more (under Wine, by reading
+  // the whole folder each time).
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return EntryKind::kNothing;
+  }
   if (links == Links::kNotFollowed && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT))
     return EntryKind::kLink;
   if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kFolder;

@@ -99,6 +99,10 @@ bool InstallJournal::Open(const std::wstring& stateFolder, const std::wstring& p
 
 bool InstallJournal::Ahead(const std::string& record, long* error) {
   if (!journal_) return true;
+  // A record written after reservations would be undone before them, while
+  // its change is made before theirs: those not yet used are recorded anew
+  // when used.
+  reserved_.clear();
   if (journal_->Write(record.data(), record.size()) == static_cast<int64_t>(record.size()) && journal_->Flush())
     return true;
   long e = journal_->LastError();
@@ -116,7 +120,9 @@ std::wstring InstallJournal::FreeName(const std::wstring& folder, const std::wst
   for (;;) {
     nextName_ = nextName_ % 0xFFFF + 1;  // four digits, as the sweep of temporaries reads them
     std::wstring candidate = WithSeparator(folder) + prefix + ToHex(nextName_) + suffix;
-    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) return candidate;
+    // One question for any kind of entry: under Wine each question for a
+    // name that is not there reads the whole folder.
+    if (files.KindOf(candidate) == EntryKind::kNothing) return candidate;
   }
 }
 
@@ -163,6 +169,62 @@ bool InstallJournal::CreateFolder(const std::wstring& path, long* error) {
   return true;
 }
 
+JournalChange InstallJournal::NewPlacement(const std::wstring& target, bool link, EntryKind there) {
+  JournalChange placed;
+  placed.kind = JournalChange::Kind::kFilePlaced;
+  placed.path = target;
+  placed.temp = FreeName(FolderOf(target), kWritingPrefix, L".tmp");
+  placed.link = link;
+  if (there != EntryKind::kNothing) KeepAside(target, &placed);
+  return placed;
+}
+
+bool InstallJournal::TakeReserved(const std::wstring& path, JournalChange::Kind kind, JournalChange* change) {
+  auto found = reserved_.find(NameKey(path));
+  if (found == reserved_.end() || found->second.kind != kind) return false;
+  *change = std::move(found->second);
+  reserved_.erase(found);
+  return true;
+}
+
+bool InstallJournal::Reserve(const std::vector<JournalChange>& changes, long* error) {
+  reserved_.clear();
+  if (!journal_ || changes.empty()) return error ? (*error = kErrSuccess, true) : true;
+  std::string records;
+  for (const JournalChange& c : changes) records += JournalChangeRecord(c);
+  // Written ahead of every change they describe, and flushed once: none of
+  // them is made before this returns.
+  if (!Ahead(records, error)) return false;
+  for (const JournalChange& c : changes) reserved_[NameKey(c.path)] = c;
+  return true;
+}
+
+bool InstallJournal::ReservePlacements(const std::vector<std::wstring>& targets, long* error) {
+  FileSystem& files = Sys().files();
+  std::vector<JournalChange> placements;
+  for (const std::wstring& target : targets) {
+    if (FolderOf(target).empty() || FileNameOf(target).empty()) continue;
+    const EntryKind there = files.KindOf(target);
+    if (there != EntryKind::kFolder) placements.push_back(NewPlacement(target, false, there));
+  }
+  return Reserve(placements, error);
+}
+
+bool InstallJournal::ReserveRemovals(const std::vector<std::wstring>& paths, long* error) {
+  FileSystem& files = Sys().files();
+  std::vector<JournalChange> removals;
+  for (const std::wstring& path : paths) {
+    if (FolderOf(path).empty() || !files.FileExists(path)) continue;
+    JournalChange removed;
+    removed.kind = JournalChange::Kind::kFileRemoved;
+    removed.path = path;
+    removed.replaced = true;
+    removed.keptAside = FreeName(FolderOf(path), kKeptPrefix, L".tmp");
+    removals.push_back(removed);
+  }
+  return Reserve(removals, error);
+}
+
 bool InstallJournal::Place(
     const std::wstring& target, bool link,
     const std::function<bool(std::unique_ptr<File>& temp, const std::wstring& tempPath, long* error)>& produce,
@@ -173,18 +235,28 @@ bool InstallJournal::Place(
   DiskWriter writer;
   long e = writer.HoldPlace(target);
   if (e != kErrSuccess) return Fail(error, e);
-  if (files.DirectoryExists(target)) return Fail(error, kErrAccessDenied);
+  const EntryKind there = files.KindOf(target);
+  if (there == EntryKind::kFolder) return Fail(error, kErrAccessDenied);
   size_t mark = changes_.size();
 
-  JournalChange temporary;
-  temporary.kind = JournalChange::Kind::kTemporary;
-  temporary.path = FreeName(folder, kWritingPrefix, L".tmp");
-  if (!Ahead(JournalChangeRecord(temporary), &e)) return Fail(error, e);
-  std::unique_ptr<File> file = files.OpenFile(temporary.path, FileAccess::kReadWrite,
+  // One record says it all: the file written beside as `temp`, then renamed
+  // in, what was at the target going aside first. Its undo looks at which
+  // of those steps happened, so it serves from before the temporary exists
+  // to after the rename. A placement written ahead with others
+  // (ReservePlacements) needs no record of its own while the target is as
+  // it was then.
+  JournalChange placed;
+  bool reserved = !link && TakeReserved(target, JournalChange::Kind::kFilePlaced, &placed) &&
+                  (there != EntryKind::kNothing) == placed.replaced;
+  if (!reserved) {
+    placed = NewPlacement(target, link, there);
+    if (!Ahead(JournalChangeRecord(placed), &e)) return Fail(error, e);
+  }
+  std::unique_ptr<File> file = files.OpenFile(placed.temp, FileAccess::kReadWrite,
                                               kShareRead | kShareWrite | kShareDelete, FileCreate::kCreateNew, &e);
   if (!file) return Fail(error, e == kErrSuccess ? kErrAccessDenied : e);
-  changes_.push_back(temporary);
-  const std::wstring tempPath = temporary.path;
+  changes_.push_back(placed);
+  const std::wstring tempPath = placed.temp;
   if (!produce(file, tempPath, &e)) {
     file.reset();
     UndoFrom(mark, nullptr);
@@ -192,25 +264,29 @@ bool InstallJournal::Place(
   }
   file.reset();
 
-  JournalChange placed;
-  placed.kind = JournalChange::Kind::kFilePlaced;
-  placed.path = target;
-  placed.temp = tempPath;
-  placed.link = link;
-  if (files.FileExists(target)) KeepAside(target, &placed);
-  if (!Ahead(JournalChangeRecord(placed), &e)) {
-    UndoFrom(mark, nullptr);
-    return Fail(error, e);
+  // Something put at the target while the file was written is kept aside
+  // like anything that was there: recorded anew before the rename, the
+  // later record undoing the same placement (undoing looks at the
+  // machine, so the earlier one then finds nothing left to do).
+  if (files.FileExists(target) != placed.replaced) {
+    JournalChange again = placed;
+    again.replaced = false;
+    again.keep = false;
+    again.keptAside.clear();
+    if (files.FileExists(target)) KeepAside(target, &again);
+    if (!Ahead(JournalChangeRecord(again), &e)) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
+    changes_.back() = again;
+    placed = again;
   }
-  changes_.push_back(placed);
   // The old file goes aside under a name of its own, then the new one is
   // renamed in.
   if ((placed.replaced && !files.MoveFile(target, placed.keptAside, &e)) || !files.MoveFile(tempPath, target, &e)) {
     UndoFrom(mark, nullptr);
     return Fail(error, e);
   }
-  // The temporary is the placed file now: nothing of it is left to undo.
-  changes_.erase(changes_.begin() + static_cast<std::ptrdiff_t>(mark));
   placedHere_.push_back(NameKey(target));
   if (error) *error = kErrSuccess;
   return true;
@@ -219,15 +295,13 @@ bool InstallJournal::Place(
 bool InstallJournal::PlaceFile(const std::wstring& target, const Writer& write, long* error) {
   return Place(
       target, false,
-      [&write](std::unique_ptr<File>& temp, const std::wstring&, long* e) {
-        if (!write(*temp, e)) return false;
-        if (!temp->Flush()) {
-          *e = temp->LastError() == kErrSuccess ? kErrIoDevice : temp->LastError();
-          return false;
-        }
-        return true;
-      },
-      error);
+      // The content is not flushed before the rename: a run that is killed
+      // leaves it in the system's cache, which outlives the process, so the
+      // rename never shows a part of it; and a run that does not end is
+      // undone from its journal, whatever the content came to. Flushing
+      // each file waited for the disk once per file, the most of an
+      // installation's time.
+      [&write](std::unique_ptr<File>& temp, const std::wstring&, long* e) { return write(*temp, e); }, error);
 }
 
 bool InstallJournal::PlaceShortcut(const ShellLink& link, long* error) {
@@ -253,11 +327,17 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std
   if (e != kErrSuccess) return Fail(error, e);
   size_t mark = changes_.size();
   JournalChange removed;
-  removed.kind = JournalChange::Kind::kFileRemoved;
-  removed.path = path;
-  removed.replaced = true;
-  removed.keptAside = FreeName(asideIn.empty() ? FolderOf(path) : asideIn, kKeptPrefix, L".tmp");
-  if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
+  // One written ahead with others (ReserveRemovals) needs no record of its
+  // own; its kept copy's name was free then and is checked again.
+  if (!asideIn.empty() || !TakeReserved(path, JournalChange::Kind::kFileRemoved, &removed) ||
+      files.FileExists(removed.keptAside) || files.DirectoryExists(removed.keptAside)) {
+    removed = JournalChange();
+    removed.kind = JournalChange::Kind::kFileRemoved;
+    removed.path = path;
+    removed.replaced = true;
+    removed.keptAside = FreeName(asideIn.empty() ? FolderOf(path) : asideIn, kKeptPrefix, L".tmp");
+    if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
+  }
   changes_.push_back(removed);
   if (!files.MoveFile(path, removed.keptAside, &e)) {
     UndoFrom(mark, nullptr);

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ struct JournalChange {
     kRegistryKeyCreated,
     kRegistryValueSet,
     kRegistryValueRemoved,
-    kTemporary,     // a file being written beside its place; never outlives its operation
+    kTemporary,     // a file being written beside its place (read from older journals: a
+                    // placement's own record names its temporary now)
     kFileRestored,  // a kept copy (`keptAside`) put back at `path`
   };
   Kind kind = Kind::kTemporary;
@@ -115,6 +117,18 @@ class InstallJournal {
   bool PlaceFile(const std::wstring& target, const Writer& write, long* error = nullptr);
   // Saves `link` at its path the same way.
   bool PlaceShortcut(const ShellLink& link, long* error = nullptr);
+  // Write ahead, all in one flush, the placements of the files `targets`
+  // (PlaceFile) or the removals of the files `paths` (RemoveFile without
+  // `asideIn`) that come next, so that each of them then writes nothing
+  // more while its place is as it was when reserved; the disk is waited
+  // for once for many files rather than once for each. Reservations hold
+  // until any other record is written (a change made meanwhile must be
+  // undone after them); an operation that finds none records itself.
+  // False with the system's error when the records could not be written:
+  // nothing is reserved then, and nothing was changed.
+  bool ReservePlacements(const std::vector<std::wstring>& targets, long* error = nullptr);
+  bool ReserveRemovals(const std::vector<std::wstring>& paths, long* error = nullptr);
+
   // Takes a file away (an upgrade's file the new version no longer has).
   // Its copy is kept in `asideIn` (its own folder when empty), which must be
   // on the same volume: a folder that is to go as well keeps no copies.
@@ -179,6 +193,14 @@ class InstallJournal {
   bool Ahead(const std::string& record, long* error);
   // A name in `folder` that names nothing yet: prefix, number, suffix.
   std::wstring FreeName(const std::wstring& folder, const std::wstring& prefix, const std::wstring& suffix);
+  // A placement of a file at `target`: its temporary's name, and where what
+  // is there now goes.
+  // `there`: what the target is now.
+  JournalChange NewPlacement(const std::wstring& target, bool link, EntryKind there);
+  // Writes `changes` ahead in one flush and keeps them for their operations.
+  bool Reserve(const std::vector<JournalChange>& changes, long* error);
+  // The reservation of `kind` for `path`, taken out of the reserved ones.
+  bool TakeReserved(const std::wstring& path, JournalChange::Kind kind, JournalChange* change);
   // Where what is at `target` goes when a placement replaces it.
   void KeepAside(const std::wstring& target, JournalChange* placed);
   // Deletes the kept copies not kept for good (Commit, and carrying a
@@ -198,7 +220,8 @@ class InstallJournal {
   std::unique_ptr<File> journal_;
   uintptr_t hold_ = 0;
   std::function<bool(const std::wstring&)> isProducts_;
-  std::vector<std::wstring> placedHere_;  // by NameKey
+  std::vector<std::wstring> placedHere_;            // by NameKey
+  std::map<std::wstring, JournalChange> reserved_;  // by NameKey of the path
   uint32_t nextName_ = 0;
 };
 

@@ -3,7 +3,9 @@
 //
 // It lies in the product's state folder (state_folder.h) and is a run of
 // records, each written and flushed before the change it describes is
-// made:
+// made (several at once, with one flush, for changes reserved ahead: their
+// records may then stand for changes never made, whose undoing finds
+// nothing to do):
 //
 //   <length: 4 bytes, little-endian> <CRC-32 of the payload: 4 bytes> <payload>
 //
@@ -16,8 +18,9 @@
 //   zorsetup-journal 1 <product>                 the first record: the version and the entry's name
 //   folder   <path>                              a folder about to be made
 //   unfolder <path>                              an empty folder about to be removed
-//   temp     <path>                              a file about to be written beside its place
-//   place    <path> <temp> <kept> <flags>        <temp> about to go to <path>, what was there to <kept>
+//   temp     <path>                              a file about to be written beside its place (older runs)
+//   place    <path> <temp> <kept> <flags>        <temp> about to be written, then to go to <path>, what
+//                                                was there to <kept>
 //   remove   <path> <kept> <flags> <digest>      a file about to go aside to <kept>; the digest of a
 //                                                file moved for someone else, which alone comes back
 //   restore  <path> <kept>                       a kept copy about to go back to <path>

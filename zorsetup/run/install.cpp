@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/wstr.h"
+#include "engine/disk_writer.h"
 #include "engine/paths.h"
 #include "engine/system_error.h"
 #include "model/install_project.h"
@@ -57,6 +58,9 @@ class CancellableFile : public File {
   File& inner_;
   ZorRunUi& ui_;
 };
+
+// How many files' placements are written ahead to the journal at once.
+constexpr size_t kFilesReservedAtOnce = 128;
 
 // The day of the run as the list of installed programs reads it
 // (YYYYMMDD), or "" on a system that cannot say.
@@ -385,8 +389,19 @@ bool Installation::Folders() {
 }
 
 bool Installation::Files() {
-  for (const PlannedFile& file : plan_.files) {
+  for (size_t i = 0; i < plan_.files.size(); ++i) {
+    const PlannedFile& file = plan_.files[i];
     if (!Go()) return false;
+    if (i % kFilesReservedAtOnce == 0) {
+      // The next files' records go ahead together: the disk is waited for
+      // once for them all rather than once for each.
+      std::vector<std::wstring> next;
+      for (size_t j = i; j < plan_.files.size() && j < i + kFilesReservedAtOnce; ++j)
+        next.push_back(plan_.files[j].target);
+      long e = kErrSuccess;
+      if (!journal_.ReservePlacements(next, &e))
+        return Fail(L"could not write the journal of the installation: " + SystemErrorText(e));
+    }
     if (!file.item) return Fail(L"the package holds no entry for " + Shown(file.target));
     if (Sys().files().DirectoryExists(file.target) && !ClearForFile(file.target)) return false;
     const std::wstring target = TargetOf(file.target);
@@ -726,6 +741,7 @@ int Installation::RollBack() {
 }  // namespace
 
 int RunInstall(const ZorRunRequest& request, ZorRunUi& ui) {
+  DiskWriter::SystemFolderCache folders;
   Installation installation(request, ui);
   return installation.Run();
 }

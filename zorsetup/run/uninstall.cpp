@@ -29,6 +29,9 @@ namespace {
 // other refusal (rights, a damaged disk) would not pass at a restart either.
 bool InUse(long error) { return error == kErrSharingViolation || error == kErrLockViolation; }
 
+// How many files' removals are written ahead to the journal at once.
+constexpr size_t kRemovalsReservedAtOnce = 128;
+
 class Removal {
  public:
   Removal(const ZorRunRequest& request, ZorRunUi& ui)
@@ -181,9 +184,26 @@ int Removal::Run() {
 }
 
 bool Removal::RemoveRecords() {
+  using K = UninstallRecord::Kind;
   uint64_t total = log_.records.size(), done = 0;
   for (auto it = log_.records.rbegin(); it != log_.records.rend(); ++it) {
     if (ui_.Cancelled()) return cancelled_ = true, false;
+    if (done % kRemovalsReservedAtOnce == 0) {
+      // The next plain removals' records go ahead together: the disk is
+      // waited for once for them all rather than once for each.
+      std::vector<std::wstring> next;
+      for (auto at = it; at != log_.records.rend() && at - it < static_cast<std::ptrdiff_t>(kRemovalsReservedAtOnce);
+           ++at)
+        if ((at->kind == K::kFile || at->kind == K::kReplacedFile || at->kind == K::kLink ||
+             at->kind == K::kReplacedLink) &&
+            at->kept.empty() && NameKey(at->path) != NameKey(self_) && NameKey(at->path) != NameKey(logPath_))
+          next.push_back(at->path);
+      long e = kErrSuccess;
+      if (!journal_.ReserveRemovals(next, &e)) {
+        failure_ = L"could not write the journal of the removal: " + SystemErrorText(e);
+        return false;
+      }
+    }
     if (!RemoveOne(*it)) return false;
     ui_.Progress(++done, total);
   }
@@ -407,6 +427,7 @@ int Removal::RollBack() {
 }  // namespace
 
 int RunUninstall(const ZorRunRequest& request, ZorRunUi& ui) {
+  DiskWriter::SystemFolderCache folders;
   Removal removal(request, ui);
   const int exitCode = removal.Run();
   return request.afterRemoval && RemovalFinished(exitCode) ? request.afterRemoval(exitCode, ui) : exitCode;

@@ -336,5 +336,60 @@ TEST_F(SeededMachine, TheStateFolderIsNeverReachedThroughALink) {
   EXPECT_FALSE(host_.HasDirectory(L"C:\\ProgramData\\ZorSetup"));
 }
 
+// Placements and removals written ahead in one go: the kill may come
+// after the records and before any, some or all of their changes, after a
+// file appeared at a reserved place, or after a record written between
+// them; the next run puts back the machine as it was each time, and a
+// place that filled after it was reserved has its file kept, not
+// overwritten.
+TEST_F(SeededMachine, ChangesWrittenAheadTogetherAreUndoneAfterAKillAtAnyChange) {
+  host_.specialFolders[kCsidlCommonAppData] = L"C:\\ProgramData";
+  host_.AddDirectory(L"C:\\ProgramData");
+  host_.AddDirectory(L"C:\\Program Files\\Acme");
+  host_.AddFile(L"C:\\Program Files\\Acme\\b.txt", "user's b");
+  host_.AddFile(L"C:\\Program Files\\Acme\\gone.txt", "user's gone");
+  const std::wstring folder = ProductStateFolder(L"Acme");
+  const std::wstring a = L"C:\\Program Files\\Acme\\a.txt", b = L"C:\\Program Files\\Acme\\b.txt",
+                     c = L"C:\\Program Files\\Acme\\c.txt", gone = L"C:\\Program Files\\Acme\\gone.txt";
+  const auto before = Snapshot(host_);
+  // A killed run's calls report success but make no change, so what
+  // follows may fail: only the whole run is held to succeed.
+  auto run = [&] {
+    InstallJournal journal;
+    if (!journal.Open(folder, L"Acme") || !journal.ReservePlacements({a, b, c})) return false;
+    // Someone else's file where nothing was when c was reserved.
+    host_.AddFile(c, "user's c");
+    bool ok = journal.PlaceFile(a, Bytes("new a")) && journal.PlaceFile(b, Bytes("new b")) &&
+              journal.PlaceFile(c, Bytes("new c")) && host_.FileBytes(c) == "new c" &&
+              journal.ReserveRemovals({gone}) &&
+              journal.SetRegistryValue(kHkeyLocalMachine, L"Software\\Acme", L"Path", kRegSz, {'C', 0, 0, 0}) &&
+              journal.RemoveFile(gone);
+    // Not committed: the journal undoes it as it goes, unless the run was killed.
+    return ok;
+  };
+  const size_t start = host_.changesMade;
+  const TestHost clean = host_;
+  ASSERT_TRUE(run());
+  EXPECT_EQ(host_.FileBytes(c), "user's c") << "the file put at a reserved place was overwritten";
+  host_.DeleteFile(c);
+  EXPECT_EQ(Snapshot(host_), before);
+  const size_t total = host_.changesMade - start;
+  ASSERT_GT(total, 10u);
+  for (size_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE("killed after change " + std::to_string(n) + " of " + std::to_string(total));
+    host_ = clean;
+    host_.dieAfterChanges = host_.changesMade + n;
+    run();
+    host_.dieAfterChanges.reset();
+    InstallJournal::Recovery recovery = InstallJournal::RecoverUnfinishedRun(folder);
+    EXPECT_TRUE(recovery.ok);
+    if (host_.HasFile(c)) {
+      EXPECT_EQ(host_.FileBytes(c), "user's c");
+      host_.DeleteFile(c);
+    }
+    EXPECT_EQ(Snapshot(host_), before);
+  }
+}
+
 }  // namespace
 }  // namespace zor::test
