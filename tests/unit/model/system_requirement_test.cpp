@@ -70,6 +70,15 @@ const NamedRelease& Release(const char* name) {
   return *release;
 }
 
+// Built by a function rather than nested braces in the table, which
+// mingw's optimiser takes for reads of an unset vector.
+SystemRequirement Req(std::vector<SystemRange> ranges, uint32_t architectures = 0) {
+  SystemRequirement r;
+  r.ranges = std::move(ranges);
+  r.architectures = architectures;
+  return r;
+}
+
 SystemRange Between(const char* from, const char* to) {
   return {Release(from).first, Release(to).last, Release(from).edition};
 }
@@ -78,27 +87,27 @@ SystemRange Between(const char* from, const char* to) {
 
 TEST(SystemSelector, MachinesByConditions) {
   const Condition conditions[] = {
-      {"no code, no release: nothing, as always", {}, {}, {}},
-      {"old codes: XP and 2000", {kOsCodeWinXp, kOsCodeWin2000}, {}, {"Windows XP x86"}},
-      {"old code 98 and Server 2003", {kOsCodeWin98, kOsCodeWin2003}, {}, {"Windows 98", "Server 2003"}},
+      {"no code, no release: nothing, as always", {}, Req({}), {}},
+      {"old codes: XP and 2000", {kOsCodeWinXp, kOsCodeWin2000}, Req({}), {"Windows XP x86"}},
+      {"old code 98 and Server 2003", {kOsCodeWin98, kOsCodeWin2003}, Req({}), {"Windows 98", "Server 2003"}},
       {"Windows 10 and later, workstation",
        {},
-       {{{Release("Windows 10").first, kHighestSystem, SystemEdition::kWorkstation}}, 0, 0},
+       Req({{Release("Windows 10").first, kHighestSystem, SystemEdition::kWorkstation}}),
        {"Windows 10 1607 x64", "Windows 10 22H2 x64", "Windows 10 22H2 ARM64", "Windows 11 23H2 x64"}},
-      {"Windows 10 alone", {}, {{Between("Windows 10", "Windows 10")}, 0, 0},
+      {"Windows 10 alone", {}, Req({Between("Windows 10", "Windows 10")}),
        {"Windows 10 1607 x64", "Windows 10 22H2 x64", "Windows 10 22H2 ARM64"}},
-      {"Windows 10 from build 17763 on", {}, {{{{10, 0, 17763}, kHighestSystem, SystemEdition::kAny}}, 0, 0},
+      {"Windows 10 from build 17763 on", {}, Req({{{10, 0, 17763}, kHighestSystem, SystemEdition::kAny}}),
        {"Windows 10 22H2 x64", "Windows 10 22H2 ARM64", "Windows 11 23H2 x64", "Server 2019", "Server 2022"}},
-      {"Windows 7 to 8.1", {}, {{Between("Windows 7", "Windows 8.1")}, 0, 0},
+      {"Windows 7 to 8.1", {}, Req({Between("Windows 7", "Windows 8.1")}),
        {"Windows 7 SP1 x64", "Windows 8.1 x86"}},
-      {"Server 2016 to 2019", {}, {{Between("Windows Server 2016", "Windows Server 2019")}, 0, 0}, {"Server 2019"}},
-      {"x64 and ARM64 only, any version", {}, {{}, kArchX64 | kArchArm64, 0},
+      {"Server 2016 to 2019", {}, Req({Between("Windows Server 2016", "Windows Server 2019")}), {"Server 2019"}},
+      {"x64 and ARM64 only, any version", {}, Req({}, kArchX64 | kArchArm64),
        {"Windows 7 SP1 x64", "Server 2008 R2", "Windows 10 1607 x64", "Windows 10 22H2 x64", "Windows 10 22H2 ARM64",
         "Windows 11 23H2 x64", "Server 2019", "Server 2022"}},
-      {"Windows 11 on ARM64", {}, {{Between("Windows 11", "Windows 11")}, kArchArm64, 0}, {}},
+      {"Windows 11 on ARM64", {}, Req({Between("Windows 11", "Windows 11")}, kArchArm64), {}},
       {"old code XP or Windows 10 and later, x86 only",
        {kOsCodeWinXp},
-       {{{Release("Windows 10").first, kHighestSystem, SystemEdition::kAny}}, kArchX86, 0},
+       Req({{Release("Windows 10").first, kHighestSystem, SystemEdition::kAny}}, kArchX86),
        {"Windows XP x86"}},
   };
   for (const Condition& c : conditions) {
