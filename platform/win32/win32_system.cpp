@@ -555,19 +555,29 @@ long Win32Registry::RegQueryKeyCounts(RegKey key, uint32_t* subKeys, uint32_t* v
   return ERROR_SUCCESS;
 }
 
+namespace {
+
+OsVersion VersionOf(const OSVERSIONINFOEXW& vi) {
+  OsVersion out;
+  out.major = vi.dwMajorVersion;
+  out.minor = vi.dwMinorVersion;
+  out.build = vi.dwBuildNumber;
+  out.platformId = vi.dwPlatformId;
+  out.servicePackMajor = vi.wServicePackMajor;
+  out.servicePackMinor = vi.wServicePackMinor;
+  out.productType = vi.wProductType;
+  return out;
+}
+
+}  // namespace
+
 bool Win32SystemFacts::GetVersionInfo(bool extended, OsVersion* out) {
   *out = OsVersion{};
   if (extended) {
     OSVERSIONINFOEXW vi = {};
     vi.dwOSVersionInfoSize = sizeof(vi);
     if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&vi))) return false;
-    out->major = vi.dwMajorVersion;
-    out->minor = vi.dwMinorVersion;
-    out->build = vi.dwBuildNumber;
-    out->platformId = vi.dwPlatformId;
-    out->servicePackMajor = vi.wServicePackMajor;
-    out->servicePackMinor = vi.wServicePackMinor;
-    out->productType = vi.wProductType;
+    *out = VersionOf(vi);
     return true;
   }
   OSVERSIONINFOW vi = {};
@@ -577,6 +587,21 @@ bool Win32SystemFacts::GetVersionInfo(bool extended, OsVersion* out) {
   out->minor = vi.dwMinorVersion;
   out->build = vi.dwBuildNumber;
   out->platformId = vi.dwPlatformId;
+  return true;
+}
+
+// RtlGetVersion answers with the system's own version whatever the
+// program's manifest says; ntdll is in every process.
+bool Win32SystemFacts::RealVersion(OsVersion* out) {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto rtlGetVersion =
+      ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+            : nullptr;
+  OSVERSIONINFOEXW vi = {};
+  vi.dwOSVersionInfoSize = sizeof(vi);
+  if (!rtlGetVersion || rtlGetVersion(&vi) != 0) return GetVersionInfo(true, out);
+  *out = VersionOf(vi);
   return true;
 }
 

@@ -130,28 +130,6 @@ bool Win32Process::RunAndWait(const std::wstring& program, const std::wstring& c
   return true;
 }
 
-// RtlGetVersion answers with the system's own version whatever the
-// program's manifest says; ntdll is in every process.
-bool Win32SystemFacts::RealVersion(OsVersion* out) {
-  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
-  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  const auto rtlGetVersion =
-      ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
-            : nullptr;
-  OSVERSIONINFOEXW vi = {};
-  vi.dwOSVersionInfoSize = sizeof(vi);
-  if (!rtlGetVersion || rtlGetVersion(&vi) != 0) return GetVersionInfo(true, out);
-  *out = OsVersion{};
-  out->major = vi.dwMajorVersion;
-  out->minor = vi.dwMinorVersion;
-  out->build = vi.dwBuildNumber;
-  out->platformId = vi.dwPlatformId;
-  out->servicePackMajor = vi.wServicePackMajor;
-  out->servicePackMinor = vi.wServicePackMinor;
-  out->productType = vi.wProductType;
-  return true;
-}
-
 // IsWow64Process2 (Windows 10 1511 and later) names the machine even for
 // an x64 process emulated on ARM64; GetNativeSystemInfo, everywhere else,
 // tells only what this process could see.
