@@ -12,12 +12,14 @@
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/prelang.h"
+#include "model/string_table.h"
 #include "platform/system.h"
 #include "renderer/version_probe.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
 #include "zorsetup/plan/language.h"
 #include "zorsetup/plan/plan.h"
+#include "zorsetup/plan/wizard_texts.h"
 
 namespace zorpack {
 
@@ -81,6 +83,38 @@ void CheckLanguageGroups(CInstallProject& project, std::vector<std::string>* err
   }
 }
 
+// The licence and information files a language's string table names must
+// be files that language installs: otherwise the wizard leaves the page
+// out, which only the run's log would say.
+void CheckNamedTexts(CInstallProject& project, const zor::InstallPlan& plan, std::set<std::string>* seen,
+                     std::vector<std::string>* errors) {
+  const CStringTable* table = zor::StringTableFor(project.GetStringTables(), plan.language.id);
+  if (!table) return;
+  size_t tableIndex = 0;
+  for (const CStringTable* t : project.GetStringTables()) {
+    if (t == table) break;
+    ++tableIndex;
+  }
+  const struct {
+    zor::WizardText id;
+    const char* page;
+  } named[] = {{zor::WizardText::kLicenseFile, "licence"}, {zor::WizardText::kInformationFile, "information"}};
+  for (const auto& n : named)
+    for (const CIDString* entry : table->GetEntries()) {
+      if (!entry || entry->GetId() != static_cast<int>(n.id) || entry->GetText().empty()) continue;
+      std::wstring path;
+      std::string problem;
+      if (zor::FileNamedByText(plan, entry->GetText(), &path, &problem)) continue;
+      const std::string where = Indexed("stringTables", tableIndex) + " text " + std::to_string(entry->GetId());
+      const std::string line = path.empty()
+                                   ? where + ": " + problem
+                                   : where + " names " + zor::ToUtf8(path) + ", which no file group installs for " +
+                                         zor::ToUtf8(zor::LanguageGroupName(plan.language.name)) + ": the " + n.page +
+                                         " page would be left out";
+      if (seen->insert(line).second) errors->push_back(line);
+    }
+}
+
 void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* findings) {
   std::set<std::string> seen;
   size_t files = 0;
@@ -90,6 +124,7 @@ void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* fi
     options.engine64 = engine64;
     const zor::PlanResult plan = PlanAsOnWindows(project, options, static_cast<uint16_t>(language));
     files += plan.plan.files.size();
+    CheckNamedTexts(project, plan.plan, &seen, &findings->errors);
     for (const zor::PlanProblem& problem : plan.problems) {
       std::string line = (problem.where.empty() ? std::string() : problem.where + ": ") + problem.message;
       if (seen.insert(line).second) findings->errors.push_back(line);

@@ -1,6 +1,13 @@
 #include "zorsetup/plan/wizard_texts.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "engine/paths.h"
+#include "platform/absolute_path.h"
+#include "zorsetup/plan/placeholders.h"
+#include "zorsetup/plan/plan.h"
+#include "zorsetup/plan/plan_parts.h"
 
 namespace zor {
 
@@ -142,6 +149,19 @@ const std::vector<WizardText>& UninstallerTexts() {
       T::kFinishRemovedBody, T::kFinishCancelledHeading, T::kFinishCancelledBody, T::kFinishFailedHeading,
       T::kFinishFailedBody, T::kRestartHeading, T::kRestartBody, T::kRestartNow, T::kRestartLater};
   return texts;
+}
+
+const PlannedFile* FileNamedByText(const InstallPlan& plan, const std::wstring& text, std::wstring* path,
+                                   std::string* problem) {
+  path->clear();
+  Placeholders folder;
+  folder.Set(L"[InstallFolder]", plan.installFolder);
+  std::optional<std::wstring> expanded = folder.Expand(text, problem);
+  if (!expanded) return nullptr;
+  *path = IsFullPath(*expanded) ? *expanded : WithSeparator(plan.installFolder) + *expanded;
+  for (const PlannedFile& file : plan.files)
+    if (NameKey(file.target) == NameKey(*path)) return &file;
+  return nullptr;
 }
 
 }  // namespace zor

@@ -10,6 +10,7 @@
 // installed in: the uninstaller carries no package to read them from.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace zor {
@@ -142,5 +143,18 @@ const wchar_t* BuiltInWizardText(WizardText id);
 // the restart page. An installation keeps the chosen language's entries of
 // these, and only these, beside the uninstall log.
 const std::vector<WizardText>& UninstallerTexts();
+
+struct InstallPlan;
+struct PlannedFile;
+
+// The planned file a text such as kLicenseFile names: a path in the
+// install folder ("Licence.txt") or a full one
+// ("[InstallFolder]\doc\Licence.txt"), the only placeholder [InstallFolder]. Null when it names
+// no file the plan installs, with `path` (the target it names, when it
+// resolves) and `problem` (a placeholder it does not know) saying why. The
+// wizard reads its licence and information texts this way, and the build
+// checks that every language's names a file its groups install.
+const PlannedFile* FileNamedByText(const InstallPlan& plan, const std::wstring& text, std::wstring* path,
+                                   std::string* problem);
 
 }  // namespace zor

@@ -12,6 +12,7 @@
 #include "zorsetup/plan/language.h"
 #include "zorsetup/plan/placeholders.h"
 #include "zorsetup/plan/plan_parts.h"
+#include "zorsetup/plan/wizard_texts.h"
 #include "zorsetup/wizard/package_text.h"
 #include "zorsetup/wizard/wizard_state.h"
 
@@ -79,18 +80,13 @@ std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject&
 const PlannedFile* WizardSession::State::NamedFile(WizardText id) const {
   std::optional<std::wstring> named = TableText(static_cast<int>(id));
   if (!named || named->empty()) return nullptr;
-  Placeholders folder;
-  folder.Set(L"[InstallFolder]", plan.installFolder);
+  std::wstring path;
   std::string problem;
-  std::optional<std::wstring> path = folder.Expand(*named, &problem);
-  if (!path) {
+  if (const PlannedFile* file = FileNamedByText(plan, *named, &path, &problem)) return file;
+  if (path.empty())
     Log(L"text " + ToWString(static_cast<int>(id)) + L" names no file of the package: " + FromUtf8(problem));
-    return nullptr;
-  }
-  if (!IsFullPath(*path)) path = WithSeparator(plan.installFolder) + *path;
-  for (const PlannedFile& file : plan.files)
-    if (NameKey(file.target) == NameKey(*path)) return &file;
-  Log(L"text " + ToWString(static_cast<int>(id)) + L" names " + *path + L", which is no file this language installs");
+  else
+    Log(L"text " + ToWString(static_cast<int>(id)) + L" names " + path + L", which is no file this language installs");
   return nullptr;
 }
 

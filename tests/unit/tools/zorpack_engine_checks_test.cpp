@@ -90,17 +90,24 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
     std::string said;  // the error lines, in order; empty: builds
   } cases[] = {
       {"a description it installs", kProduct, ""},
-      {"a registry key without its root",
-       With(kProduct, R"("HKLM\\Software)", R"("Software)"),
+      {"a registry key without its root", With(kProduct, R"("HKLM\\Software)", R"("Software)"),
        p + "registryTables[0].values[0].key: the key \"Software\\Acme\\Sketch\" does not start with its root: HKLM\\, "
            "HKCU\\, HKCR\\ or HKU\\ (or HKEY_LOCAL_MACHINE\\ ...)\n"},
       {"an unknown placeholder", With(kProduct, "[InstallFolder]\"}]", "[InstallDir]\"}]"),
-       p + "registryTables[0].values[0].data: unknown placeholder [InstallDir] (write \"[[\" for a \"[\" of its own)\n"},
+       p + "registryTables[0].values[0].data: unknown placeholder [InstallDir] (write \"[[\" for a \"[\" of its "
+           "own)\n"},
       {"a shortcut without a target", With(kProduct, R"(, "target": "[InstallFolder]\\sketch.exe")", ""),
        p + "shortcutTables[0].tree.children[0].target: the shortcut \"Sketch\" has no target\n"},
       {"a group named for an undeclared language", With(kProduct, R"("name": "German")", R"("name": "French")"),
        p + "fileGroups[2] \"French\" is named for a language the project does not declare, so it would install "
            "whatever the language; project.languages declares English, German\n"},
+      {"a licence file no group of the language installs",
+       With(
+           kProduct, R"("fileGroups": [)",
+           R"("stringTables": [{"name": "German", "language": 1031, "strings": [{"id": 1490, "text": "App\\dee.txt"}]}],
+  "fileGroups": [)"),
+       p + "stringTables[0] text 1490 names C:\\Program Files\\Acme\\Sketch\\App\\dee.txt, which no file group "
+           "installs for German: the licence page would be left out\n"},
       {"no file installs",
        kProduct.substr(0, std::string(kProduct).find("\"fileGroups\"")) +
            R"("fileGroups": [{"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true}}]})",
