@@ -12,6 +12,7 @@
 #include "model/file_list.h"
 #include "model/install_project.h"
 #include "model/prelang.h"
+#include "model/selectors.h"
 #include "model/string_table.h"
 #include "platform/system.h"
 #include "renderer/version_probe.h"
@@ -115,6 +116,25 @@ void CheckNamedTexts(CInstallProject& project, const zor::InstallPlan& plan, std
     }
 }
 
+// A string-table entry no page or step reads (a mistyped number, a number
+// of another engine's) would never be shown, and nothing else would say so.
+void CheckTextNumbers(CInstallProject& project, std::vector<std::string>* warnings) {
+  std::set<int> read;
+  for (const zor::WizardTextEntry& entry : zor::WizardTextTable()) read.insert(static_cast<int>(entry.id));
+  for (const COSSelect* os : project.SystemSelectors())
+    if (os->GetRequirement().messageId != 0) read.insert(os->GetRequirement().messageId);
+  size_t tableIndex = 0;
+  for (const CStringTable* table : project.GetStringTables()) {
+    std::set<int> named;
+    for (const CIDString* entry : table->GetEntries())
+      if (entry && !read.count(entry->GetId()) && named.insert(entry->GetId()).second)
+        warnings->push_back(Indexed("stringTables", tableIndex) + " text " + std::to_string(entry->GetId()) +
+                            " is read by no page or step of this engine (docs/zorsetup-wizard.md lists the numbers "
+                            "it reads)");
+    ++tableIndex;
+  }
+}
+
 void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* findings) {
   std::set<std::string> seen;
   size_t files = 0;
@@ -131,6 +151,7 @@ void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* fi
     }
   }
   CheckLanguageGroups(project, &findings->errors);
+  CheckTextNumbers(project, &findings->warnings);
   // Without an id the engine knows the product by company and name alone,
   // as before ids: another vendor's product of that name would pass for it.
   const CInstallProductInfo& product = *project.GetProductInfo();

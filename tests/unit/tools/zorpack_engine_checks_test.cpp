@@ -144,6 +144,22 @@ TEST_F(ZorpackEngineChecks, ChecksNameThePlacesOfTheEngineBeingPacked) {
   }
 }
 
+// A number no page or step reads is a warning (an error with --strict): a
+// typo such as 14002 for 1402 would otherwise never be shown, unannounced.
+TEST_F(ZorpackEngineChecks, ATextNumberNothingReadsIsNamed) {
+  const std::string description =
+      With(kProduct, R"("fileGroups": [)",
+           R"("stringTables": [{"name": "English", "language": 1033, "strings": [{"id": 1402, "text": "I &accept"},
+                                                                      {"id": 14002, "text": "I &accept"}]}],
+  "fileGroups": [)");
+  EXPECT_EQ(Build(description, "C:\\work\\luma.exe"), 0) << err.str();
+  EXPECT_EQ(err.str(),
+            "zorpack: warning: C:\\work\\p.json: stringTables[0] text 14002 is read by no page or step of this engine "
+            "(docs/zorsetup-wizard.md lists the numbers it reads)\n");
+  host.DeleteFile(L"C:\\work\\out.exe");
+  EXPECT_EQ(Build(description, "C:\\work\\luma.exe", {"--strict"}), 1);
+}
+
 TEST_F(ZorpackEngineChecks, WhatTheLumaglimpseSetupPassesOverIsAWarningOrWithStrictAnError) {
   const std::string description =
       With(With(kProduct, R"("name": "German")", R"("name": "Deutsch")"), "[1033, 1031]", "[1033, 1031, 1054]");
