@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/os_code.h"
+#include "model/prelang.h"
 #include "platform/system.h"
 
 IMPLEMENT_SERIAL(CInstallCondition, CFileObject, 0)
@@ -14,10 +15,6 @@ bool CInstallConditionTable::RemoveCondition(const CInstallCondition* condition)
   return m_conditions.Delete(condition);
 }
 
-namespace {
-constexpr uint32_t kPrimaryMask = 0x3FF;
-}
-
 std::wstring CInstallConditionTable::FindText(uint32_t osCode, uint32_t langId) const {
   // Fitting candidates in list order. A negative language id was never set
   // (or is not a language at all) and fits nothing, not even by its low bits.
@@ -27,12 +24,12 @@ std::wstring CInstallConditionTable::FindText(uint32_t osCode, uint32_t langId) 
     int id = c->GetLanguage().GetLangId();
     if (id < 0) continue;
     uint32_t uid = static_cast<uint32_t>(id);
-    if (uid == langId || uid == 0 || (uid & kPrimaryMask) == (langId & kPrimaryMask)) kept.push_back(c);
+    if (uid == langId || uid == 0 || PrimaryLangId(id) == PrimaryLangId(static_cast<int>(langId))) kept.push_back(c);
   }
   for (const CInstallCondition* c : kept)
     if (static_cast<uint32_t>(c->GetLanguage().GetLangId()) == langId) return c->GetText();
   for (const CInstallCondition* c : kept)
-    if ((static_cast<uint32_t>(c->GetLanguage().GetLangId()) & kPrimaryMask) == (langId & kPrimaryMask))
+    if (PrimaryLangId(c->GetLanguage().GetLangId()) == PrimaryLangId(static_cast<int>(langId)))
       return c->GetText();
   for (const CInstallCondition* c : kept)
     if (c->GetLanguage().GetLangId() == 0) return c->GetText();

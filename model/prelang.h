@@ -10,6 +10,11 @@
 #include "model/archive.h"
 #include "model/file_object.h"
 
+// The parts of a Windows language identifier (LANGID): French for French
+// (Canadian), and Canada within French.
+constexpr int PrimaryLangId(int langId) { return langId & 0x3FF; }
+constexpr int SubLangId(int langId) { return (langId >> 10) & 0x3F; }
+
 class CPreLang : public CFileObject {
   DECLARE_SERIAL(CPreLang)
  public:

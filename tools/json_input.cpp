@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "common/near_miss.h"
 #include "common/wstr.h"
 
 namespace zor {
@@ -126,22 +127,6 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   std::vector<Frame> m_stack;
   std::string m_key;
 };
-
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t up = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
 
 // "0x" followed by 1 to 16 hex digits.
 std::optional<uint64_t> ParseHexNumber(const std::string& s) {
@@ -321,16 +306,7 @@ void JsonObject::Finish(const std::string& what) const {
     std::string message = "unknown key";
     if (!what.empty()) message += " for " + what;
     // A near miss is most likely a typo of an allowed key.
-    const std::string* best = nullptr;
-    size_t bestDistance = 3;
-    for (const std::string& known : m_known) {
-      size_t d = EditDistance(key, known);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = &known;
-      }
-    }
-    if (best) message += " (did you mean \"" + *best + "\"?)";
+    if (std::optional<size_t> best = NearMiss(key, m_known)) message += " (did you mean \"" + m_known[*best] + "\"?)";
     m_self.Child(key, it.value()).Fail(message);
   }
 }

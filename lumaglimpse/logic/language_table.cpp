@@ -1,5 +1,7 @@
 #include "lumaglimpse/logic/language_table.h"
 
+#include "model/prelang.h"
+
 namespace zor {
 namespace {
 
@@ -56,7 +58,7 @@ const LanguageRow* GetLanguageRow(int index) {
 }
 
 std::optional<int> FindLanguageRow(uint16_t langId) {
-  uint16_t primary = PrimaryLanguage(langId), sub = SubLanguage(langId);
+  const auto primary = static_cast<uint16_t>(PrimaryLangId(langId)), sub = static_cast<uint16_t>(SubLangId(langId));
   for (int i = 0; i < kLanguageCount; ++i)
     if (RowTakes(kRows[i], primary, sub)) return i;
   return std::nullopt;

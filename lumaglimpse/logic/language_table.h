@@ -27,10 +27,6 @@ constexpr int kLanguageCount = 22;
 // The row `index` (0 to 21); null for any other index.
 const LanguageRow* GetLanguageRow(int index);
 
-// The parts of a language identifier (LANGID) as the table reads them.
-inline uint16_t PrimaryLanguage(uint16_t langId) { return langId & 0x3FF; }
-inline uint16_t SubLanguage(uint16_t langId) { return (langId >> 10) & 0x3F; }
-
 // The first row whose rule takes the system language `langId`; none when no
 // row serves it (for example Thai).
 std::optional<int> FindLanguageRow(uint16_t langId);

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/near_miss.h"
 #include "common/wstr.h"
 #include "engine/pe_header.h"
 #include "lumaglimpse/logic/install_actions.h"
@@ -13,12 +14,15 @@
 #include "model/install_project.h"
 #include "model/prelang.h"
 #include "model/selectors.h"
+#include "model/bitmap_table.h"
 #include "model/string_table.h"
 #include "platform/system.h"
 #include "renderer/version_probe.h"
 #include "tools/printable.h"
 #include "tools/zorpack/commands.h"
 #include "zorsetup/plan/language.h"
+#include "zorsetup/plan/language_names.h"
+#include "zorsetup/plan/placeholders.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/plan/wizard_texts.h"
 
@@ -52,18 +56,38 @@ std::vector<int> PlannedLanguages(CInstallProject& project) {
   return ids;
 }
 
-std::wstring DeclaredLanguages(CInstallProject& project) {
-  std::wstring names;
+// "project.languages declares English (1033), French (1036)", for messages.
+std::string DeclaredLanguages(CInstallProject& project) {
+  std::string names;
   for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
-    names += (names.empty() ? L"" : L", ") + zor::LanguageGroupName(language->GetName());
-  return names;
+    names += (names.empty() ? "" : ", ") + zor::ToUtf8(zor::LanguageGroupName(language->GetName())) + " (" +
+             std::to_string(language->GetLangId()) + ")";
+  return names.empty() ? "project.languages declares none" : "project.languages declares " + names;
 }
 
 // A group named for a language of the built-in table that the project does
 // not declare would install on every machine, whatever language is chosen:
-// almost certainly not what its name says.
+// almost certainly not what its name says. So would a group whose name is a
+// slip of a language's ("Germna") or the language's own name ("Francais").
 void CheckLanguageGroups(CInstallProject& project, std::vector<std::string>* errors) {
   const std::unique_ptr<CPreLangTable> table = GetPreLangTable();
+  // Each name a language goes by, with the group name that means it: the
+  // project's own name for a language it declares, else the table's.
+  std::vector<std::string> names;
+  std::vector<std::wstring> meant;
+  const auto addNames = [&](const CPreLang& language, const std::wstring& groupName) {
+    names.push_back(zor::ToUtf8(zor::LanguageGroupName(language.GetName())));
+    meant.push_back(groupName);
+    if (std::optional<std::wstring> own = zor::OwnLanguageName(language.GetLangId())) {
+      names.push_back(zor::ToUtf8(*own));
+      meant.push_back(groupName);
+    }
+  };
+  for (const CPreLang* language : project.GetProjectInfo()->GetLanguages())
+    addNames(*language, zor::LanguageGroupName(language->GetName()));
+  for (const CPreLang* language : table->GetList()) addNames(*language, zor::LanguageGroupName(language->GetName()));
+
+  const std::string declaredSay = DeclaredLanguages(project);
   size_t index = 0;
   for (const CExtractFileList* group : project.GetFileGroups()) {
     const std::wstring& name = group->GetName();
@@ -72,15 +96,71 @@ void CheckLanguageGroups(CInstallProject& project, std::vector<std::string>* err
       declared = declared || zor::IsGroupNamedFor(name, *language);
     bool languageName = false;
     for (const CPreLang* language : table->GetList()) languageName = languageName || zor::IsGroupNamedFor(name, *language);
-    if (languageName && !declared) {
-      const std::wstring declaredNames = DeclaredLanguages(project);
-      errors->push_back(Indexed("fileGroups", index) + " " + Quoted(name) +
+    const std::string where = Indexed("fileGroups", index++) + " " + Quoted(name);
+    if (declared) continue;
+    if (languageName) {
+      errors->push_back(where +
                         " is named for a language the project does not declare, so it would install whatever the "
-                        "language; " +
-                        (declaredNames.empty() ? std::string("project.languages declares none")
-                                               : "project.languages declares " + zor::ToUtf8(declaredNames)));
+                        "language; " + declaredSay);
+    } else if (std::optional<size_t> near = zor::NearMiss(zor::ToUtf8(name), names)) {
+      errors->push_back(where + " is named for no language, so it would install whatever the language; did you mean " +
+                        Quoted(meant[*near]) + "? (" + declaredSay + ")");
     }
+  }
+}
+
+// A string or bitmap table that no language of the project picks is never
+// shown: a table of a language the project does not declare, or a second
+// table of one language (the first is taken).
+void CheckTablesRead(CInstallProject& project, std::vector<std::string>* errors) {
+  const auto& languages = project.GetProjectInfo()->GetLanguages();
+  std::set<const void*> read;
+  for (int id : PlannedLanguages(project)) read.insert(zor::StringTableFor(project.GetStringTables(), id));
+  if (languages.GetCount() == 0) read.insert(zor::BitmapTableFor(project.GetBitmapTables(), 0, std::wstring()));
+  for (const CPreLang* language : languages)
+    read.insert(zor::BitmapTableFor(project.GetBitmapTables(), language->GetLangId(), language->GetName()));
+  const std::string declaredSay = DeclaredLanguages(project);
+  size_t index = 0;
+  for (const CStringTable* table : project.GetStringTables()) {
+    if (!read.count(table))
+      errors->push_back(Indexed("stringTables", index) + " " + Quoted(table->GetName()) + " (language " +
+                        std::to_string(table->GetLanguage()) +
+                        ") is read for no language of the project, so no page shows its texts: " + declaredSay +
+                        ", and each language reads the first table of its own or its primary language");
     ++index;
+  }
+  index = 0;
+  for (const CBitmapTable* table : project.GetBitmapTables()) {
+    if (!read.count(table))
+      errors->push_back(Indexed("bitmapTables", index) + " " + Quoted(table->GetName()) +
+                        " is drawn for no language of the project: a language takes the first table named for it "
+                        "(\"German\", \"German Bitmap\", \"1031 ...\"), else the first table; " + declaredSay);
+    ++index;
+  }
+}
+
+// A placeholder the wizard does not know makes it show that text in
+// English: a mistake of the text ("[ProduktName]"), which only the run's log
+// would otherwise say.
+void CheckTextPlaceholders(CInstallProject& project, std::vector<std::string>* errors) {
+  zor::Placeholders known;
+  for (const std::wstring& keyword : zor::WizardTextKeywords()) known.Set(keyword, std::wstring());
+  size_t tableIndex = 0;
+  for (const CStringTable* table : project.GetStringTables()) {
+    for (const CIDString* entry : table->GetEntries()) {
+      const int id = entry ? entry->GetId() : 0;
+      // The files a text names are checked with the plan (CheckNamedTexts).
+      if (!entry || id == static_cast<int>(zor::WizardText::kLicenseFile) ||
+          id == static_cast<int>(zor::WizardText::kInformationFile) ||
+          !*zor::BuiltInWizardText(static_cast<zor::WizardText>(id)))
+        continue;
+      std::string problem;
+      if (!known.Expand(entry->GetText(), &problem))
+        errors->push_back(Indexed("stringTables", tableIndex) + " text " + std::to_string(id) + ": " + problem +
+                          ", so the wizard would show this text in English (docs/zorsetup-wizard.md lists the "
+                          "placeholders)");
+    }
+    ++tableIndex;
   }
 }
 
@@ -151,6 +231,8 @@ void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* fi
     }
   }
   CheckLanguageGroups(project, &findings->errors);
+  CheckTablesRead(project, &findings->errors);
+  CheckTextPlaceholders(project, &findings->errors);
   CheckTextNumbers(project, &findings->warnings);
   // Without an id the engine knows the product by company and name alone,
   // as before ids: another vendor's product of that name would pass for it.

@@ -7,8 +7,6 @@
 namespace zor {
 
 namespace {
-constexpr int kPrimaryLanguageMask = 0x3FF;
-
 std::wstring TrimBlanks(const std::wstring& text) {
   size_t first = text.find_first_not_of(L' ');
   if (first == std::wstring::npos) return std::wstring();
@@ -30,7 +28,7 @@ LanguageChoice ChooseLanguage(const CTypedPtrList<CPreLang>& languages, int requ
   for (const CPreLang* lang : languages)
     if (lang->GetLangId() == requested) return take(lang, LanguageChoice::Match::kExact);
   for (const CPreLang* lang : languages)
-    if (lang->GetLangId() >= 0 && (lang->GetLangId() & kPrimaryLanguageMask) == (requested & kPrimaryLanguageMask))
+    if (lang->GetLangId() >= 0 && PrimaryLangId(lang->GetLangId()) == PrimaryLangId(requested))
       return take(lang, LanguageChoice::Match::kPrimary);
   if (languages.GetCount() > 0) return take(languages.GetAt(0), LanguageChoice::Match::kFirst);
   return choice;
@@ -66,7 +64,7 @@ const CStringTable* StringTableFor(const CTypedPtrList<CStringTable>& tables, in
     if (!table) continue;
     if (static_cast<int>(table->GetLanguage()) == language) return table;
     if (!primary &&
-        (static_cast<int>(table->GetLanguage()) & kPrimaryLanguageMask) == (language & kPrimaryLanguageMask))
+        PrimaryLangId(static_cast<int>(table->GetLanguage())) == PrimaryLangId(language))
       primary = table;
   }
   return primary;

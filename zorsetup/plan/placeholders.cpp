@@ -1,5 +1,6 @@
 #include "zorsetup/plan/placeholders.h"
 
+#include "common/near_miss.h"
 #include "common/wstr.h"
 
 namespace zor {
@@ -33,12 +34,12 @@ std::optional<std::wstring> Placeholders::Expand(std::wstring_view text, std::st
     auto it = values_.find(keyword);
     if (it == values_.end()) {
       *problem = "unknown placeholder " + ToUtf8(keyword);
-      for (const auto& known : values_)
-        if (EqualsNoCase(known.first, keyword)) {
-          *problem += "; did you mean " + ToUtf8(known.first) + "?";
-          break;
-        }
-      if (problem->find("did you mean") == std::string::npos) *problem += " (write \"[[\" for a \"[\" of its own)";
+      std::vector<std::string> keywords;
+      for (const auto& known : values_) keywords.push_back(ToUtf8(known.first));
+      if (std::optional<size_t> near = NearMiss(ToUtf8(keyword), keywords))
+        *problem += "; did you mean " + keywords[*near] + "?";
+      else
+        *problem += " (write \"[[\" for a \"[\" of its own)";
       return std::nullopt;
     }
     if (!it->second) {

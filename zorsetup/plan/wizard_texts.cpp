@@ -138,6 +138,14 @@ const wchar_t* BuiltInWizardText(WizardText id) {
   return it != table.end() && it->id == id ? it->english : L"";
 }
 
+const std::vector<std::wstring>& WizardTextKeywords() {
+  static const std::vector<std::wstring> keywords = {
+      L"[ProductName]", L"[ProductVersion]", L"[Company]",     L"[UserName]",   L"[Organisation]", L"[InstallFolder]",
+      L"[Language]",    L"[InstalledVersion]", L"[Folder]",    L"[Detail]",     L"[SpaceNeeded]",  L"[SpaceFree]",
+      L"[Done]",        L"[Total]"};
+  return keywords;
+}
+
 const std::vector<WizardText>& UninstallerTexts() {
   using T = WizardText;
   static const std::vector<WizardText> texts = {

@@ -138,6 +138,12 @@ const std::vector<WizardTextEntry>& WizardTextTable();
 // The built-in English text of `id`; empty for a number that is no text.
 const wchar_t* BuiltInWizardText(WizardText id);
 
+// Every placeholder a wizard text may hold: the product's and the run's
+// ("[ProductName]", "[InstallFolder]" ...) and the pages' own ("[Folder]",
+// "[Done]" ..., empty where a page does not give them). Any other "[...]"
+// in a text is a mistake: the wizard shows that text in English instead.
+const std::vector<std::wstring>& WizardTextKeywords();
+
 // The texts the uninstaller's own pages and message boxes show: the
 // frame, its question, the progress, every finish page of a removal and
 // the restart page. An installation keeps the chosen language's entries of

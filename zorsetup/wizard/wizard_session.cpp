@@ -1,14 +1,34 @@
 #include "zorsetup/wizard/wizard_session.h"
 
+#include <map>
+
 #include "common/wstr.h"
 #include "engine/paths.h"
 #include "model/install_project.h"
 #include "platform/system.h"
+#include "zorsetup/plan/language_names.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/run/upgrade.h"
 #include "zorsetup/wizard/wizard_state.h"
 
 namespace zor {
+
+namespace {
+
+// A person looks for their language by its own name ("Français", not the
+// project's "French (Standard)"); two languages of one own name (English of
+// two countries) are shown by the project's names, which tell them apart.
+void ListLanguagesByOwnName(std::vector<WizardLanguage>* languages) {
+  std::map<std::wstring, int> uses;
+  for (const WizardLanguage& l : *languages)
+    if (std::optional<std::wstring> own = OwnLanguageName(l.id)) ++uses[*own];
+  for (WizardLanguage& l : *languages)
+    if (std::optional<std::wstring> own = OwnLanguageName(l.id); own && uses[*own] == 1) l.shown = *own;
+    else
+      l.shown = l.name;
+}
+
+}  // namespace
 
 WizardSession::WizardSession() : s_(std::make_unique<State>()) {}
 WizardSession::~WizardSession() = default;
@@ -89,11 +109,12 @@ bool WizardSession::Open(const ZorRunRequest& request, std::wstring* problem) {
     if (!l) continue;
     bool inSelector = offered.empty();
     for (uint32_t id : offered) inSelector = inSelector || static_cast<int>(id) == l->GetLangId();
-    if (inSelector) s.languages.push_back({l->GetLangId(), l->GetName()});
+    if (inSelector) s.languages.push_back({l->GetLangId(), l->GetName(), l->GetName()});
   }
   if (s.languages.empty())
     for (const CPreLang* l : all)
-      if (l) s.languages.push_back({l->GetLangId(), l->GetName()});
+      if (l) s.languages.push_back({l->GetLangId(), l->GetName(), l->GetName()});
+  ListLanguagesByOwnName(&s.languages);
   s.language = initial.plan.language.id;
   bool offeredChoice = false;
   for (const WizardLanguage& l : s.languages) offeredChoice = offeredChoice || l.id == s.language;

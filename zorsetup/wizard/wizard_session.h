@@ -41,7 +41,8 @@ enum class WizardPage {
 
 struct WizardLanguage {
   int id = 0;
-  std::wstring name;  // as the language page lists it (the project's name for it)
+  std::wstring name;   // the project's name for it
+  std::wstring shown;  // as the language page lists it: its own name ("Français"), else `name`
 };
 
 struct FolderFacts {

@@ -39,6 +39,9 @@ std::wstring WizardSession::Text(WizardText id) const { return Text(id, {}); }
 std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) const {
   const State& s = *s_;
   Placeholders known;
+  // A page's own placeholders mean nothing where the page does not give
+  // them, yet are no fault of the text: they stay empty there.
+  for (const std::wstring& keyword : WizardTextKeywords()) known.Set(keyword, std::wstring());
   known.Set(L"[ProductName]", s.plan.productName);
   known.Set(L"[ProductVersion]", s.plan.productVersion);
   known.Set(L"[Company]", s.plan.company);
@@ -47,10 +50,6 @@ std::wstring WizardSession::Text(WizardText id, const WizardTextArgs& args) cons
   known.Set(L"[InstallFolder]", s.plan.installFolder);
   known.Set(L"[Language]", ToWString(s.language));
   known.Set(L"[InstalledVersion]", s.installed ? s.installed->version : std::wstring());
-  // A page's own placeholders mean nothing where the page does not give
-  // them, yet are no fault of the text: they stay empty there.
-  for (const wchar_t* keyword : {L"[Folder]", L"[Detail]", L"[SpaceNeeded]", L"[SpaceFree]", L"[Done]", L"[Total]"})
-    known.Set(keyword, std::wstring());
   for (const auto& [keyword, value] : args) known.Set(keyword, value);
   const std::wstring english = BuiltInWizardText(id);
   std::string problem;

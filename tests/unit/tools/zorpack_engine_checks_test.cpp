@@ -100,7 +100,28 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
        p + "shortcutTables[0].tree.children[0].target: the shortcut \"Sketch\" has no target\n"},
       {"a group named for an undeclared language", With(kProduct, R"("name": "German")", R"("name": "French")"),
        p + "fileGroups[2] \"French\" is named for a language the project does not declare, so it would install "
-           "whatever the language; project.languages declares English, German\n"},
+           "whatever the language; project.languages declares English (1033), German (1031)\n"},
+      {"a group named by a slip of a language's name", With(kProduct, R"("name": "German")", R"("name": "Germen")"),
+       p + "fileGroups[2] \"Germen\" is named for no language, so it would install whatever the language; did you "
+           "mean \"German\"? (project.languages declares English (1033), German (1031))\n"},
+      {"a group named by a language's own name, written without its accent",
+       With(With(kProduct, R"("name": "German")", R"("name": "Francais")"), "[1033, 1031]", "[1033, 1036]"),
+       p + "fileGroups[2] \"Francais\" is named for no language, so it would install whatever the language; did "
+           "you mean \"French\"? (project.languages declares English (1033), French (1036))\n"},
+      {"a string table no language reads",
+       With(kProduct, R"("fileGroups": [)",
+            R"("stringTables": [{"name": "French", "language": 1036, "strings": [{"id": 1000, "text": "x"}]}],
+  "fileGroups": [)"),
+       p + "stringTables[0] \"French\" (language 1036) is read for no language of the project, so no page shows its "
+           "texts: project.languages declares English (1033), German (1031), and each language reads the first "
+           "table of its own or its primary language\n"},
+      {"a wizard text with a placeholder the wizard does not know",
+       With(kProduct, R"("fileGroups": [)",
+            R"("stringTables": [{"name": "German", "language": 1031,
+                    "strings": [{"id": 1201, "text": "Willkommen bei [ProduktName]"}]}],
+  "fileGroups": [)"),
+       p + "stringTables[0] text 1201: unknown placeholder [ProduktName]; did you mean [ProductName]?, so the wizard "
+           "would show this text in English (docs/zorsetup-wizard.md lists the placeholders)\n"},
       {"a licence file no group of the language installs",
        With(
            kProduct, R"("fileGroups": [)",

@@ -62,7 +62,7 @@ void CLanguagePage::Enter() {
   ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
   const std::vector<WizardLanguage>& languages = Session().Languages();
   for (size_t i = 0; i < languages.size(); ++i) {
-    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(languages[i].name.c_str()));
+    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(languages[i].shown.c_str()));
     if (languages[i].id == Session().Language()) ::SendMessageW(list, CB_SETCURSEL, i, 0);
   }
 }

@@ -166,10 +166,15 @@ TEST_F(WizardPagesTest, TheLanguageSelectorOffersItsOwnLanguages) {
   WizardSession session;
   Open(session, {}, kPackage);
   std::vector<int> ids;
-  for (const WizardLanguage& l : session.Languages()) ids.push_back(l.id);
-  // In the project's order; English is not offered, so the system's
-  // English makes the first offered language the choice.
+  std::vector<std::wstring> shown;
+  for (const WizardLanguage& l : session.Languages()) {
+    ids.push_back(l.id);
+    shown.push_back(l.shown);
+  }
+  // In the project's order, each by its own name; English is not offered,
+  // so the system's English makes the first offered language the choice.
   EXPECT_EQ(ids, (std::vector<int>{0x0407, 0x040C}));
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Deutsch", L"Français"}));
   EXPECT_EQ(session.Language(), 0x0407);
   session.ChooseLanguage(0x0409);
   EXPECT_EQ(session.Language(), 0x0407) << "a language the selector does not offer is not taken";
