@@ -215,6 +215,47 @@ void CheckTextNumbers(CInstallProject& project, std::vector<std::string>* warnin
   }
 }
 
+// A language other than English whose table lacks a text the wizard shows
+// would show that text in English, unannounced; English has the built-in
+// words. The files a text names (1390, 1490) are no words.
+void CheckTextsTranslated(CInstallProject& project, std::vector<std::string>* warnings) {
+  constexpr int kEnglish = 0x09;
+  for (const CPreLang* language : project.GetProjectInfo()->GetLanguages()) {
+    if (language->GetLangId() <= 0 || PrimaryLangId(language->GetLangId()) == kEnglish) continue;
+    const std::string named = zor::ToUtf8(zor::LanguageGroupName(language->GetName())) + " (" +
+                              std::to_string(language->GetLangId()) + ")";
+    const CStringTable* table = zor::StringTableFor(project.GetStringTables(), language->GetLangId());
+    if (!table) {
+      warnings->push_back("project.languages: " + named +
+                          " has no string table, so the wizard speaks English in it (docs/zorsetup-wizard.md lists "
+                          "the texts to give)");
+      continue;
+    }
+    std::set<int> given;
+    for (const CIDString* entry : table->GetEntries())
+      if (entry) given.insert(entry->GetId());
+    std::vector<int> lacking;
+    size_t shown = 0;
+    for (const zor::WizardTextEntry& text : zor::WizardTextTable()) {
+      if (text.id == zor::WizardText::kLicenseFile || text.id == zor::WizardText::kInformationFile) continue;
+      ++shown;
+      if (!given.count(static_cast<int>(text.id))) lacking.push_back(static_cast<int>(text.id));
+    }
+    if (lacking.empty()) continue;
+    size_t tableIndex = 0;
+    for (const CStringTable* t : project.GetStringTables()) {
+      if (t == table) break;
+      ++tableIndex;
+    }
+    std::string numbers;
+    for (size_t i = 0; i < lacking.size() && i < 8; ++i) numbers += (i ? ", " : "") + std::to_string(lacking[i]);
+    if (lacking.size() > 8) numbers += " ...";
+    warnings->push_back(Indexed("stringTables", tableIndex) + " " + Quoted(table->GetName()) + " lacks " +
+                        std::to_string(lacking.size()) + " of the " + std::to_string(shown) +
+                        " texts the wizard shows (" + numbers + "), so it shows them in English to " + named);
+  }
+}
+
 void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* findings) {
   std::set<std::string> seen;
   size_t files = 0;
@@ -234,6 +275,7 @@ void CheckForGeneric(CInstallProject& project, bool engine64, EngineFindings* fi
   CheckTablesRead(project, &findings->errors);
   CheckTextPlaceholders(project, &findings->errors);
   CheckTextNumbers(project, &findings->warnings);
+  CheckTextsTranslated(project, &findings->warnings);
   // Without an id the engine knows the product by company and name alone,
   // as before ids: another vendor's product of that name would pass for it.
   const CInstallProductInfo& product = *project.GetProductInfo();

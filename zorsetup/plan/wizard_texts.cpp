@@ -28,6 +28,7 @@ const std::vector<WizardTextEntry>& WizardTextTable() {
       {T::kNo, L"&No"},
       {T::kOk, L"OK"},
       {T::kDecimalSeparator, L"."},
+      {T::kSizeUnits, L"KB MB GB TB"},
 
       {T::kLanguageHeading, L"Choose the setup language"},
       {T::kLanguageBody, L"Choose the language in which [ProductName] is installed and this setup speaks to you."},
@@ -151,6 +152,7 @@ const std::vector<WizardText>& UninstallerTexts() {
   static const std::vector<WizardText> texts = {
       // The frame and its message boxes (Back shows, locked, while the run works).
       T::kTitle, T::kBack, T::kNext, T::kCancel, T::kFinish, T::kClose, T::kYes, T::kNo, T::kOk, T::kDecimalSeparator,
+      T::kSizeUnits,
       // The question, the progress and every outcome of a removal.
       T::kMaintenanceRemoveHeading, T::kMaintenanceRemoveQuestion, T::kProgressHeadingRemove, T::kProgressBody,
       T::kProgressBytes, T::kProgressCancelQuestion, T::kProgressRollingBack, T::kFinishRemovedHeading,

@@ -31,6 +31,7 @@ enum class WizardText : int {
   kNo = 1011,
   kOk = 1012,
   kDecimalSeparator = 1013,  // in sizes: "12.5 MB"
+  kSizeUnits = 1014,         // "KB MB GB TB": four words, blanks between
 
   // Language page.
   kLanguageHeading = 1100,

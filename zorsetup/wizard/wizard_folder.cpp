@@ -8,12 +8,19 @@
 
 namespace zor {
 
-std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator) {
-  // The units' abbreviations are the same in every language the wizard
-  // speaks; the decimal separator is not.
-  static const wchar_t* const kUnits[] = {L"KB", L"MB", L"GB", L"TB"};
+std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator, const std::wstring& units) {
+  // The language's four words for the units ("Ko Mo Go To"); a text that
+  // does not give all four is a mistake of the table: English's then.
+  std::vector<std::wstring> words;
+  for (size_t at = 0; at < units.size();) {
+    size_t end = units.find(L' ', at);
+    if (end == std::wstring::npos) end = units.size();
+    if (end > at) words.push_back(units.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.size() != 4) words = {L"KB", L"MB", L"GB", L"TB"};
   uint64_t unit = 1024, tenths = 0;
-  int index = 0;
+  size_t index = 0;
   for (;;) {
     // Tenths, rounded up, so a page never promises less room than is
     // needed; whole units and the rest apart, so no product overflows.
@@ -23,10 +30,12 @@ std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator) {
     ++index;
   }
   return ToWString(static_cast<long long>(tenths / 10)) + decimalSeparator +
-         ToWString(static_cast<long long>(tenths % 10)) + L" " + kUnits[index];
+         ToWString(static_cast<long long>(tenths % 10)) + L" " + words[index];
 }
 
-std::wstring WizardSession::Size(uint64_t bytes) const { return ShownSize(bytes, Text(WizardText::kDecimalSeparator)); }
+std::wstring WizardSession::Size(uint64_t bytes) const {
+  return ShownSize(bytes, Text(WizardText::kDecimalSeparator), Text(WizardText::kSizeUnits));
+}
 
 namespace {
 

@@ -69,8 +69,9 @@ struct MaintenanceChoice {
 enum class MaintenanceAction { kRepair, kUpgrade, kDowngrade, kRemove };
 
 // Bytes as the pages show sizes, in tenths rounded up: "0.3 KB", "12.5 MB",
-// "3.0 GB" (with "," for a language that writes "12,5 MB").
-std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator);
+// "3.0 GB", with the language's separator and its four words for the units
+// (`units`: "KB MB GB TB", "Ko Mo Go To").
+std::wstring ShownSize(uint64_t bytes, const std::wstring& decimalSeparator, const std::wstring& units);
 
 // Extra placeholders of a page's text ("[SpaceNeeded]" and its value).
 using WizardTextArgs = std::vector<std::pair<std::wstring, std::wstring>>;

@@ -71,7 +71,7 @@ std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject&
     return std::nullopt;
   }
   if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.Bytes());
-  Log(out.Overflowed() ? what + L" is larger than " + ShownSize(limit, L".") + L" and is not shown"
+  Log(out.Overflowed() ? what + L" is larger than " + ShownSize(limit, L".", BuiltInWizardText(WizardText::kSizeUnits)) + L" and is not shown"
                      : ExpandFailureText(what, failure));
   return std::nullopt;
 }

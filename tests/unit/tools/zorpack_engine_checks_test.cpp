@@ -10,6 +10,7 @@
 
 #include "tests/unit/tools/zorpack_fixture.h"
 #include "tools/zorpack/engine_checks.h"
+#include "zorsetup/plan/wizard_texts.h"
 
 using namespace zortest;
 
@@ -137,7 +138,9 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int code = Build(c.description, "C:\\work\\luma.exe");
+    // Errors only: the German words this product lacks are a warning of
+    // their own (below).
+    const int code = Build(c.description, "C:\\work\\luma.exe", {"-q"});
     if (c.said.empty()) {
       EXPECT_EQ(code, 0) << err.str();
       EXPECT_EQ(err.str(), "");
@@ -147,6 +150,45 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
       EXPECT_EQ(err.str(), c.said);
       EXPECT_FALSE(host.HasFile(L"C:\\work\\out.exe"));
     }
+  }
+}
+
+// A language other than English that lacks some of the wizard's words would
+// show them in English unannounced: the build names the gap. English needs
+// no table, and a table with every text draws no warning.
+TEST_F(ZorpackEngineChecks, ALanguageThatLacksWizardTextsIsAWarning) {
+  const auto germanTable = [](bool whole) {
+    std::string strings;
+    for (const zor::WizardTextEntry& text : zor::WizardTextTable()) {
+      if (text.id == zor::WizardText::kLicenseFile || text.id == zor::WizardText::kInformationFile) continue;
+      if (!whole && text.id != zor::WizardText::kTitle) continue;
+      strings += std::string(strings.empty() ? "" : ", ") + R"({"id": )" + std::to_string(static_cast<int>(text.id)) +
+                 R"(, "text": "Wort"})";
+    }
+    return R"("stringTables": [{"name": "Deutsch", "language": 1031, "strings": [)" + strings + R"(]}],
+  "fileGroups": [)";
+  };
+  const std::string w = "zorpack: warning: C:\\work\\p.json: ";
+  const struct {
+    const char* what;
+    std::string description;
+    std::string said;
+  } cases[] = {
+      {"no table", kProduct,
+       w + "project.languages: German (1031) has no string table, so the wizard speaks English in it "
+           "(docs/zorsetup-wizard.md lists the texts to give)\n"},
+      {"a table with one text", With(kProduct, R"("fileGroups": [)", germanTable(false)),
+       w + "stringTables[0] \"Deutsch\" lacks 80 of the 81 texts the wizard shows (1001, 1002, 1003, 1004, 1005, "
+           "1006, 1007, 1008 ...), so it shows them in English to German (1031)\n"},
+      {"a table with every text", With(kProduct, R"("fileGroups": [)", germanTable(true)), ""},
+      {"English alone", With(With(kProduct, "[1033, 1031]", "[1033]"), R"("name": "German")", R"("name": "Other")"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Build(c.description, "C:\\work\\luma.exe"), 0) << err.str();
+    EXPECT_EQ(err.str(), c.said);
+    host.DeleteFile(L"C:\\work\\out.exe");
   }
 }
 
@@ -168,8 +210,10 @@ TEST_F(ZorpackEngineChecks, ChecksNameThePlacesOfTheEngineBeingPacked) {
 // A number no page or step reads is a warning (an error with --strict): a
 // typo such as 14002 for 1402 would otherwise never be shown, unannounced.
 TEST_F(ZorpackEngineChecks, ATextNumberNothingReadsIsNamed) {
+  const std::string englishOnly =
+      With(With(kProduct, "[1033, 1031]", "[1033]"), R"("name": "German")", R"("name": "Other")");
   const std::string description =
-      With(kProduct, R"("fileGroups": [)",
+      With(englishOnly, R"("fileGroups": [)",
            R"("stringTables": [{"name": "English", "language": 1033, "strings": [{"id": 1402, "text": "I &accept"},
                                                                       {"id": 14002, "text": "I &accept"}]}],
   "fileGroups": [)");

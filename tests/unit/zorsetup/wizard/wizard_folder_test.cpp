@@ -13,8 +13,12 @@ TEST(WizardShownSize, TenthsRoundedUpInTheLargestUnitBelow1024) {
       {1024 * 1024, L"1.0 MB"}, {5ull << 30, L"5.0 GB"},
       {3ull << 40, L"3.0 TB"},  {UINT64_MAX, L"16777216.0 TB"},
   };
-  for (const auto& [bytes, shown] : cases) EXPECT_EQ(ShownSize(bytes, L"."), shown) << bytes;
-  EXPECT_EQ(ShownSize(1536, L","), L"1,5 KB");
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(ShownSize(bytes, L".", L"KB MB GB TB"), shown) << bytes;
+  // The language's separator and units; units that are not four words are
+  // a slip of the table, shown as English's.
+  EXPECT_EQ(ShownSize(1536, L",", L"Ko Mo Go To"), L"1,5 Ko");
+  EXPECT_EQ(ShownSize(3u << 20, L",", L"Ko  Mo Go To"), L"3,0 Mo");
+  EXPECT_EQ(ShownSize(1536, L",", L"Ko Mo"), L"1,5 KB");
 }
 
 class WizardFolderTest : public ::testing::Test, public WizardBench {

@@ -140,7 +140,7 @@ TEST_F(WizardTextsTest, TheTestProductGivesEveryTextInBothLanguages) {
   session.ChooseLanguage(1031);
   for (const WizardTextEntry& e : WizardTextTable()) {
     // The same words in both languages.
-    if (e.id == T::kOk || e.id == T::kRegistrationOrganisation) continue;
+    if (e.id == T::kOk || e.id == T::kRegistrationOrganisation || e.id == T::kSizeUnits) continue;
     EXPECT_NE(session.Text(e.id), english[e.id]) << static_cast<int>(e.id);
   }
   EXPECT_EQ(session.Title(), L"Installation von Notely");
