@@ -8,6 +8,7 @@
 #include "zorsetup/wizard/win32/wizard_ids.h"
 #include "zorsetup/wizard/win32/wizard_message_box.h"
 #include "zorsetup/wizard/win32/wizard_pages.h"
+#include "zorsetup/wizard/wizard_flow.h"
 
 namespace zor {
 
@@ -183,11 +184,7 @@ void CWizardFrame::LanguageChanged() {
   ShowPage(IndexOf(current, 0));
 }
 
-size_t CWizardFrame::IndexOf(WizardPage page, size_t fallback) const {
-  auto it = std::find(m_pages.begin(), m_pages.end(), page);
-  return it == m_pages.end() ? std::min(fallback, m_pages.empty() ? 0 : m_pages.size() - 1)
-                             : static_cast<size_t>(it - m_pages.begin());
-}
+size_t CWizardFrame::IndexOf(WizardPage page, size_t fallback) const { return zor::IndexOf(m_pages, page, fallback); }
 
 CWizardPage& CWizardFrame::PageFor(WizardPage page) {
   for (auto& [kind, made] : m_made)
@@ -348,33 +345,38 @@ void CWizardFrame::OnBack() {
 }
 
 void CWizardFrame::OnCancel() {
-  if (m_running) {
-    if (m_cancelAsked) return;
-    m_cancelAsked = true;
-    m_reporter->Asking();
-    const bool cancel = AskYesNo(Text(WizardText::kProgressCancelQuestion));
-    m_reporter->Answered(cancel);
-    if (cancel && m_running) {
-      ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
-      if (auto* progress = dynamic_cast<CProgressPage*>(m_current)) progress->RollingBack();
-      Log(L"the user cancelled the run");
-    } else {
-      m_cancelAsked = false;
+  CloseContext at;
+  at.running = m_running;
+  at.cancelAsked = m_cancelAsked;
+  at.messageExit = m_messageExit;
+  at.outcome = m_outcome;
+  at.onRestartPage = !m_pages.empty() && m_pages[m_index] == WizardPage::kFinishRestart;
+  at.uninstalling = Uninstalling();
+  const CloseDecision decision = DecideClose(at);
+  switch (decision.step) {
+    case CloseStep::kIgnore:
+      return;
+    case CloseStep::kAskToCancelRun: {
+      m_cancelAsked = true;
+      m_reporter->Asking();
+      const bool cancel = AskYesNo(Text(WizardText::kProgressCancelQuestion));
+      m_reporter->Answered(cancel);
+      if (cancel && m_running) {
+        ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
+        if (auto* progress = dynamic_cast<CProgressPage*>(m_current)) progress->RollingBack();
+        Log(L"the user cancelled the run");
+      } else {
+        m_cancelAsked = false;
+      }
+      return;
     }
-    return;
+    case CloseStep::kAskToLeave:
+      if (AskYesNo(Text(WizardText::kCancelQuestion))) Finish(decision.exitCode);
+      return;
+    case CloseStep::kFinish:
+      Finish(decision.exitCode);
+      return;
   }
-  if (m_messageExit) {
-    Finish(*m_messageExit);
-    return;
-  }
-  // After the run nothing is left to cancel: closing is finishing.
-  if (m_outcome) {
-    Finish(m_pages[m_index] == WizardPage::kFinishRestart ? kZorRestartNeeded : *m_outcome);
-    return;
-  }
-  const std::wstring question =
-      Text(Uninstalling() ? WizardText::kMaintenanceRemoveQuestion : WizardText::kCancelQuestion);
-  if (Uninstalling() || AskYesNo(question)) Finish(kZorCancelledBeforeChange);
 }
 
 void CWizardFrame::StartRun() {
@@ -413,24 +415,13 @@ void CWizardFrame::OnRunDone(int exitCode) {
   m_outcome = exitCode;
   Log(L"the run ended with exit code " + std::to_wstring(exitCode));
   if (!Uninstalling()) m_pages = m_session.Pages();
-  size_t after = IndexOf(WizardPage::kProgress, m_index) + 1;
-  // A run that did not finish ends on the finish page, which says so.
-  if (exitCode != kZorDone && exitCode != kZorRestartNeeded) {
-    m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), WizardPage::kFinishRestart), m_pages.end());
-    if (std::find(m_pages.begin(), m_pages.end(), WizardPage::kFinish) == m_pages.end())
-      m_pages.push_back(WizardPage::kFinish);
-    after = IndexOf(WizardPage::kFinish, after);
-  } else if (exitCode == kZorRestartNeeded &&
-             std::find(m_pages.begin(), m_pages.end(), WizardPage::kFinishRestart) == m_pages.end()) {
-    m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), WizardPage::kFinish), m_pages.end());
-    m_pages.push_back(WizardPage::kFinishRestart);
-    after = IndexOf(WizardPage::kFinishRestart, after);
-  }
-  if (after >= m_pages.size()) {
+  FlowAfterRun after = AfterRun(std::move(m_pages), m_index, exitCode);
+  m_pages = std::move(after.pages);
+  if (after.next >= m_pages.size()) {
     Finish(exitCode);
     return;
   }
-  ShowPage(after);
+  ShowPage(after.next);
 }
 
 void CWizardFrame::Finish(int exitCode) {

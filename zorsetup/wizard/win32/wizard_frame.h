@@ -114,7 +114,7 @@ class CWizardFrame : public CDialog {
 
   std::optional<MaintenanceAction> m_action;
   std::optional<int> m_outcome;
-  int m_exitCode = 2;
+  int m_exitCode = kZorCancelledBeforeChange;
 
   std::unique_ptr<RunReporter> m_reporter;
   std::thread m_worker;
