@@ -37,6 +37,14 @@ bool FileSystem::CreateDirectoryWithSddl(const std::wstring& path, const std::ws
   return made;
 }
 
+bool FileSystem::MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error) {
+  if (KindOf(to) != EntryKind::kNothing) {
+    if (error) *error = kErrAlreadyExists;
+    return false;
+  }
+  return MoveFile(from, to, error);
+}
+
 bool FileSystem::RemoveFolder(const std::wstring& /*path*/) { return false; }
 bool FileSystem::DeleteAtRestart(const std::wstring& /*path*/) { return false; }
 std::optional<uint64_t> FileSystem::FreeBytes(const std::wstring& /*path*/) { return std::nullopt; }

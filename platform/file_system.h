@@ -125,6 +125,12 @@ class FileSystem {
   // either the old file or the new one. `error` receives the system's error
   // number when nothing was moved.
   virtual bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) = 0;
+  // Moves `from` to `to` only when nothing is at `to` (kErrAlreadyExists
+  // otherwise): the system itself refuses, in the same step, a name that
+  // something took since the caller chose it, so no separate question is
+  // asked first (under Wine each question for a missing name reads the
+  // whole folder). The default asks KindOf first, which is not one step.
+  virtual bool MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error = nullptr);
   // CopyFileW. With `failIfExists` false an existing target is replaced.
   // The default copies through OpenFile.
   virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists,

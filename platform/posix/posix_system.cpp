@@ -182,6 +182,24 @@ bool PosixFileSystem::MoveFile(const std::wstring& from, const std::wstring& to,
   return moved;
 }
 
+bool PosixFileSystem::MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error) {
+  // A second name for the file fails on any entry at `to` (EEXIST), in one
+  // step; the first name then goes. Files only, as the callers move.
+  const std::string source = NativePath(from), target = NativePath(to);
+  if (::link(source.c_str(), target.c_str()) != 0) {
+    if (error) *error = ErrnoToError(errno);
+    return false;
+  }
+  if (::unlink(source.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(target.c_str());
+    if (error) *error = ErrnoToError(e);
+    return false;
+  }
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
 bool PosixFileSystem::GetFileId(const std::wstring& path, FileId* id) {
   struct stat st;
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;

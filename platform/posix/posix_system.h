@@ -21,6 +21,7 @@ class PosixFileSystem : public FileSystem {
   bool RemoveFolder(const std::wstring& path) override;
   std::optional<uint64_t> FreeBytes(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
+  bool MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;

@@ -340,6 +340,15 @@ bool TestHost::MoveFile(const std::wstring& fromRequested, const std::wstring& t
   return true;
 }
 
+bool TestHost::MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error) {
+  const std::wstring dst = Normalize(Physical(to));
+  if (files_.count(dst) || dirs_.count(dst)) {
+    if (error) *error = kErrAlreadyExists;
+    return false;
+  }
+  return MoveFile(from, to, error);
+}
+
 bool TestHost::GetFileId(const std::wstring& path, FileId* id) {
   // Paths are the only names here: one normalized path, one file.
   std::wstring key = Normalize(Physical(path));

@@ -260,6 +260,7 @@ class TestHost : public FileSystem,
   // Refuses a file that is open, read-only or the image of a loaded module.
   bool DeleteFile(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
+  bool MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;

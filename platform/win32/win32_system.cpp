@@ -171,6 +171,15 @@ bool Win32FileSystem::MoveFile(const std::wstring& from, const std::wstring& to,
   return moved;
 }
 
+bool Win32FileSystem::MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error) {
+  // Without MOVEFILE_REPLACE_EXISTING the rename fails on any entry at `to`.
+  bool moved = ::MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+  long e = moved ? kErrSuccess : static_cast<long>(::GetLastError());
+  if (e == ERROR_FILE_EXISTS) e = kErrAlreadyExists;
+  if (error) *error = e;
+  return moved;
+}
+
 bool Win32FileSystem::GetFileId(const std::wstring& path, FileId* id) {
   // No access asked for: the id is readable even where the contents are
   // not; backup semantics open folders too.

@@ -23,6 +23,7 @@ class Win32FileSystem : public FileSystem {
   bool CreateDirectory(const std::wstring& path, long* error = nullptr) override;
   bool DeleteFile(const std::wstring& path) override;
   bool MoveFile(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
+  bool MoveFileToNewName(const std::wstring& from, const std::wstring& to, long* error = nullptr) override;
   bool GetFileId(const std::wstring& path, FileId* id) override;
   bool FileExists(const std::wstring& path) override;
   bool DirectoryExists(const std::wstring& path) override;

@@ -1,6 +1,7 @@
 #include "zorsetup/journal/install_journal.h"
 
 #include <chrono>
+#include <map>
 
 #include "common/wstr.h"
 #include "engine/disk_writer.h"
@@ -328,20 +329,28 @@ bool InstallJournal::RemoveFile(const std::wstring& path, long* error, const std
   size_t mark = changes_.size();
   JournalChange removed;
   // One written ahead with others (ReserveRemovals) needs no record of its
-  // own; its kept copy's name was free then and is checked again.
-  if (!asideIn.empty() || !TakeReserved(path, JournalChange::Kind::kFileRemoved, &removed) ||
-      files.FileExists(removed.keptAside) || files.DirectoryExists(removed.keptAside)) {
-    removed = JournalChange();
-    removed.kind = JournalChange::Kind::kFileRemoved;
-    removed.path = path;
-    removed.replaced = true;
-    removed.keptAside = FreeName(asideIn.empty() ? FolderOf(path) : asideIn, kKeptPrefix, L".tmp");
-    if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
-  }
-  changes_.push_back(removed);
-  if (!files.MoveFile(path, removed.keptAside, &e)) {
-    UndoFrom(mark, nullptr);
-    return Fail(error, e);
+  // own: its kept copy's name was free then, and the move refuses it if
+  // something has taken it since; then the file goes under a name of its
+  // own, recorded first.
+  const bool reserved = asideIn.empty() && TakeReserved(path, JournalChange::Kind::kFileRemoved, &removed);
+  for (int attempt = reserved ? 0 : 1;; ++attempt) {
+    if (attempt > 0) {
+      removed = JournalChange();
+      removed.kind = JournalChange::Kind::kFileRemoved;
+      removed.path = path;
+      removed.replaced = true;
+      removed.keptAside = FreeName(asideIn.empty() ? FolderOf(path) : asideIn, kKeptPrefix, L".tmp");
+      if (!Ahead(JournalChangeRecord(removed), &e)) return Fail(error, e);
+    }
+    changes_.push_back(removed);
+    if (files.MoveFileToNewName(path, removed.keptAside, &e)) break;
+    // Nothing was moved: the record stays in the journal, undone as
+    // nothing, but the change is not the run's.
+    changes_.pop_back();
+    if (e != kErrAlreadyExists || attempt >= 2) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
   }
   if (error) *error = kErrSuccess;
   return true;
@@ -630,12 +639,35 @@ void InstallJournal::UndoFrom(size_t mark, std::vector<std::wstring>* lines) {
 }
 
 void InstallJournal::LetKeptCopiesGo(std::vector<std::wstring>* lines) {
-  FileSystem& files = Sys().files();
+  // Folder by folder: each folder is held once and its copies deleted
+  // together; when one of them cannot go (in use), each is tried alone so
+  // the others still go.
+  std::map<std::wstring, std::pair<std::wstring, std::vector<const JournalChange*>>> byFolder;
   for (const JournalChange& c : changes_) {
     bool aside = c.kind == JournalChange::Kind::kFilePlaced || c.kind == JournalChange::Kind::kFileRemoved;
-    if (!aside || c.keep || c.keptAside.empty() || !files.FileExists(c.keptAside)) continue;
-    if (DiskWriter().DeleteFile(c.keptAside) != kErrSuccess)
-      lines->push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
+    if (!aside || c.keep || c.keptAside.empty()) continue;
+    auto& folder = byFolder[NameKey(FolderOf(c.keptAside))];
+    folder.first = FolderOf(c.keptAside);
+    folder.second.push_back(&c);
+  }
+  const auto failed = [&](const JournalChange& c) {
+    lines->push_back(L"could not remove the old copy " + c.keptAside + L" of " + c.path);
+  };
+  HeldFolders& held = Sys().heldFolders();
+  for (const auto& [key, folder] : byFolder) {
+    DiskWriter writer;
+    std::vector<std::wstring> names;
+    for (const JournalChange* c : folder.second) names.push_back(FileNameOf(c->keptAside));
+    if (writer.HoldFolder(folder.first) == kErrSuccess &&
+        held.DeletePlainFiles(writer.Folder(), names) == kErrSuccess)
+      continue;
+    writer.Release();
+    // One by one: a copy already gone (a run finished forward a second
+    // time) is no failure.
+    for (const JournalChange* c : folder.second) {
+      const long e = DiskWriter().DeleteFile(c->keptAside);
+      if (e != kErrSuccess && e != kErrFileNotFound && e != kErrPathNotFound) failed(*c);
+    }
   }
 }
 

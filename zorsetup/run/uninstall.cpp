@@ -244,12 +244,12 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
       if (!r.kept.empty())
         ui_.Log(L"what was at " + Shown(r.path) + L" before the installation cannot be given back: its kept copy " +
                 Shown(r.kept) + L" is gone");
-      if (!Sys().files().FileExists(r.path)) {
-        ui_.Log(L"already gone: " + Shown(r.path));
-        return true;
-      }
       if (journal_.RemoveFile(r.path, &e)) {
         ui_.Log(L"removed " + Shown(r.path));
+        return true;
+      }
+      if (e == kErrFileNotFound) {
+        ui_.Log(L"already gone: " + Shown(r.path));
         return true;
       }
       if (InUse(e)) {
