@@ -197,11 +197,13 @@ void CInstallProject::Serialize(CArchive& ar) {
       WriteSection(ar, kProductPropertiesMark, StoreProperties(m_productInfo.GetProperties()));
     const std::vector<uint8_t> requirements = StoreRequirements(selectors);
     if (!requirements.empty()) WriteSection(ar, kRequirementsMark, requirements);
+    if (!m_environment.empty()) WriteSection(ar, kEnvironmentMark, StoreEnvironment(m_environment));
     return;
   }
   m_productInfo.SetProductId(std::wstring());
   m_productInfo.SetProperties({});
   for (COSSelect* os : selectors) os->SetRequirement(SystemRequirement());
+  m_environment.clear();
   bool first = true;
   while (ar.Remaining() >= 4) {
     const uint32_t mark = ar.ReadDword();
@@ -213,7 +215,7 @@ void CInstallProject::Serialize(CArchive& ar) {
       continue;
     }
     first = false;
-    const bool known = mark == kProductPropertiesMark || mark == kRequirementsMark;
+    const bool known = mark == kProductPropertiesMark || mark == kRequirementsMark || mark == kEnvironmentMark;
     if (ar.Remaining() < 4) {
       if (known) throw CArchiveException(CArchiveException::endOfFile);
       return;
@@ -229,6 +231,7 @@ void CInstallProject::Serialize(CArchive& ar) {
     ar.Read(bytes.data(), bytes.size());
     if (mark == kProductPropertiesMark) m_productInfo.SetProperties(LoadProperties(bytes));
     if (mark == kRequirementsMark) LoadRequirements(bytes, selectors);
+    if (mark == kEnvironmentMark) m_environment = LoadEnvironment(bytes);
   }
 }
 
@@ -305,6 +308,7 @@ void CInstallProject::CopyProjectInfo(const CInsallProjectInfo* from) {
 }
 
 void CInstallProject::Clear() {
+  m_environment.clear();
   m_components.RemoveAll();
   m_stringTables.RemoveAll();
   m_bitmapTables.RemoveAll();

@@ -7,6 +7,7 @@
 
 #include "model/archive.h"
 #include "model/component.h"
+#include "model/environment.h"
 #include "model/file_object.h"
 #include "model/members.h"
 #include "model/predefined_folder.h"
@@ -188,7 +189,9 @@ class CInstallProductInfo : public CFileObject {
 // The sections: kProductPropertiesMark, the product's named facts (helpLink
 // ...); kRequirementsMark, only when some operating-system selector has a
 // system requirement (releases, builds, architectures): the count, and for
-// each such selector its place among SystemSelectors() and its requirement.
+// each such selector its place among SystemSelectors() and its requirement;
+// kEnvironmentMark, only when the project changes environment variables:
+// the changes (environment.h).
 class COSSelect;
 
 class CInstallProject : public CFileObject {
@@ -197,6 +200,7 @@ class CInstallProject : public CFileObject {
   static constexpr uint32_t kProductIdMark = 0x44495A50;          // "PZID"
   static constexpr uint32_t kProductPropertiesMark = 0x50505A50;  // "PZPP"
   static constexpr uint32_t kRequirementsMark = 0x52535A50;       // "PZSR"
+  static constexpr uint32_t kEnvironmentMark = 0x56455A50;        // "PZEV"
   // Every operating-system selector, in the order the stored requirements
   // name them: the project's steps, then each component's, nested
   // components where they stand.
@@ -267,6 +271,11 @@ class CInstallProject : public CFileObject {
   // Destroys the records of every list but the steps.
   void Clear();
 
+  // The environment variables the product adds to or sets, in order. Not a
+  // listed member: stored in a section of its own (above).
+  const std::vector<EnvironmentChange>& GetEnvironment() const { return m_environment; }
+  void SetEnvironment(std::vector<EnvironmentChange> changes) { m_environment = std::move(changes); }
+
  private:
   std::wstring m_strNote;
   CInstallAuthorInfo m_authorInfo;
@@ -287,4 +296,5 @@ class CInstallProject : public CFileObject {
   CTypedPtrList<CShortCutTable> m_shortCutTables;
   int32_t m_nRegistryTableCount = 0;
   CTypedPtrList<CRegistryTable> m_registryTables;
+  std::vector<EnvironmentChange> m_environment;
 };

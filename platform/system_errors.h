@@ -12,6 +12,7 @@ enum SystemErrorCode : long {
   kErrAccessDenied = 5,
   kErrInvalidHandle = 6,
   kErrNotEnoughMemory = 8,
+  kErrInvalidData = 13,
   kErrSharingViolation = 32,
   kErrLockViolation = 33,
   kErrWriteProtect = 19,

@@ -47,6 +47,7 @@ std::wstring SystemFacts::ErrorText(long code) {
     case kErrAccessDenied: return L"Access is denied.\r\n";
     case kErrInvalidHandle: return L"The handle is invalid.\r\n";
     case kErrNotEnoughMemory: return L"Not enough memory resources are available to process this command.\r\n";
+    case kErrInvalidData: return L"The data is invalid.\r\n";
     case kErrSharingViolation:
       return L"The process cannot access the file because it is being used by another process.\r\n";
     case kErrWriteProtect: return L"The media is write protected.\r\n";

@@ -9,4 +9,6 @@ int UserMessages::TimedMessageBox(const std::wstring& text, const std::wstring& 
 
 void UserMessages::SendText(WindowHandle, uint32_t, const char16_t*, uint32_t) {}
 
+bool UserMessages::BroadcastEnvironmentChange(uint32_t /*timeoutMs*/) { return false; }
+
 }  // namespace zor

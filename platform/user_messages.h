@@ -38,6 +38,12 @@ class UserMessages {
   // `bytes` in the second: how a program that shows the log receives its
   // lines. The default has no windows and sends nothing.
   virtual void SendText(WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes);
+  // Tells every top-level window that the environment variables changed
+  // (WM_SETTINGCHANGE with "Environment"), so Explorer and the programs it
+  // starts from then on read the new ones. Waits at most `timeoutMs` for
+  // each window and skips a hung one, so no window can hold setup up.
+  // False when it could not be sent; the default has no windows.
+  virtual bool BroadcastEnvironmentChange(uint32_t timeoutMs);
 };
 
 }  // namespace zor

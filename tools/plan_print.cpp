@@ -184,6 +184,18 @@ std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>
     if (!v.remove) what += " " + TypeName(v.type) + " " + PrintableJson(DataJson(v));
     line("  " + what);
   }
+  // Only for a project that has any, so the plans of every other project
+  // print as they did.
+  if (!p.environment.empty()) line("Environment variables:");
+  for (const PlannedEnvironment& e : p.environment) {
+    const std::string whose = std::string(e.root == kHkeyCurrentUser ? "the user's" : "the machine's") + ", " +
+                              Printable(RegistryRootName(e.root) + L"\\" + e.key);
+    if (e.add)
+      line("  add \"" + Printable(e.value) + "\" to the " + (e.front ? "front" : "end") + " of " + Printable(e.name) +
+           " (" + whose + ")");
+    else
+      line("  set " + Printable(e.name) + " (" + whose + ") to \"" + Printable(e.value) + "\"");
+  }
   line("Shortcuts:");
   for (const PlannedShortcut& s : p.shortcuts) {
     std::string text = "  " + Printable(s.link) + " -> " + Printable(s.target);
@@ -248,6 +260,20 @@ Json PlanJson(const PlanResult& result, const std::vector<PlannedPicture>* pictu
   Json registry = Json::array();
   for (const PlannedRegistryValue& v : p.registry) registry.push_back(RegistryJson(v, true));
   out["registry"] = std::move(registry);
+  if (!p.environment.empty()) {
+    Json environment = Json::array();
+    for (const PlannedEnvironment& e : p.environment) {
+      Json entry = {{"where", e.where},
+                    {"name", ToUtf8(e.name)},
+                    {"scope", e.root == kHkeyCurrentUser ? "user" : "machine"},
+                    {"root", ToUtf8(RegistryRootName(e.root))},
+                    {"key", ToUtf8(e.key)}};
+      entry[e.add ? "add" : "set"] = ToUtf8(e.value);
+      if (e.add) entry["position"] = e.front ? "front" : "end";
+      environment.push_back(std::move(entry));
+    }
+    out["environment"] = std::move(environment);
+  }
   Json shortcuts = Json::array();
   for (const PlannedShortcut& s : p.shortcuts)
     shortcuts.push_back({{"where", s.where},

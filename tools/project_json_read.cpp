@@ -82,6 +82,32 @@ class Reader {
   mutable std::set<const CZipFileIndexObject*> m_required;
 };
 
+// One entry of the description's "environment" list (environment.h).
+EnvironmentChange EnvironmentFromJson(const JsonValue& value) {
+  JsonObject o(value);
+  EnvironmentChange c;
+  c.name = o.Require("name").String();
+  std::optional<JsonValue> add = o.Get("add"), set = o.Get("set");
+  if (add && set)
+    set->Fail("give either \"add\" (an entry of a list such as PATH) or \"set\" (the whole value), not both");
+  if (!add && !set) value.Fail("give \"add\" (an entry of a list such as PATH) or \"set\" (the whole value)");
+  c.action = add ? EnvironmentChange::Action::kAdd : EnvironmentChange::Action::kSet;
+  c.value = (add ? *add : *set).String();
+  if (std::optional<JsonValue> position = o.Get("position")) {
+    if (!add) position->Fail("\"position\" goes with \"add\": a value that is set whole has none");
+    const std::string where = position->Utf8();
+    if (where != "front" && where != "end") position->Fail("\"" + where + "\" is no position (\"front\" or \"end\")");
+    c.front = where == "front";
+  }
+  if (std::optional<JsonValue> scope = o.Get("scope")) {
+    const std::string whose = scope->Utf8();
+    if (whose != "machine" && whose != "user") scope->Fail("\"" + whose + "\" is no scope (\"machine\" or \"user\")");
+    c.user = whose == "user";
+  }
+  o.Finish("an environment variable");
+  return c;
+}
+
 void CheckDepth(const JsonValue& at, int depth) {
   if (depth > kMaxDepth) at.Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
 }
@@ -468,6 +494,12 @@ void ProjectFromJson(const Json& given, const std::wstring& baseFolder, CInstall
   // from an archive, and `out` stays empty when the description is refused.
   CInstallProject made;
   r.ReadMembers(root, made, -1);  // the project's lists hold steps at depth 0
+  // Not a listed member: the project stores it apart (install_project.h).
+  if (std::optional<JsonValue> environment = root.Get("environment")) {
+    std::vector<EnvironmentChange> changes;
+    for (const JsonValue& entry : environment->Elements()) changes.push_back(EnvironmentFromJson(entry));
+    made.SetEnvironment(std::move(changes));
+  }
   root.Finish("a project");
   if (requiredPictures) *requiredPictures = r.RequiredPictures(made);
 

@@ -306,6 +306,19 @@ Json ProjectToJson(const CInstallProject& project, const ProjectJsonOptions& opt
   // The project's lists hold steps at depth 0.
   const std::map<int32_t, int> users = options.buildOutputs ? StreamUsers(project) : std::map<int32_t, int>();
   Writer(options, users).AddMembers(out, project, -1);
+  if (!project.GetEnvironment().empty()) {
+    Json environment = Json::array();
+    for (const EnvironmentChange& c : project.GetEnvironment()) {
+      Json entry = Json::object();
+      entry["name"] = TextToJson(c.name);
+      const bool add = c.action == EnvironmentChange::Action::kAdd;
+      entry[add ? "add" : "set"] = TextToJson(c.value);
+      if (add && (c.front || options.allFields)) entry["position"] = c.front ? "front" : "end";
+      if (c.user || options.allFields) entry["scope"] = c.user ? "user" : "machine";
+      environment.push_back(std::move(entry));
+    }
+    out["environment"] = std::move(environment);
+  }
   // Read back, "${" would name a variable.
   EscapeVariables(out);
   return out;

@@ -584,6 +584,11 @@ void TestHost::Sleep(uint32_t milliseconds) { sleptMs += milliseconds; }
 
 void TestHost::DebugOutput(const std::wstring& text) { debugLines.push_back(text); }
 
+bool TestHost::BroadcastEnvironmentChange(uint32_t timeoutMs) {
+  environmentBroadcasts.push_back(timeoutMs);
+  return true;
+}
+
 std::wstring TestHost::Physical(const std::wstring& path) const {
   if (!isWow64 || redirectionDisabled || systemFolder.empty()) return path;
   std::wstring system = Normalize(systemFolder);

@@ -105,6 +105,9 @@ class TestHost : public FileSystem,
   size_t changesMade = 0;
   std::optional<size_t> dieAfterChanges;
 
+  // Every WM_SETTINGCHANGE "Environment" broadcast, by its timeout.
+  std::vector<uint32_t> environmentBroadcasts;
+
   // ---- Registry
   void SetRegValue(uint32_t root, const std::wstring& key, const std::wstring& name, uint32_t type,
                    const std::vector<uint8_t>& data);
@@ -301,6 +304,8 @@ class TestHost : public FileSystem,
   // Adds to sleptMs and returns at once.
   void Sleep(uint32_t milliseconds) override;
   void DebugOutput(const std::wstring& text) override;
+  // Counted in environmentBroadcasts, with the timeout asked for.
+  bool BroadcastEnvironmentChange(uint32_t timeoutMs) override;
   bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists, long* error = nullptr) override;
   bool CreateDirectoryWithSddl(const std::wstring& path, const std::wstring& sddl, long* error = nullptr) override;
   std::wstring SystemFolder() override;

@@ -151,6 +151,7 @@ class Win32UserMessages : public UserMessages {
   int TimedMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags,
                       uint32_t timeoutMs) override;
   void SendText(WindowHandle window, uint32_t message, const char16_t* text, uint32_t bytes) override;
+  bool BroadcastEnvironmentChange(uint32_t timeoutMs) override;
 };
 
 class Win32FolderBrowser : public FolderBrowser {

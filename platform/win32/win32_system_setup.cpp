@@ -549,6 +549,14 @@ void Win32UserMessages::SendText(WindowHandle window, uint32_t message, const ch
   ::SendMessageW(reinterpret_cast<HWND>(window), message, reinterpret_cast<WPARAM>(text), static_cast<LPARAM>(bytes));
 }
 
+bool Win32UserMessages::BroadcastEnvironmentChange(uint32_t timeoutMs) {
+  DWORD_PTR result = 0;
+  // SMTO_ABORTIFHUNG: a window that does not answer is passed over rather
+  // than waited for; the timeout bounds each window that does.
+  return ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
+                               SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
 bool Win32SystemFacts::WideToAnsi(std::wstring_view text, size_t maxBytes, std::string* out) {
   if (maxBytes == 0 || text.size() > static_cast<size_t>(INT_MAX)) return false;
   if (text.empty()) {

@@ -29,16 +29,6 @@ bool Fail(long* error, long code) {
   return false;
 }
 
-std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wstring& name) {
-  const wchar_t* rootName = root == kHkeyLocalMachine  ? L"HKLM"
-                            : root == kHkeyCurrentUser ? L"HKCU"
-                            : root == kHkeyClassesRoot ? L"HKCR"
-                            : root == kHkeyUsers       ? L"HKU"
-                                                       : L"?";
-  std::wstring text = std::wstring(rootName) + L"\\" + key;
-  return name.empty() ? text : text + L" \"" + name + L"\"";
-}
-
 std::wstring Reason(long code) { return SystemErrorText(code); }
 
 // The drive ("C:") or share ("\\server\share") a full path lies on: a
@@ -428,23 +418,7 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
   Registry& registry = Sys().registry();
   size_t mark = changes_.size();
   long e = kErrSuccess;
-  // Every level the value's key lacks is made here, so each is recorded,
-  // top first, and removed again deepest first.
-  std::wstring level;
-  for (const std::wstring& part : PathComponents(key)) {
-    level += (level.empty() ? L"" : L"\\") + part;
-    RegistryKey probe;
-    if (probe.Open(Sys().registry(), root, level) != kErrFileNotFound) continue;
-    JournalChange created;
-    created.kind = JournalChange::Kind::kRegistryKeyCreated;
-    created.root = root;
-    created.key = level;
-    if (!Ahead(JournalChangeRecord(created), &e)) {
-      UndoFrom(mark, nullptr);
-      return Fail(error, e);
-    }
-    changes_.push_back(created);
-  }
+  if (!MakeKeyLevels(root, key, mark, error)) return false;
   RegistryKey k;
   e = k.Create(Sys().registry(), root, key);
   if (e != kErrSuccess) {
@@ -468,6 +442,28 @@ bool InstallJournal::SetRegistryValue(uint32_t root, const std::wstring& key, co
     return Fail(error, e);
   }
   if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::MakeKeyLevels(uint32_t root, const std::wstring& key, size_t mark, long* error) {
+  // Every level the value's key lacks is made here, so each is recorded,
+  // top first, and removed again deepest first.
+  std::wstring level;
+  for (const std::wstring& part : PathComponents(key)) {
+    level += (level.empty() ? L"" : L"\\") + part;
+    RegistryKey probe;
+    if (probe.Open(Sys().registry(), root, level) != kErrFileNotFound) continue;
+    JournalChange created;
+    created.kind = JournalChange::Kind::kRegistryKeyCreated;
+    created.root = root;
+    created.key = level;
+    long e = kErrSuccess;
+    if (!Ahead(JournalChangeRecord(created), &e)) {
+      UndoFrom(mark, nullptr);
+      return Fail(error, e);
+    }
+    changes_.push_back(created);
+  }
   return true;
 }
 
@@ -588,6 +584,11 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
       break;
     case JournalChange::Kind::kRegistryKeyCreated:
       UndoKeyCreated(c, lines);
+      break;
+    case JournalChange::Kind::kListEntryAdded:
+    case JournalChange::Kind::kListEntryRemoved:
+    case JournalChange::Kind::kVariableSet:
+      UndoEnvironment(c, lines);
       break;
     case JournalChange::Kind::kRegistryValueSet:
     case JournalChange::Kind::kRegistryValueRemoved: {

@@ -47,6 +47,14 @@ struct JournalChange {
     kTemporary,     // a file being written beside its place (read from older journals: a
                     // placement's own record names its temporary now)
     kFileRestored,  // a kept copy (`keptAside`) put back at `path`
+    // Environment variables (the value `valueName` of `key`): an entry the
+    // product added to a ';'-list, or took out of it at uninstall, and a
+    // plain variable it set (`newType`, `newData`; the old ones as a
+    // value's). Undoing an entry takes it out of, or puts it back into, the
+    // list as it is then, so what others added meanwhile stays.
+    kListEntryAdded,
+    kListEntryRemoved,
+    kVariableSet,
   };
   Kind kind = Kind::kTemporary;
   std::wstring path;  // file, link or folder
@@ -60,6 +68,13 @@ struct JournalChange {
   std::wstring valueName;
   uint32_t oldType = 0;
   std::vector<uint8_t> oldData;
+  // A list entry: the entry, where it goes, and (in `replaced`) whether
+  // the list was there before; `oldType` is the list's type.
+  std::wstring entry;
+  bool front = false;
+  // A variable set: what it was set to.
+  uint32_t newType = 0;
+  std::vector<uint8_t> newData;
   // A placement: the file written beside its place, renamed in.
   std::wstring temp;
   // The kept copy stays once committed: what was at a target before the
@@ -140,6 +155,33 @@ class InstallJournal {
                         const std::vector<uint8_t>& data, long* error = nullptr);
   // Removes a value; one that is not there is no change and no failure.
   bool RemoveRegistryValue(uint32_t root, const std::wstring& key, const std::wstring& name, long* error = nullptr);
+  // Adds `entry` to the ';'-list variable `name` (environment_list.h) of
+  // `key`, at its front or its end, keeping the value's type (a new list is
+  // REG_EXPAND_SZ, as Windows keeps PATH). A list that holds the entry
+  // already is no change: `added` says false, and the entry is not the
+  // product's. A value of another type than a string is refused
+  // (kErrInvalidData).
+  bool AddListEntry(uint32_t root, const std::wstring& key, const std::wstring& name, const std::wstring& entry,
+                    bool front, bool* added, long* error = nullptr);
+  // Takes `entry` out of the list as it is now (a list without it is no
+  // change), removing the value when nothing is left of a list `made` by
+  // the product.
+  bool RemoveListEntry(uint32_t root, const std::wstring& key, const std::wstring& name, const std::wstring& entry,
+                       bool front, bool made, long* error = nullptr);
+  // Sets the variable `name` to `text`, keeping the value's type; a new
+  // one is REG_EXPAND_SZ when the text names another variable (%...%), else
+  // REG_SZ. A variable that holds the text already is no change (`set`
+  // false). Undoing it gives the old value back only while the variable
+  // still holds the product's.
+  bool SetVariable(uint32_t root, const std::wstring& key, const std::wstring& name, const std::wstring& text,
+                   bool* set, long* error = nullptr);
+  // Gives the variable `name` its value from before the product (`had`:
+  // `oldType` and `oldData`; else it goes), but only while it holds the
+  // product's `ours`: a value someone set since is theirs and stays.
+  // `restored` says whether it did.
+  bool RestoreVariable(uint32_t root, const std::wstring& key, const std::wstring& name, const std::wstring& ours,
+                       bool had, uint32_t oldType, const std::vector<uint8_t>& oldData, bool* restored,
+                       long* error = nullptr);
   // Gives back what was at `path` before the product: the file there now
   // goes aside (as RemoveFile) and the kept copy `kept` takes its place.
   bool RestoreFile(const std::wstring& path, const std::wstring& kept, long* error = nullptr);
@@ -213,6 +255,10 @@ class InstallJournal {
   void UndoFrom(size_t mark, std::vector<std::wstring>* lines);
   void Undo(const JournalChange& change, std::vector<std::wstring>* lines);
   void UndoKeyCreated(const JournalChange& change, std::vector<std::wstring>* lines);
+  void UndoEnvironment(const JournalChange& change, std::vector<std::wstring>* lines);
+  // Records and makes every level of `key` that is missing, top first;
+  // false (everything from `mark` on undone) when one cannot be.
+  bool MakeKeyLevels(uint32_t root, const std::wstring& key, size_t mark, long* error);
 
   std::vector<JournalChange> changes_;
   bool finished_ = false;

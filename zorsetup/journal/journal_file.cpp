@@ -8,7 +8,11 @@ namespace zor {
 namespace {
 
 constexpr char kMagic[] = "zorsetup-journal";
-constexpr char kVersion[] = "1";
+// Version 2 added the environment records; an engine that knows only
+// version 1 would stop at one and leave the changes after it undone, so it
+// leaves a version 2 journal alone instead. Version 1 journals still read.
+constexpr char kVersion[] = "2";
+constexpr char kVersionRead[] = "1";
 // No record of ours comes near this (a registry value's data is the
 // largest); a length beyond it is damage, not a record to wait for.
 constexpr uint32_t kLongestRecord = 16u << 20;
@@ -101,6 +105,26 @@ bool ReadChange(const Fields& f, JournalChange* c) {
     c->kind = K::kRegistryKeyCreated;
     return f.Number32(1, &c->root) && f.Path(2, &c->key);
   }
+  if ((kind == "envadd" || kind == "envdel") && n == 7) {
+    c->kind = kind == "envadd" ? K::kListEntryAdded : K::kListEntryRemoved;
+    for (char flag : f.word(5)) {
+      if (flag == 'f')
+        c->front = true;
+      else if (flag == 'r')
+        c->replaced = true;
+      else
+        return false;
+    }
+    return f.Number32(1, &c->root) && f.Path(2, &c->key) && f.Text(3, &c->valueName) && f.Path(4, &c->entry) &&
+           f.Number32(6, &c->oldType);
+  }
+  if (kind == "envset" && n == 9) {
+    c->kind = K::kVariableSet;
+    if (f.word(4) != "0" && f.word(4) != "1") return false;
+    c->replaced = f.word(4) == "1";
+    return f.Number32(1, &c->root) && f.Path(2, &c->key) && f.Text(3, &c->valueName) && f.Number32(5, &c->oldType) &&
+           BytesOfHex(f.word(6), &c->oldData) && f.Number32(7, &c->newType) && BytesOfHex(f.word(8), &c->newData);
+  }
   bool set = kind == "set" && n == 7, unset = kind == "unset" && n == 6;
   if (!set && !unset) return false;
   c->kind = set ? K::kRegistryValueSet : K::kRegistryValueRemoved;
@@ -153,6 +177,14 @@ std::string JournalChangeRecord(const JournalChange& c) {
     case K::kRegistryValueRemoved:
       return Framed({"unset", Number(c.root), EscapeField(c.key), EscapeField(c.valueName), Number(c.oldType),
                      HexOfBytes(c.oldData)});
+    case K::kListEntryAdded:
+    case K::kListEntryRemoved:
+      return Framed({c.kind == K::kListEntryAdded ? "envadd" : "envdel", Number(c.root), EscapeField(c.key),
+                     EscapeField(c.valueName), EscapeField(c.entry),
+                     std::string(c.front ? "f" : "") + (c.replaced ? "r" : ""), Number(c.oldType)});
+    case K::kVariableSet:
+      return Framed({"envset", Number(c.root), EscapeField(c.key), EscapeField(c.valueName), c.replaced ? "1" : "0",
+                     Number(c.oldType), HexOfBytes(c.oldData), Number(c.newType), HexOfBytes(c.newData)});
   }
   return std::string();
 }
@@ -189,7 +221,7 @@ JournalContents ReadJournal(std::string_view bytes) {
     Fields f(payload);
     if (!out.header) {
       if (f.size() != 3 || f.word(0) != kMagic) return stop("no journal of this engine");
-      if (f.word(1) != kVersion) {
+      if (f.word(1) != kVersion && f.word(1) != kVersionRead) {
         out.otherVersion = true;
         return stop("a journal of version \"" + std::string(f.word(1)) + "\"");
       }

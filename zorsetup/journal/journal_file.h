@@ -15,7 +15,8 @@
 // match) and everything after it are left unread: since every record is
 // written before its change, what was not written whole was never done.
 //
-//   zorsetup-journal 1 <product>                 the first record: the version and the entry's name
+//   zorsetup-journal 2 <product>                 the first record: the version and the entry's name
+//                                                (version 1, without the env records, still reads)
 //   folder   <path>                              a folder about to be made
 //   unfolder <path>                              an empty folder about to be removed
 //   temp     <path>                              a file about to be written beside its place (older runs)
@@ -27,6 +28,11 @@
 //   key      <root> <key>                        a registry key about to be made
 //   set      <root> <key> <name> <replaced> <type> <hex>   a value about to be written (the old one)
 //   unset    <root> <key> <name> <type> <hex>    a value about to be removed (its data)
+//   envadd   <root> <key> <name> <entry> <flags> <type>  an entry about to be added to a list (flags:
+//                                                "f" at its front, "r" the list was there before)
+//   envdel   <root> <key> <name> <entry> <flags> <type>  an entry about to be taken out of it ("r": the
+//                                                list stays, else it goes with it)
+//   envset   <root> <key> <name> <replaced> <type> <hex> <newtype> <newhex>   a variable about to be set
 //   then-folder <path>, then-key <root> <key>, then-file <path>
 //                                                what a run that commits still removes once committed
 //   commit                                       the point of no return: the run is finished forward

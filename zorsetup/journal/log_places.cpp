@@ -90,6 +90,11 @@ std::wstring RecordText(const UninstallRecord& r) {
     case K::kReplacedValue:
     case K::kRemovedValue:
       break;
+    case K::kListEntry:
+      return L"entry " + r.text + L" of the environment variable " + std::wstring(RootText(r.root)) + L"\\" + r.key +
+             L" \"" + r.name + L"\"";
+    case K::kVariable:
+      return L"environment variable " + std::wstring(RootText(r.root)) + L"\\" + r.key + L" \"" + r.name + L"\"";
   }
   return L"registry value " + std::wstring(RootText(r.root)) + L"\\" + r.key + L" \"" + r.name + L"\"";
 }

@@ -49,4 +49,14 @@ KeyRemoval RemoveKeyIfEmpty(uint32_t root, const std::wstring& key) {
   return result;
 }
 
+std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wstring& name) {
+  const wchar_t* rootName = root == kHkeyLocalMachine  ? L"HKLM"
+                            : root == kHkeyCurrentUser ? L"HKCU"
+                            : root == kHkeyClassesRoot ? L"HKCR"
+                            : root == kHkeyUsers       ? L"HKU"
+                                                       : L"?";
+  std::wstring text = std::wstring(rootName) + L"\\" + key;
+  return name.empty() ? text : text + L" \"" + name + L"\"";
+}
+
 }  // namespace zor

@@ -24,4 +24,7 @@ struct KeyRemoval {
 
 KeyRemoval RemoveKeyIfEmpty(uint32_t root, const std::wstring& key);
 
+// A key, or a value of it, as the journal's lines name it: HKLM\Software\X "Name".
+std::wstring RegistryName(uint32_t root, const std::wstring& key, const std::wstring& name);
+
 }  // namespace zor

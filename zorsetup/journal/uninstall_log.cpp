@@ -1,6 +1,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 
 #include "platform/system.h"
+#include "zorsetup/journal/environment_list.h"
 #include "zorsetup/journal/text_fields.h"
 
 namespace zor {
@@ -37,7 +38,21 @@ const KindName kKinds[] = {
     {UninstallRecord::Kind::kValue, "value", 3, false, false},
     {UninstallRecord::Kind::kReplacedValue, "replaced-value", 5, false, false},
     {UninstallRecord::Kind::kRemovedValue, "removed-value", 5, false, false},
+    // Fields of their own (EnvironmentFields).
+    {UninstallRecord::Kind::kListEntry, "env-entry", 5, false, false},
+    {UninstallRecord::Kind::kVariable, "env-set", 7, false, false},
 };
+
+bool IsEnvironment(UninstallRecord::Kind kind) {
+  return kind == UninstallRecord::Kind::kListEntry || kind == UninstallRecord::Kind::kVariable;
+}
+
+std::string EnvironmentFields(const UninstallRecord& r) {
+  std::string out = "\t" + EscapeField(r.text) + "\t" +
+                    (r.kind == UninstallRecord::Kind::kListEntry && r.front ? "f" : "") + (r.made ? "n" : "");
+  if (r.kind == UninstallRecord::Kind::kVariable) out += "\t" + std::to_string(r.type) + "\t" + HexOfBytes(r.data);
+  return out;
+}
 
 bool IsDigest(std::string_view field) {
   if (field.size() != kDigestDigits) return false;
@@ -94,6 +109,20 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
       case JournalChange::Kind::kRegistryValueRemoved:
         r.kind = K::kRemovedValue;
         break;
+      case JournalChange::Kind::kListEntryAdded:
+        r.kind = K::kListEntry;
+        r.text = c.entry;
+        r.front = c.front;
+        r.made = !c.replaced;
+        break;
+      case JournalChange::Kind::kVariableSet:
+        r.kind = K::kVariable;
+        r.text = TextOfValue(c.newData);
+        r.made = !c.replaced;
+        r.type = c.oldType;
+        r.data = c.oldData;
+        break;
+      case JournalChange::Kind::kListEntryRemoved:
       case JournalChange::Kind::kFileRemoved:
       case JournalChange::Kind::kFolderRemoved:
       case JournalChange::Kind::kFileRestored:
@@ -133,7 +162,10 @@ std::string WriteUninstallLog(const UninstallLog& log) {
     } else {
       out += "\t" + RootName(r.root) + "\t" + EscapeField(r.key);
       if (kind.fields >= 3) out += "\t" + EscapeField(r.name);
-      if (kind.fields == 5) out += "\t" + std::to_string(r.type) + "\t" + HexOfBytes(r.data);
+      if (IsEnvironment(r.kind))
+        out += EnvironmentFields(r);
+      else if (kind.fields == 5)
+        out += "\t" + std::to_string(r.type) + "\t" + HexOfBytes(r.data);
     }
     out += "\n";
   }
@@ -237,13 +269,26 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
       if (!RootOf(fields[1], &r.root)) return fail("unknown registry root \"" + std::string(fields[1]) + "\"");
       if (!UnescapeField(fields[2], &r.key) || r.key.empty()) return fail("an empty or damaged registry key");
       if (kind->fields >= 3 && !UnescapeField(fields[3], &r.name)) return fail("a damaged value name");
-      if (kind->fields == 5) {
-        std::string_view type = fields[4];
+      size_t typeAt = 4;
+      if (IsEnvironment(r.kind)) {
+        if (!UnescapeField(fields[4], &r.text) || r.text.empty()) return fail("an empty or damaged variable text");
+        for (char flag : fields[5]) {
+          if (flag == 'f' && r.kind == UninstallRecord::Kind::kListEntry)
+            r.front = true;
+          else if (flag == 'n')
+            r.made = true;
+          else
+            return fail("unknown flags \"" + std::string(fields[5]) + "\"");
+        }
+        typeAt = 6;
+      }
+      if ((kind->fields == 5 && !IsEnvironment(r.kind)) || r.kind == UninstallRecord::Kind::kVariable) {
+        std::string_view type = fields[typeAt];
         if (type.empty() || type.size() > 10 || type.find_first_not_of("0123456789") != std::string_view::npos ||
             std::stoull(std::string(type)) > 0xFFFFFFFFull)
           return fail("the value type \"" + std::string(type) + "\" is no number");
         r.type = static_cast<uint32_t>(std::stoull(std::string(type)));
-        if (!BytesOfHex(fields[5], &r.data)) return fail("the old data is no even run of hexadecimal digits");
+        if (!BytesOfHex(fields[typeAt + 1], &r.data)) return fail("the old data is no even run of hexadecimal digits");
       }
     }
     log->records.push_back(std::move(r));

@@ -19,6 +19,10 @@
 //   value    <root>  <key>  <name>     a value it wrote where there was none
 //   replaced-value <root> <key> <name> <type> <hex>   the value it replaced
 //   removed-value  <root> <key> <name> <type> <hex>   a value it removed
+//   env-entry <root> <key> <name> <entry> <flags>   an entry it added to a ';'-list variable
+//                                      (flags: "f" at the front, "n" the list was new)
+//   env-set  <root> <key> <name> <text> <flags> <type> <hex>   a variable it set to <text>; what
+//                                      it held before ("n": nothing)
 //   end      <number of records>       so a log cut short is found out
 //
 // A file's digest is the SHA-256 of the content the installation placed,
@@ -53,7 +57,19 @@
 namespace zor {
 
 struct UninstallRecord {
-  enum class Kind { kFolder, kFile, kReplacedFile, kLink, kReplacedLink, kKey, kValue, kReplacedValue, kRemovedValue };
+  enum class Kind {
+    kFolder,
+    kFile,
+    kReplacedFile,
+    kLink,
+    kReplacedLink,
+    kKey,
+    kValue,
+    kReplacedValue,
+    kRemovedValue,
+    kListEntry,  // an entry of an environment list: `text`, `front`, `made`
+    kVariable,   // a variable set to `text`; `type` and `data` what it held (`made`: nothing)
+  };
   Kind kind = Kind::kFile;
   std::wstring path;  // files, links and folders
   uint32_t root = 0;  // registry records
@@ -65,9 +81,15 @@ struct UninstallRecord {
   // Replaced files and links: where what was there before is kept, to be
   // given back (empty: nothing is kept).
   std::wstring kept;
+  // Environment variables: the product's entry or text, where the entry
+  // went, and whether the product made the value.
+  std::wstring text;
+  bool front = false;
+  bool made = false;
   bool operator==(const UninstallRecord& o) const {
     return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
-           data == o.data && digest == o.digest && kept == o.kept;
+           data == o.data && digest == o.digest && kept == o.kept && text == o.text && front == o.front &&
+           made == o.made;
   }
 };
 

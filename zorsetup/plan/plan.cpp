@@ -130,6 +130,7 @@ PlanResult ComputeInstallPlan(const CInstallProject& project, const PlanOptions&
   result.plan.uninstall.uninstaller = WithSeparator(result.plan.installFolder) + kUninstallerName;
   PlanFiles(context);
   PlanRegistry(context);
+  PlanEnvironment(context);
   PlanShortcuts(context);
   PlanSteps(context);
   PlanUninstallEntry(context);

@@ -67,6 +67,25 @@ struct PlannedRegistryValue {
   bool remove = false;
 };
 
+// Where Windows keeps the environment variables of the machine (below
+// HKLM) and of the user (below HKCU); programs started afterwards read them
+// there.
+constexpr wchar_t kMachineEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+constexpr wchar_t kUserEnvironmentKey[] = L"Environment";
+
+// One environment variable the product changes: an entry it adds to a
+// ';'-list (PATH), which it alone takes out again, or a plain variable it
+// sets, which gets its earlier value back at uninstall.
+struct PlannedEnvironment {
+  std::string where;  // "environment[0]"
+  uint32_t root = 0;  // kHkeyLocalMachine or kHkeyCurrentUser
+  std::wstring key;   // kMachineEnvironmentKey or kUserEnvironmentKey
+  std::wstring name;
+  std::wstring value;  // placeholders resolved
+  bool add = false;    // an entry of the list, else the whole value
+  bool front = false;  // an entry: at the front of the list, else at its end
+};
+
 struct PlannedShortcut {
   std::string where;
   std::wstring link;  // the .lnk file
@@ -168,6 +187,7 @@ struct InstallPlan {
   std::vector<PlannedFolder> folders;  // top down: each after the folder it lies in
   std::vector<PlannedFile> files;
   std::vector<PlannedRegistryValue> registry;
+  std::vector<PlannedEnvironment> environment;
   std::vector<PlannedShortcut> shortcuts;
   std::vector<PlannedStep> steps;
   UninstallEntry uninstall;

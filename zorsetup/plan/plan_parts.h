@@ -38,6 +38,10 @@ void AddPlannedFolder(InstallPlan& plan, const std::wstring& path, const std::ws
 
 void PlanFiles(PlanContext& context);
 void PlanRegistry(PlanContext& context);
+void PlanEnvironment(PlanContext& context);
+// The key `root`\`key` is where Windows keeps the machine's or the user's
+// environment variables.
+bool IsEnvironmentKey(uint32_t root, const std::wstring& key);
 void PlanShortcuts(PlanContext& context);
 void PlanSteps(PlanContext& context);
 void PlanUninstallEntry(PlanContext& context);

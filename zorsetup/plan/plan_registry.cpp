@@ -74,6 +74,19 @@ void PlanRegistry(PlanContext& c) {
         c.Problem(where + ".key", "the key \"" + ToUtf8(*keyPath) + "\" has an empty name below its root");
         continue;
       }
+      // The whole PATH written by a table takes every other program's folders
+      // away while the product is installed; an entry of its own is what a
+      // product means, and the environment list adds exactly that.
+      if (IsEnvironmentKey(key->root, key->subKey) && EqualsNoCase(value->GetValueName(), L"Path")) {
+        c.Problem(where, std::string(value->GetDeleteFlag() ? "removes" : "writes") + " the whole " +
+                             ToUtf8(value->GetValueName()) + " of " +
+                             (key->root == kHkeyCurrentUser ? "the user" : "the machine") +
+                             ", and every other program's folders in it with it; to add a folder to PATH, use "
+                             "the description's \"environment\" list ({\"name\": \"PATH\", \"add\": "
+                             "\"[InstallFolder]\\\\bin\"}), which adds that entry alone and takes it out again at "
+                             "uninstall");
+        continue;
+      }
       PlannedRegistryValue planned;
       planned.where = where;
       planned.root = key->root;

@@ -18,6 +18,7 @@
 #include "zorsetup/plan/product_id.h"
 #include "zorsetup/plan/wizard_texts.h"
 #include "zorsetup/run/change_reason.h"
+#include "zorsetup/run/environment_notice.h"
 #include "zorsetup/run/file_ownership.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/log_trust.h"
@@ -121,6 +122,7 @@ class Installation {
   const UninstallRecord* OldFile(const std::wstring& path) const;
   void ForgetOld(const std::wstring& path);
   bool Registry();
+  bool Environment();
   bool Shortcuts();
   bool RemoveLeftovers();
   bool Uninstaller();
@@ -171,6 +173,9 @@ class Installation {
   uint64_t done_ = 0, total_ = 0;
   bool cancelled_ = false;
   std::wstring failure_;
+  // An environment variable was changed: running programs are told once
+  // the run has committed.
+  bool environmentChanged_ = false;
 };
 
 int Installation::Run() {
@@ -204,6 +209,7 @@ int Installation::Run() {
   if (!carried) return RollBack();
   for (const std::wstring& line : journal_.Commit()) ui_.Log(line);
   journal_.Close();
+  if (environmentChanged_) TellEnvironmentChanged(ui_);
   ui_.Progress(total_, total_);
   std::wstring done =
       plan_.productName + L" " + plan_.productVersion + L" is installed in " + Shown(plan_.installFolder) + L".";
@@ -366,13 +372,14 @@ bool Installation::Carry() {
   // Files weigh by their packed bytes, every other change by one (the six
   // beyond the plan: the uninstaller, its words, the log, EstimatedSize,
   // InstallDate and the log's digest).
-  total_ = plan_.folders.size() + plan_.registry.size() + plan_.shortcuts.size() + plan_.uninstall.values.size() + 6;
+  total_ = plan_.folders.size() + plan_.registry.size() + plan_.environment.size() + plan_.shortcuts.size() +
+           plan_.uninstall.values.size() + 6;
   for (const PlannedFile& f : plan_.files) total_ += f.item ? static_cast<uint64_t>(f.item->GetPackedSize()) : 0;
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();
   ui_.Progress(0, total_);
-  return Folders() && Files() && Registry() && Shortcuts() && RemoveLeftovers() && Uninstaller() && WriteWords() &&
-         WriteLog() && RegisterEntry();
+  return Folders() && Files() && Registry() && Environment() && Shortcuts() && RemoveLeftovers() && Uninstaller() &&
+         WriteWords() && WriteLog() && RegisterEntry();
 }
 
 bool Installation::Folders() {
@@ -542,6 +549,30 @@ bool Installation::Registry() {
   return true;
 }
 
+bool Installation::Environment() {
+  for (const PlannedEnvironment& v : plan_.environment) {
+    if (!Go()) return false;
+    long e = kErrSuccess;
+    bool changed = false;
+    const std::wstring variable = EnvironmentVariableText(v.root, v.name);
+    bool ok = v.add ? journal_.AddListEntry(v.root, v.key, v.name, v.value, v.front, &changed, &e)
+                    : journal_.SetVariable(v.root, v.key, v.name, v.value, &changed, &e);
+    if (!ok)
+      return Fail(L"could not change the environment variable " + variable + L": " +
+                  (e == kErrInvalidData ? std::wstring(L"it holds no text") : SystemErrorText(e)));
+    environmentChanged_ = environmentChanged_ || changed;
+    if (v.add)
+      ui_.Log(changed
+                  ? L"environment: added " + v.value + L" to the " + (v.front ? L"front" : L"end") + L" of " + variable
+                  : L"environment: " + variable + L" holds " + v.value + L" already; left as it is");
+    else
+      ui_.Log(changed ? L"environment: set " + variable + L" to " + v.value
+                      : L"environment: " + variable + L" is " + v.value + L" already");
+    Advance(1);
+  }
+  return true;
+}
+
 bool Installation::Shortcuts() {
   for (const PlannedShortcut& s : plan_.shortcuts) {
     if (!Go()) return false;
@@ -605,6 +636,19 @@ bool Installation::RemoveLeftovers() {
         what = L"the registry value " + r.key + L" \"" + r.name + L"\"";
         ok = journal_.SetRegistryValue(r.root, r.key, r.name, r.type, r.data, &e);
         break;
+      case K::kListEntry:
+        what = L"the entry " + r.text + L" of " + EnvironmentVariableText(r.root, r.name);
+        ok = journal_.RemoveListEntry(r.root, r.key, r.name, r.text, r.front, r.made, &e);
+        environmentChanged_ = true;
+        break;
+      case K::kVariable: {
+        bool restored = false;
+        what = EnvironmentVariableText(r.root, r.name);
+        ok = journal_.RestoreVariable(r.root, r.key, r.name, r.text, !r.made, r.type, r.data, &restored, &e);
+        if (ok && !restored) what += L" (changed since it was set: left as it is)";
+        environmentChanged_ = environmentChanged_ || restored;
+        break;
+      }
       case K::kFolder:
       case K::kKey:
         break;

@@ -13,6 +13,7 @@
 #include "zorsetup/journal/uninstall_log.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/run/change_reason.h"
+#include "zorsetup/run/environment_notice.h"
 #include "zorsetup/run/log_file.h"
 #include "zorsetup/run/log_trust.h"
 #include "zorsetup/run/product_exclusion.h"
@@ -73,6 +74,7 @@ class Removal {
   std::set<std::wstring> kept_, links_;
   bool cancelled_ = false;
   std::wstring failure_;
+  bool environmentChanged_ = false;  // told to the running programs once committed
 };
 
 int Removal::Run() {
@@ -173,6 +175,7 @@ int Removal::Run() {
   RemoveFolders();
   RemoveKeys();
   journal_.Close();
+  if (environmentChanged_) TellEnvironmentChanged(ui_);
   ui_.Progress(log_.records.size(), log_.records.size());
 
   std::wstring text = product + L" was removed.";
@@ -279,6 +282,33 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
       }
       failure_ = L"could not restore the registry value " + value + L": " + SystemErrorText(e);
       return false;
+    case K::kListEntry: {
+      // Out of the list as it is now: entries others added since stay.
+      const std::wstring variable = EnvironmentVariableText(r.root, r.name);
+      if (journal_.RemoveListEntry(r.root, r.key, r.name, r.text, r.front, r.made, &e)) {
+        ui_.Log(L"took " + r.text + L" out of the environment variable " + variable);
+        environmentChanged_ = true;
+        return true;
+      }
+      failure_ =
+          L"could not take " + r.text + L" out of the environment variable " + variable + L": " + SystemErrorText(e);
+      return false;
+    }
+    case K::kVariable: {
+      const std::wstring variable = EnvironmentVariableText(r.root, r.name);
+      bool restored = false;
+      if (!journal_.RestoreVariable(r.root, r.key, r.name, r.text, !r.made, r.type, r.data, &restored, &e)) {
+        failure_ = L"could not restore the environment variable " + variable + L": " + SystemErrorText(e);
+        return false;
+      }
+      if (restored)
+        ui_.Log((r.made ? L"removed the environment variable " : L"restored the environment variable ") + variable);
+      else
+        ui_.Log(L"left the environment variable " + variable +
+                L" as it is: it no longer holds what the installation set");
+      environmentChanged_ = environmentChanged_ || restored;
+      return true;
+    }
     case K::kFolder:
       folders_.push_back(r.path);
       return true;

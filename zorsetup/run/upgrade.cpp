@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "platform/absolute_path.h"
 #include "platform/system.h"
+#include "zorsetup/journal/environment_list.h"
 #include "zorsetup/journal/log_places.h"
 #include "zorsetup/run/log_file.h"
 
@@ -61,6 +62,11 @@ std::wstring Identity(const UninstallRecord& r) {
     case K::kReplacedValue:
     case K::kRemovedValue:
       break;
+    case K::kListEntry:
+      return L"e:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + AsciiLower(r.name) + L"\n" +
+             ListEntryKey(r.text);
+    case K::kVariable:
+      return L"s:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + AsciiLower(r.name);
   }
   return L"v:" + ToWString(r.root) + L":" + NameKey(r.key) + L"\n" + NameKey(r.name);
 }
@@ -79,6 +85,22 @@ std::wstring FileIdentity(const std::wstring& path) {
   r.kind = UninstallRecord::Kind::kFile;
   r.path = path;
   return Identity(r);
+}
+
+// The record an environment change of the plan leaves, as far as its
+// identity goes.
+std::wstring EnvironmentIdentity(const PlannedEnvironment& e) {
+  UninstallRecord r;
+  r.kind = e.add ? UninstallRecord::Kind::kListEntry : UninstallRecord::Kind::kVariable;
+  r.root = e.root;
+  r.key = e.key;
+  r.name = e.name;
+  r.text = e.value;
+  return Identity(r);
+}
+
+bool IsEnvironment(UninstallRecord::Kind k) {
+  return k == UninstallRecord::Kind::kListEntry || k == UninstallRecord::Kind::kVariable;
 }
 
 bool IsValue(UninstallRecord::Kind k) {
@@ -174,6 +196,7 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kEstimatedSizeName));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kInstallDateName));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kLogDigestName));
+  for (const PlannedEnvironment& e : plan.environment) kept.insert(EnvironmentIdentity(e));
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
     if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
@@ -191,8 +214,11 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
   for (const UninstallRecord& r : fresh) now.insert(Identity(r));
 
   std::vector<UninstallRecord> out;
+  // An entry or variable the installed version set, which this run found
+  // as it left it, is still the product's.
   for (const UninstallRecord& r : old)
-    if ((r.kind == K::kFolder || r.kind == K::kKey || r.kind == K::kRemovedValue) && !now.count(Identity(r)))
+    if ((r.kind == K::kFolder || r.kind == K::kKey || r.kind == K::kRemovedValue || IsEnvironment(r.kind)) &&
+        !now.count(Identity(r)))
       out.push_back(r);
   for (UninstallRecord r : fresh) {
     auto it = before.find(Identity(r));
@@ -203,6 +229,13 @@ std::vector<UninstallRecord> CarryOver(const std::vector<UninstallRecord>& old,
     // kept it.
     if (was && (r.kind == K::kReplacedFile || r.kind == K::kReplacedLink) && was->kind == r.kind && r.kept.empty())
       r.kept = was->kept;
+    // The value before the product is what the installed version found,
+    // not its own that this run changed.
+    if (was && IsEnvironment(r.kind) && was->kind == r.kind) {
+      r.made = was->made;
+      r.type = was->type;
+      r.data = was->data;
+    }
     if (was && IsValue(r.kind) && IsValue(was->kind)) {
       if (was->kind == K::kValue) {
         // The old version made the value: this run's replacing or removing
@@ -250,7 +283,14 @@ std::vector<UninstallRecord> NewLogRecords(const InstallPlan& plan, const std::v
   self.kind = K::kFile;
   self.path = WithSeparator(plan.installFolder) + kUninstallLogName;
   fresh.push_back(self);
-  std::vector<UninstallRecord> records = CarryOver(old, fresh);
+  // The installed version's environment changes this plan no longer has
+  // were taken away (Leftovers): no longer the product's.
+  std::set<std::wstring> planned;
+  for (const PlannedEnvironment& e : plan.environment) planned.insert(EnvironmentIdentity(e));
+  std::vector<UninstallRecord> stillOld;
+  for (const UninstallRecord& r : old)
+    if (!IsEnvironment(r.kind) || planned.count(Identity(r))) stillOld.push_back(r);
+  std::vector<UninstallRecord> records = CarryOver(stillOld, fresh);
   // The uninstaller's words lead, so the removal takes them last: a
   // removal that stops part-way leaves the next try its words.
   const std::wstring words = FileIdentity(WithSeparator(plan.installFolder) + kUninstallerWordsName);
@@ -267,6 +307,7 @@ UninstallPlaces NewLogPlaces(const InstallPlan& plan, const std::vector<Uninstal
   for (const PlannedFile& f : plan.files)
     if (!IsWithinFolder(plan.installFolder, f.target)) AddFolderPlace(&places, FolderOf(f.target));
   for (const PlannedRegistryValue& v : plan.registry) AddKeyPlace(&places, v.root, v.key);
+  for (const PlannedEnvironment& e : plan.environment) AddKeyPlace(&places, e.root, e.key);
   AddKeyPlace(&places, plan.uninstall.root, plan.uninstall.key);
   for (const UninstallRecord& r : records) {
     if (OutsidePlaces(r, places).empty()) continue;

@@ -316,3 +316,51 @@ TEST(WholeProject, SystemRequirementsFollowTheRecordsOnlyWhenGiven) {
     EXPECT_NE(Load(damaged, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
   }
 }
+
+// Environment variables go after the records in a section of their own,
+// only when there are any: every other project keeps its bytes, an engine
+// before them steps over the section, and a damaged one is a damaged
+// package rather than a variable half set.
+TEST(WholeProject, EnvironmentVariablesFollowTheRecordsOnlyWhenGiven) {
+  CInstallProject plain;
+  FillEverything(plain);
+  const Bytes records = Store([&](CArchive& ar) { SerializeMembers(ar, plain); });
+  EXPECT_EQ(StoreProject(plain), records);
+
+  EnvironmentChange add;
+  add.action = EnvironmentChange::Action::kAdd;
+  add.name = L"PATH";
+  add.value = L"[InstallFolder]bin";
+  add.front = true;
+  EnvironmentChange set;
+  set.name = L"SKETCH_HOME";
+  set.value = L"[InstallFolder]";
+  set.user = true;
+  CInstallProject with;
+  FillEverything(with);
+  with.SetEnvironment({add, set});
+  const Bytes section =
+      Section(CInstallProject::kEnvironmentMark, Cat({Word(2), Int(1), Str(L"PATH"), Str(L"[InstallFolder]bin"), Int(1),
+                                                      Int(0), Str(L"SKETCH_HOME"), Str(L"[InstallFolder]"), Int(2)}));
+  EXPECT_EQ(Bytes(section.begin(), section.begin() + 4), B({0x50, 0x5A, 0x45, 0x56}));
+  const Bytes stored = StoreProject(with);
+  EXPECT_EQ(stored, Cat({records, section}));
+
+  CInstallProject loaded;
+  ASSERT_EQ(Load(stored, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+  EXPECT_EQ(loaded.GetEnvironment(), (std::vector<EnvironmentChange>{add, set}));
+  EXPECT_EQ(StoreProject(loaded), stored);
+  // An engine before them reads the records and stops.
+  CInstallProject older;
+  ASSERT_EQ(Load(stored, [&](CArchive& ar) { SerializeMembers(ar, older); }), CArchiveException::none);
+  EXPECT_EQ(StoreProject(older), records);
+
+  Bytes badAction = stored;
+  badAction[records.size() + 10] = 7;  // the first change's action
+  const Bytes cutShort(stored.begin(), stored.end() - 2);
+  const Bytes trailing = Cat({records, Section(CInstallProject::kEnvironmentMark, Cat({Word(0), B({1})}))});
+  for (const Bytes& damaged : {badAction, cutShort, trailing}) {
+    CInstallProject again;
+    EXPECT_NE(Load(damaged, [&](CArchive& ar) { again.Serialize(ar); }), CArchiveException::none);
+  }
+}

@@ -465,6 +465,64 @@ TEST(ProjectJson, BadDescriptionsAreRefusedWithThePathOfTheFault) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
 
+// The environment list: description -> project index -> description gives
+// the same list and the same index; defaults (the end of the list, the
+// machine) are left out unless every field is asked for.
+TEST(ProjectJson, TheEnvironmentListRoundTrips) {
+  const std::string text = R"({"environment": [
+      {"name": "PATH", "add": "[InstallFolder]\\bin"},
+      {"name": "PATH", "add": "[InstallFolder]\\tools", "position": "front", "scope": "user"},
+      {"name": "SKETCH_HOME", "set": "[InstallFolder]", "scope": "machine"}]})";
+  CInstallProject project;
+  zor::ProjectFromJsonText(text, L"", &project);
+  ASSERT_EQ(project.GetEnvironment().size(), 3u);
+  EXPECT_EQ(project.GetEnvironment()[0].action, EnvironmentChange::Action::kAdd);
+  EXPECT_FALSE(project.GetEnvironment()[0].front || project.GetEnvironment()[0].user);
+  EXPECT_TRUE(project.GetEnvironment()[1].front && project.GetEnvironment()[1].user);
+  EXPECT_EQ(project.GetEnvironment()[2].action, EnvironmentChange::Action::kSet);
+  EXPECT_EQ(project.GetEnvironment()[2].value, L"[InstallFolder]");
+
+  const Json written = zor::ProjectToJson(project, {});
+  EXPECT_EQ(written["environment"], Json::parse(R"([{"name": "PATH", "add": "[InstallFolder]\\bin"},
+                {"name": "PATH", "add": "[InstallFolder]\\tools", "position": "front", "scope": "user"},
+                {"name": "SKETCH_HOME", "set": "[InstallFolder]"}])"))
+      << written["environment"].dump();
+  EXPECT_EQ(zor::ProjectToJson(project, {true, false})["environment"][0],
+            Json::parse(R"({"name": "PATH", "add": "[InstallFolder]\\bin", "position": "end", "scope": "machine"})"));
+  for (const zor::ProjectJsonOptions& mode : kModes) {
+    CInstallProject back;
+    ThroughText(project, mode, &back);
+    EXPECT_EQ(back.GetEnvironment(), project.GetEnvironment());
+    EXPECT_EQ(StoreProject(back), StoreProject(project));
+  }
+  CInstallProject none;
+  zor::ProjectFromJsonText(R"({"product": {"name": "P"}})", L"", &none);
+  EXPECT_FALSE(zor::ProjectToJson(none, {true, true}).contains("environment"));
+}
+
+TEST(ProjectJson, BadEnvironmentEntriesAreRefusedWithThePathOfTheFault) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"environment": [{"add": "x"}]})", R"(environment[0]: missing key "name")"},
+      {R"({"environment": [{"name": "PATH"}]})",
+       R"(environment[0]: give "add" (an entry of a list such as PATH) or "set" (the whole value))"},
+      {R"({"environment": [{"name": "PATH", "add": "a", "set": "b"}]})",
+       R"(environment[0].set: give either "add" (an entry of a list such as PATH) or "set" (the whole value), not both)"},
+      {R"({"environment": [{"name": "X", "set": "a", "position": "end"}]})",
+       R"(environment[0].position: "position" goes with "add": a value that is set whole has none)"},
+      {R"({"environment": [{"name": "PATH", "add": "a", "position": "middle"}]})",
+       R"(environment[0].position: "middle" is no position ("front" or "end"))"},
+      {R"({"environment": [{"name": "PATH", "add": "a", "scope": "system"}]})",
+       R"(environment[0].scope: "system" is no scope ("machine" or "user"))"},
+      {R"({"environment": [{"name": "PATH", "add": "a", "where": "end"}]})",
+       R"(environment[0].where: unknown key for an environment variable)"},
+      {R"({"environment": {"name": "PATH"}})", "environment: expected an array"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+}
+
 TEST(ProjectJson, SyntaxErrorsNameTheLineAndColumn) {
   EXPECT_EQ(ErrorOf("{\n  \"note\": \"a\",\n}"),
             "parse error at line 3, column 1: syntax error while parsing object key - unexpected '}'; "

@@ -130,6 +130,24 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
   "fileGroups": [)"),
        p + "stringTables[0] text 1490 names C:\\Program Files\\Acme\\Sketch\\App\\dee.txt, which no file group "
            "installs for German: the licence page would be left out\n"},
+      {"a registry value writing the whole machine's PATH",
+       With(kProduct, R"("key": "HKLM\\Software\\Acme\\Sketch", "name": "Folder")",
+            R"("key": "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "name": "PATH")"),
+       p + "registryTables[0].values[0]: writes the whole PATH of the machine, and every other program's folders "
+           "in it with it; to add a folder to PATH, use the description's \"environment\" list ({\"name\": "
+           "\"PATH\", \"add\": \"[InstallFolder]\\\\bin\"}), which adds that entry alone and takes it out again at "
+           "uninstall\n"},
+      {"a registry value writing the whole user's Path",
+       With(kProduct, R"("key": "HKLM\\Software\\Acme\\Sketch", "name": "Folder")",
+            R"("key": "HKCU\\Environment", "name": "Path")"),
+       p + "registryTables[0].values[0]: writes the whole Path of the user, and every other program's folders "
+           "in it with it; to add a folder to PATH, use the description's \"environment\" list ({\"name\": "
+           "\"PATH\", \"add\": \"[InstallFolder]\\\\bin\"}), which adds that entry alone and takes it out again at "
+           "uninstall\n"},
+      {"an entry added to PATH the new way",
+       With(kProduct, R"("fileGroups": [)",
+            R"("environment": [{"name": "PATH", "add": "[InstallFolder]\\App"}], "fileGroups": [)"),
+       ""},
       {"no file installs",
        kProduct.substr(0, std::string(kProduct).find("\"fileGroups\"")) +
            R"("fileGroups": [{"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true}}]})",

@@ -55,6 +55,39 @@ TEST_F(ZorpackPlan, PlansThePackageForTheShippingEngineOnADefault64BitWindows) {
   EXPECT_EQ(plan["problems"].size(), 0u);
 }
 
+// The environment changes are printed, as text and as JSON, only for a
+// package that has any: every other plan prints as it did.
+TEST_F(ZorpackPlan, EnvironmentChangesArePrintedWhenThereAreAny) {
+  ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe"}), 0) << err.str();
+  EXPECT_EQ(out.str().find("Environment"), std::string::npos) << out.str();
+  ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe", "--json"}), 0) << err.str();
+  EXPECT_FALSE(zor::ParseDescription(out.str()).contains("environment"));
+
+  std::string text = kAcme;
+  text.insert(text.rfind('}'),
+              R"(, "environment": [{"name": "PATH", "add": "[InstallFolder]\\bin", "position": "front"},
+      {"name": "SKETCH_HOME", "set": "[InstallFolder]", "scope": "user"}])");
+  host.AddFile(L"C:\\work\\p.json", text);
+  ASSERT_EQ(Run({"build", "C:\\work\\p.json", "-o", "C:\\work\\env.exe", "-q"}), 0) << err.str();
+  ASSERT_EQ(Run({"plan", "C:\\work\\env.exe"}), 0) << err.str();
+  EXPECT_NE(out.str().find(
+                "Environment variables:\n"
+                "  add \"C:\\Program Files (x86)\\Acme\\Sketch\\bin\" to the front of PATH (the machine's, "
+                "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment)\n"
+                "  set SKETCH_HOME (the user's, HKCU\\Environment) to \"C:\\Program Files (x86)\\Acme\\Sketch\"\n"),
+            std::string::npos)
+      << out.str();
+  ASSERT_EQ(Run({"plan", "C:\\work\\env.exe", "--json"}), 0) << err.str();
+  const zor::Json plan = zor::ParseDescription(out.str());
+  EXPECT_EQ(plan["environment"],
+            zor::Json::parse(R"([{"where": "environment[0]", "name": "PATH", "scope": "machine", "root": "HKLM",
+                "key": "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                "add": "C:\\Program Files (x86)\\Acme\\Sketch\\bin", "position": "front"},
+               {"where": "environment[1]", "name": "SKETCH_HOME", "scope": "user", "root": "HKCU", "key": "Environment",
+                "set": "C:\\Program Files (x86)\\Acme\\Sketch"}])"))
+      << plan["environment"].dump();
+}
+
 TEST_F(ZorpackPlan, LanguageBitsAndFoldersFollowTheOptions) {
   ASSERT_EQ(Run({"plan", "C:\\work\\acme.exe", "--64", "--lang", "3079", "--folder", "38=D:\\Apps", "--folder",
                  "[SystemFolder]=D:\\Sys"}),

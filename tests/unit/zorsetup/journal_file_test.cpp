@@ -67,6 +67,32 @@ std::vector<JournalChange> EveryChange() {
   unset.root = kHkeyCurrentUser;
   unset.valueName = L"Legacy\r\n";
   changes.push_back(unset);
+  JournalChange added;
+  added.kind = K::kListEntryAdded;
+  added.root = kHkeyLocalMachine;
+  added.key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+  added.valueName = L"Path";
+  added.entry = L"C:\\Program Files\\Acme\\bin;\t%";
+  added.front = true;
+  added.replaced = true;
+  added.oldType = kRegExpandSz;
+  changes.push_back(added);
+  JournalChange taken = added;
+  taken.kind = K::kListEntryRemoved;
+  taken.front = false;
+  taken.replaced = false;
+  changes.push_back(taken);
+  JournalChange variable;
+  variable.kind = K::kVariableSet;
+  variable.root = kHkeyCurrentUser;
+  variable.key = L"Environment";
+  variable.valueName = L"SKETCH_HOME";
+  variable.replaced = true;
+  variable.oldType = kRegSz;
+  variable.oldData = {'D', 0, 0, 0};
+  variable.newType = kRegExpandSz;
+  variable.newData = {'%', 0, 'X', 0, '%', 0, 0, 0};
+  changes.push_back(variable);
   return changes;
 }
 
@@ -125,6 +151,10 @@ TEST(JournalFile, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(ToUtf8(a.valueName), ToUtf8(b.valueName));
     EXPECT_EQ(a.oldType, b.oldType);
     EXPECT_EQ(a.oldData, b.oldData);
+    EXPECT_EQ(ToUtf8(a.entry), ToUtf8(b.entry));
+    EXPECT_EQ(a.front, b.front);
+    EXPECT_EQ(a.newType, b.newType);
+    EXPECT_EQ(a.newData, b.newData);
   }
   const std::vector<JournalNote> notes = EveryNote();
   ASSERT_EQ(read.notes.size(), notes.size());
@@ -173,17 +203,20 @@ TEST(JournalFile, ATornOrDamagedJournalReadsAsItsWholeRecordsBeforeTheDamage) {
 
 TEST(JournalFile, WhatIsNoJournalOfThisEngineIsSaid) {
   const std::string header = JournalHeaderRecord(L"A");
-  const std::string otherVersion = [] {
-    // The header of a later version, framed as this one frames records.
+  // The header of another version, framed as this one frames records.
+  auto headerOfVersion = [](const char* version) {
     std::string record = JournalHeaderRecord(L"A");
     std::string payload = record.substr(8);
-    payload.replace(payload.find("\t1\t"), 3, "\t2\t");
+    payload.replace(payload.find("\t2\t"), 3, std::string("\t") + version + "\t");
     uint32_t crc = Crc32(payload.data(), payload.size());
     std::string framed;
     for (uint32_t word : {static_cast<uint32_t>(payload.size()), crc})
       for (int shift = 0; shift < 32; shift += 8) framed += static_cast<char>((word >> shift) & 0xFF);
     return framed + payload;
-  }();
+  };
+  const std::string otherVersion = headerOfVersion("3");
+  // A journal an engine before the environment records wrote still reads.
+  const std::string versionOne = headerOfVersion("1");
   JournalChange badDigest = Change(K::kFileRemoved, L"C:\\a\\Uninstall.exe");
   badDigest.keptAside = L"C:\\Temp\\Uninstall.exe";
   badDigest.digest = "not a digest";
@@ -196,7 +229,8 @@ TEST(JournalFile, WhatIsNoJournalOfThisEngineIsSaid) {
       {"", "", false, 0},
       {std::string("\xff\xff\xff\x7f\0\0\0\0", 8), "byte 0: a record longer than any the engine writes", false, 0},
       {JournalChangeRecord(Change(K::kFolderCreated, L"C:\\a")), "byte 0: no journal of this engine", false, 0},
-      {otherVersion, "byte 0: a journal of version \"2\"", true, 0},
+      {otherVersion, "byte 0: a journal of version \"3\"", true, 0},
+      {versionOne + JournalChangeRecord(Change(K::kFolderCreated, L"C:\\a")), "", false, 1},
       {header + JournalChangeRecord(Change(K::kFolderCreated, L"")), "an unknown or damaged record \"folder\"", false,
        0},
       {header + JournalChangeRecord(badDigest), "an unknown or damaged record \"remove\"", false, 0},

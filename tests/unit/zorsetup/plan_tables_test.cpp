@@ -165,6 +165,79 @@ TEST_F(PlanTest, RegistryKeysWithoutARootAndBadDataAreProblems) {
   EXPECT_EQ(ToUtf8(r.plan.registry[0].name), "B");
 }
 
+// A registry table that writes (or removes) the whole PATH of the machine
+// or the user takes every other program's folders away while the product
+// is installed: refused, wherever the key is spelled so, in favour of the
+// environment list. Another value of those keys, or a Path elsewhere, is
+// the table's to write.
+TEST_F(PlanTest, ARegistryValueThatReplacesTheWholePathIsAProblem) {
+  auto* table = new CRegistryTable;
+  const std::vector<uint8_t> data = Utf16Z(L"[InstallFolder]bin");
+  table->AddValue(
+      RegValue(L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", L"Path", kRegExpandSz, data));
+  table->AddValue(RegValue(L"HKEY_LOCAL_MACHINE\\system\\ControlSet001\\Control\\Session Manager\\Environment", L"PATH",
+                           kRegSz, data));
+  table->AddValue(RegValue(L"HKCU\\Environment", L"path", kRegExpandSz, data));
+  table->AddValue(RegValue(L"HKCU\\Environment", L"Path", kRegSz, {}, true));
+  table->AddValue(RegValue(L"HKCU\\Environment", L"SKETCH_HOME", kRegSz, data));
+  table->AddValue(RegValue(L"HKLM\\Software\\Acme\\Sketch", L"Path", kRegSz, data));
+  table->AddValue(RegValue(L"HKLM\\SYSTEM\\ControlSetX\\Control\\Session Manager\\Environment", L"Path", kRegSz, data));
+  project_->AddRegistryTable(table);
+  PlanResult r = Plan();
+  EXPECT_EQ(Wheres(r), (std::vector<std::string>{"registryTables[0].values[0]", "registryTables[0].values[1]",
+                                                 "registryTables[0].values[2]", "registryTables[0].values[3]"}))
+      << ProblemText(r);
+  for (const PlanProblem& p : r.problems)
+    EXPECT_NE(p.message.find("\"environment\" list"), std::string::npos) << p.message;
+  EXPECT_NE(r.problems[0].message.find("writes the whole Path of the machine"), std::string::npos);
+  EXPECT_NE(r.problems[3].message.find("removes the whole Path of the user"), std::string::npos);
+  EXPECT_EQ(r.plan.registry.size(), 3u);
+}
+
+// The environment list: each change in the key of its scope, with its
+// placeholders resolved; a change that cannot be made as written is a
+// problem named by its place.
+TEST_F(PlanTest, EnvironmentChangesGoToTheirScopesKeyAndBadOnesAreProblems) {
+  auto change = [](EnvironmentChange::Action action, const wchar_t* name, const wchar_t* value, bool front = false,
+                   bool user = false) {
+    EnvironmentChange c;
+    c.action = action;
+    c.name = name;
+    c.value = value;
+    c.front = front;
+    c.user = user;
+    return c;
+  };
+  using A = EnvironmentChange::Action;
+  project_->SetEnvironment({
+      change(A::kAdd, L"PATH", L"[InstallFolder]\\bin", true),
+      change(A::kSet, L"SKETCH_HOME", L"[InstallFolder]", false, true),
+      change(A::kAdd, L"Path", L"[InstallFolder]\\tools"),  // a second entry of one list
+      change(A::kAdd, L"", L"x"), change(A::kAdd, L"A=B", L"x"), change(A::kAdd, L"PATH", L"C:\\a;C:\\b"),
+      change(A::kSet, L"EMPTY", L""), change(A::kSet, L"UNKNOWN", L"[Nowhere]"),
+      change(A::kSet, L"path", L"C:\\only"),  // the whole of a list the product adds to
+      change(A::kSet, L"SKETCH_HOME", L"C:\\again", false, true),
+      change(A::kSet, L"SKETCH_HOME", L"C:\\machine's"),  // the machine's is another variable
+  });
+  PlanResult r = Plan();
+  EXPECT_EQ(Wheres(r),
+            (std::vector<std::string>{"environment[3].name", "environment[4].name", "environment[5].add",
+                                      "environment[6].set", "environment[7].set", "environment[8]", "environment[9]"}))
+      << ProblemText(r);
+  ASSERT_EQ(r.plan.environment.size(), 4u);
+  const PlannedEnvironment& path = r.plan.environment[0];
+  EXPECT_EQ(path.where, "environment[0]");
+  EXPECT_EQ(path.root, kHkeyLocalMachine);
+  EXPECT_EQ(path.key, kMachineEnvironmentKey);
+  EXPECT_EQ(path.value, L"C:\\Program Files\\Acme\\Sketch\\bin");
+  EXPECT_TRUE(path.add && path.front);
+  const PlannedEnvironment& home = r.plan.environment[1];
+  EXPECT_EQ(home.root, kHkeyCurrentUser);
+  EXPECT_EQ(home.key, kUserEnvironmentKey);
+  EXPECT_FALSE(home.add);
+  EXPECT_EQ(r.plan.environment[3].root, kHkeyLocalMachine);
+}
+
 // A key's placeholders resolve as its data's do; one the engine does not
 // know is a problem at the key, as in its data.
 TEST_F(PlanTest, RegistryKeysResolveTheirPlaceholders) {

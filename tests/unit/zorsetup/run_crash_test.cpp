@@ -73,6 +73,34 @@ class RunCrashTest : public ::testing::Test, public RunBench {
   }
 
   void SetUp() override { Build(Release{}); }
+
+  // Acme Sketch adding to the machine's PATH, making a list of the user's,
+  // and setting one variable the machine has and one it has not; a later
+  // version (`moved`) adds another folder and sets another value.
+  void BuildWithEnvironment(const Release& release = Release{}, bool moved = false) {
+    if (!moved) {
+      for (const wchar_t* key : {L"SYSTEM", L"SYSTEM\\CurrentControlSet", L"SYSTEM\\CurrentControlSet\\Control",
+                                 L"SYSTEM\\CurrentControlSet\\Control\\Session Manager"})
+        host.registry[{kHkeyLocalMachine, TestHost::Normalize(key)}];
+      host.SetRegValue(kHkeyLocalMachine, kMachineEnvironmentKey, L"Path", kRegExpandSz,
+                       Utf16Z(L"C:\\Windows\\system32;C:\\Windows"));
+      host.SetRegValue(kHkeyLocalMachine, kMachineEnvironmentKey, L"SKETCH_HOME", kRegSz, Utf16Z(L"D:\\Old"));
+      host.registry[{kHkeyCurrentUser, TestHost::Normalize(kUserEnvironmentKey)}];
+    }
+    std::unique_ptr<CInstallProject> project = Project(release);
+    EnvironmentChange path, user, home, data;
+    path.action = user.action = EnvironmentChange::Action::kAdd;
+    path.name = user.name = L"PATH";
+    path.value = moved ? L"[InstallFolder]\\bin64" : L"[InstallFolder]\\bin";
+    user.value = L"[InstallFolder]\\tools";
+    user.front = user.user = true;
+    home.name = L"SKETCH_HOME";
+    home.value = moved ? L"[InstallFolder]\\1.1" : L"[InstallFolder]";
+    data.name = L"SKETCH_DATA";
+    data.value = L"%ProgramData%\\Sketch";
+    project->SetEnvironment({path, user, home, data});
+    Build(*project);
+  }
 };
 
 TEST_F(RunCrashTest, AnInstallationKilledAtAnyChange) {
@@ -117,6 +145,65 @@ TEST_F(RunCrashTest, AnUninstallKilledAtAnyChange) {
   EveryKill([this] { return Uninstall(); }, true, installed, removed,
             [&](bool rolledBack) {
               // Carried forward, nothing is left to remove, and nothing changes.
+              EXPECT_EQ(Uninstall(), rolledBack ? kZorDone : kZorCouldNotStart) << ui.Text();
+              EXPECT_EQ(Lines(Differences(removed, Snapshot(host))), "") << ui.Text();
+            });
+}
+
+TEST_F(RunCrashTest, AnInstallationChangingTheEnvironmentKilledAtAnyChange) {
+  BuildWithEnvironment();
+  const Machine clean = Snapshot(host);
+  const TestHost start = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine installed = Snapshot(host);
+  // The run to kill does change the variables.
+  ASSERT_NE(Text(kHkeyLocalMachine, kMachineEnvironmentKey, L"Path"), L"C:\\Windows\\system32;C:\\Windows");
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine repaired = Snapshot(host);
+  host = start;
+  EveryKill([this] { return Install(); }, false, clean, installed,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Install(), kZorDone) << ui.Text();
+              EXPECT_EQ(Lines(Differences(rolledBack ? installed : repaired, Snapshot(host))), "") << ui.Text();
+            });
+}
+
+TEST_F(RunCrashTest, AnUpgradeChangingTheEnvironmentKilledAtAnyChange) {
+  BuildWithEnvironment();
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  BuildWithEnvironment(Release{L"1.1", false}, true);
+  const Machine old = Snapshot(host);
+  const TestHost start = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine upgraded = Snapshot(host);
+  ASSERT_EQ(Text(kHkeyLocalMachine, kMachineEnvironmentKey, L"Path"),
+            L"C:\\Windows\\system32;C:\\Windows;C:\\Program Files\\Acme\\Sketch\\bin64");
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine repaired = Snapshot(host);
+  host = start;
+  EveryKill([this] { return Install(); }, false, old, upgraded,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Install(), kZorDone) << ui.Text();
+              EXPECT_EQ(Lines(Differences(rolledBack ? upgraded : repaired, Snapshot(host))), "") << ui.Text();
+            });
+}
+
+TEST_F(RunCrashTest, AnUninstallChangingTheEnvironmentKilledAtAnyChange) {
+  BuildWithEnvironment();
+  const Machine clean = Snapshot(host);
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine installed = Snapshot(host);
+  const TestHost start = host;
+  ASSERT_EQ(Uninstall(), kZorDone) << ui.Text();
+  const Machine removed = Snapshot(host);
+  // Every variable as it was before the product.
+  for (const auto& [name, bytes] : clean) {
+    if (name.find(L"environment") == std::wstring::npos) continue;
+    EXPECT_EQ(removed.count(name) ? removed.at(name) : "", bytes) << ToUtf8(name);
+  }
+  host = start;
+  EveryKill([this] { return Uninstall(); }, true, installed, removed,
+            [&](bool rolledBack) {
               EXPECT_EQ(Uninstall(), rolledBack ? kZorDone : kZorCouldNotStart) << ui.Text();
               EXPECT_EQ(Lines(Differences(removed, Snapshot(host))), "") << ui.Text();
             });

@@ -33,6 +33,17 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
   return r;
 }
 
+UninstallRecord EnvRecord(K kind, const std::wstring& name, const std::wstring& text, bool front, bool made,
+                          uint32_t type = 0, std::vector<uint8_t> data = {}) {
+  UninstallRecord r =
+      RegRecord(kind, kHkeyLocalMachine, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", name,
+                type, std::move(data));
+  r.text = text;
+  r.front = front;
+  r.made = made;
+  return r;
+}
+
 TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   UninstallLog log;
   log.company = L"Acme\tGmbH 100%";
@@ -52,12 +63,16 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
       RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
       RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
+      EnvRecord(K::kListEntry, L"Path", L"C:\\Program Files\\Acme\\bin\t%", true, false),
+      EnvRecord(K::kListEntry, L"PSModulePath", L"C:\\Acme\\modules", false, true),
+      EnvRecord(K::kVariable, L"ACME_HOME", L"%ProgramFiles%\\Acme", false, false, kRegSz, {'D', 0, 0, 0}),
+      EnvRecord(K::kVariable, L"ACME_DATA", L"C:\\Data", false, true),
   };
   log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
                 {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -77,6 +92,14 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   small.records = {PathRecord(K::kFile, L"C:\\A b\\x.exe", Sha256Hex("abc")), PathRecord(K::kFile, L"C:\\A b\\y"),
                    PathRecord(K::kReplacedFile, L"C:\\win.ini", "", L"C:\\Kept\\1-win.ini"),
                    RegRecord(K::kReplacedValue, kHkeyCurrentUser, L"Software\\S", L"Mode", kRegSz, {'a', 0})};
+  UninstallRecord entry = RegRecord(K::kListEntry, kHkeyCurrentUser, L"Environment", L"Path");
+  entry.text = L"C:\\A b\\bin";
+  entry.front = true;
+  UninstallRecord variable = RegRecord(K::kVariable, kHkeyCurrentUser, L"Environment", L"A_HOME");
+  variable.text = L"C:\\A b";
+  variable.made = true;
+  small.records.push_back(entry);
+  small.records.push_back(variable);
   EXPECT_EQ(WriteUninstallLog(small),
             "ZorSetup uninstall log 2\n"
             "product\t\tSketch\t\n"
@@ -86,7 +109,9 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
             "file\tC:\\A b\\y\t-\n"
             "replaced-file\tC:\\win.ini\t-\tC:\\Kept\\1-win.ini\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
-            "end\t4\n");
+            "env-entry\tHKCU\tEnvironment\tPath\tC:\\A b\\bin\tf\n"
+            "env-set\tHKCU\tEnvironment\tA_HOME\tC:\\A b\tn\t0\t\n"
+            "end\t6\n");
 }
 
 // Logs of installations made before files had digests still read, so such
@@ -149,6 +174,11 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + file + "place\tC:\\x\n", "line 4: a place after the records"},
       {head + "place\tC:\\x\tC:\\y\n", "line 3: a place takes one path"},
       {head + "place-key\tHKEY_CLASSES_ROOT\tx\n", "line 3: a registry place takes a known root and a key"},
+      {head + "env-entry\tHKLM\tEnvironment\tPath\tC:\\x\n", "line 3: \"env-entry\" takes 5 fields, not 4"},
+      {head + "env-entry\tHKLM\tEnvironment\tPath\t\tf\n", "line 3: an empty or damaged variable text"},
+      {head + "env-entry\tHKLM\tEnvironment\tPath\tC:\\x\tfx\n", "line 3: unknown flags \"fx\""},
+      {head + "env-set\tHKLM\tEnvironment\tA\tC:\\x\tf\t1\t00\n", "line 3: unknown flags \"f\""},
+      {head + "env-set\tHKLM\tEnvironment\tA\tC:\\x\t\tz\t00\n", "line 3: the value type \"z\" is no number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
