@@ -659,8 +659,9 @@ void InstallJournal::LetKeptCopiesGo(std::vector<std::wstring>* lines) {
     DiskWriter writer;
     std::vector<std::wstring> names;
     for (const JournalChange* c : folder.second) names.push_back(FileNameOf(c->keptAside));
-    if (writer.HoldFolder(folder.first) == kErrSuccess &&
-        held.DeletePlainFiles(writer.Folder(), names) == kErrSuccess)
+    const long hold = writer.HoldFolder(folder.first);
+    // A folder that is gone took its copies with it.
+    if (hold == kErrPathNotFound || (hold == kErrSuccess && held.DeletePlainFiles(writer.Folder(), names) == kErrSuccess))
       continue;
     writer.Release();
     // One by one: a copy already gone (a run finished forward a second
@@ -674,6 +675,10 @@ void InstallJournal::LetKeptCopiesGo(std::vector<std::wstring>* lines) {
 
 std::vector<std::wstring> InstallJournal::Commit() {
   std::vector<std::wstring> lines;
+  // Committed already (a removal commits the journal its program gave it):
+  // its kept copies went then.
+  if (committed_) return lines;
+  committed_ = true;
   long e = kErrSuccess;
   // From here the run is finished forward, whatever stops it.
   if (!Ahead(JournalCommitRecord(), &e))

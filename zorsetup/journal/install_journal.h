@@ -262,6 +262,7 @@ class InstallJournal {
 
   std::vector<JournalChange> changes_;
   bool finished_ = false;
+  bool committed_ = false;  // Commit ran: a second one does nothing
   std::wstring stateFolder_, journalPath_;
   std::unique_ptr<File> journal_;
   uintptr_t hold_ = 0;

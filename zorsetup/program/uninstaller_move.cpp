@@ -5,6 +5,7 @@
 
 #include "common/sha256.h"
 #include "common/wstr.h"
+#include "engine/disk_writer.h"
 #include "engine/paths.h"
 #include "engine/replacing_file.h"
 #include "platform/system.h"
@@ -230,6 +231,9 @@ int MoveAndRun(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run, c
 }  // namespace
 
 int RunUninstallerOrSetup(ZorRunRequest request, ZorRunUi& ui, const ZorRunFunction& run) {
+  // The system's folders asked once for the moves, the run and the steps
+  // after it, rather than at every place they hold.
+  DiskWriter::SystemFolderCache folders;
   const std::wstring temp = Sys().paths().TempFolder();
   const int exitCode = MoveAndRun(std::move(request), ui, run, temp);
   // The uninstallers earlier uninstalls moved here, now that their
