@@ -19,6 +19,15 @@
 //   value    <root>  <key>  <name>     a value it wrote where there was none
 //   replaced-value <root> <key> <name> <type> <hex>   the value it replaced
 //   removed-value  <root> <key> <name> <type> <hex>   a value it removed
+//   library  <path>  <digest>          a library it registered: unregistered at
+//                                      the uninstall, before its file goes, when
+//                                      it is still the content placed
+//   uninstall-program <path> <digest> <arguments> <success codes> <restart codes> <hidden>
+//                                      a program to run at the uninstall, before
+//                                      anything is removed: its digest as placed
+//                                      ("-" for one of the system folder's), the
+//                                      codes as decimal numbers joined by ","
+//                                      ("-" for none), hidden "1" or "0"
 //   end      <number of records>       so a log cut short is found out
 //
 // A file's digest is the SHA-256 of the content the installation placed,
@@ -48,12 +57,25 @@
 #include <string_view>
 #include <vector>
 
+#include "model/step_command.h"
 #include "zorsetup/journal/install_journal.h"
 
 namespace zor {
 
 struct UninstallRecord {
-  enum class Kind { kFolder, kFile, kReplacedFile, kLink, kReplacedLink, kKey, kValue, kReplacedValue, kRemovedValue };
+  enum class Kind {
+    kFolder,
+    kFile,
+    kReplacedFile,
+    kLink,
+    kReplacedLink,
+    kKey,
+    kValue,
+    kReplacedValue,
+    kRemovedValue,
+    kLibrary,
+    kUninstallProgram,
+  };
   Kind kind = Kind::kFile;
   std::wstring path;  // files, links and folders
   uint32_t root = 0;  // registry records
@@ -65,9 +87,12 @@ struct UninstallRecord {
   // Replaced files and links: where what was there before is kept, to be
   // given back (empty: nothing is kept).
   std::wstring kept;
+  // Uninstall programs: the arguments (resolved), the codes and whether it
+  // runs hidden; its `file` is `path`.
+  StepCommand command;
   bool operator==(const UninstallRecord& o) const {
     return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
-           data == o.data && digest == o.digest && kept == o.kept;
+           data == o.data && digest == o.digest && kept == o.kept && command == o.command;
   }
 };
 

@@ -4,6 +4,7 @@
 // upgrade and an uninstall is tried as the moment of the kill.
 #include <gtest/gtest.h>
 
+#include "model/component.h"
 #include "tests/unit/zorsetup/run_fixture.h"
 #include "zorsetup/program/uninstaller_move.h"
 
@@ -87,6 +88,46 @@ TEST_F(RunCrashTest, AnInstallationKilledAtAnyChange) {
             [&](bool rolledBack) {
               EXPECT_EQ(Install(), kZorDone) << ui.Text();
               EXPECT_EQ(Lines(Differences(rolledBack ? installed : repaired, Snapshot(host))), "") << ui.Text();
+            });
+}
+
+// A library's registration is one more change of the run: killed before,
+// during or after it, the next run leaves the library registered exactly
+// when the installation stands, and unregistered when it is gone.
+TEST_F(RunCrashTest, ARunWithALibraryStepKilledAtAnyChange) {
+  std::unique_ptr<CInstallProject> project = Project(Release{});
+  auto* component = new CInstallCompent;
+  auto* library = new CDllObject;
+  StepCommand command;
+  command.file = L"[InstallFolder]\\plugins\\pen.dll";
+  library->SetCommand(command);
+  component->AddStep(library);
+  project->AddComponent(component);
+  Build(*project);
+  const Machine clean = Snapshot(host);
+  const TestHost start = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine installed = Snapshot(host);
+  ASSERT_EQ(installed.count(L"registered:" + TestHost::Normalize(In(L"plugins\\pen.dll"))), 1u);
+  const TestHost installedHost = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine repaired = Snapshot(host);
+  host = start;
+  EveryKill([this] { return Install(); }, false, clean, installed,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Install(), kZorDone) << ui.Text();
+              EXPECT_EQ(Lines(Differences(rolledBack ? installed : repaired, Snapshot(host))), "") << ui.Text();
+            });
+
+  host = installedHost;
+  ASSERT_EQ(Uninstall(), kZorDone) << ui.Text();
+  const Machine removed = Snapshot(host);
+  EXPECT_EQ(Lines(Differences(clean, removed)), "");
+  host = installedHost;
+  EveryKill([this] { return Uninstall(); }, true, installed, removed,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Uninstall(), rolledBack ? kZorDone : kZorCouldNotStart) << ui.Text();
+              EXPECT_EQ(Lines(Differences(removed, Snapshot(host))), "") << ui.Text();
             });
 }
 

@@ -33,6 +33,17 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
   return r;
 }
 
+UninstallRecord ProgramRecord(const std::wstring& path, const std::string& digest, const std::wstring& arguments,
+                              std::vector<uint32_t> success, std::vector<uint32_t> reboot, bool hidden) {
+  UninstallRecord r = PathRecord(K::kUninstallProgram, path, digest);
+  r.command.arguments = arguments;
+  r.command.successCodes = std::move(success);
+  r.command.rebootCodes = std::move(reboot);
+  r.command.hidden = hidden;
+  r.command.when = StepTime::kUninstall;
+  return r;
+}
+
 TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
   UninstallLog log;
   log.company = L"Acme\tGmbH 100%";
@@ -52,12 +63,16 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
       RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
       RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
+      PathRecord(K::kLibrary, L"C:\\Program Files\\Acme\\brush.dll", Sha256Hex("b")),
+      ProgramRecord(L"C:\\Program Files\\Acme\\tool.exe", Sha256Hex("t"), L"/remove \"a\tb\"\n100%", {0, 3010},
+                    {3010}, true),
+      ProgramRecord(L"C:\\Windows\\system32\\cmd.exe", "", L"", {}, {}, false),
   };
   log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
                 {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -87,6 +102,16 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
             "replaced-file\tC:\\win.ini\t-\tC:\\Kept\\1-win.ini\n"
             "replaced-value\tHKCU\tSoftware\\S\tMode\t1\t6100\n"
             "end\t4\n");
+  small.records = {PathRecord(K::kLibrary, L"C:\\A b\\x.dll", Sha256Hex("abc")),
+                   ProgramRecord(L"C:\\A b\\x.exe", "", L"/u /q", {0, 1641}, {3010}, true)};
+  EXPECT_EQ(WriteUninstallLog(small),
+            "ZorSetup uninstall log 2\n"
+            "product\t\tSketch\t\n"
+            "place\tC:\\A b\n"
+            "place-key\tHKCU\tSoftware\\S\n"
+            "library\tC:\\A b\\x.dll\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
+            "uninstall-program\tC:\\A b\\x.exe\t-\t/u /q\t0,1641\t3010\t1\n"
+            "end\t2\n");
 }
 
 // Logs of installations made before files had digests still read, so such
@@ -149,6 +174,12 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + file + "place\tC:\\x\n", "line 4: a place after the records"},
       {head + "place\tC:\\x\tC:\\y\n", "line 3: a place takes one path"},
       {head + "place-key\tHKEY_CLASSES_ROOT\tx\n", "line 3: a registry place takes a known root and a key"},
+      {head + "library\tC:\\x.dll\n", "line 3: \"library\" takes 2 fields, not 1"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t-\n", "line 3: \"uninstall-program\" takes 6 fields, not 5"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t0,,1\t-\t0\n", "line 3: an uninstall program with exit codes"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t4294967296\t0\n", "with exit codes"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t-\tyes\n", "a hidden flag"},
+      {head + "uninstall-program\tC:\\x.exe\tab\t\t-\t-\t0\n", "a digest"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
