@@ -67,6 +67,9 @@ std::vector<JournalChange> EveryChange() {
   unset.root = kHkeyCurrentUser;
   unset.valueName = L"Legacy\r\n";
   changes.push_back(unset);
+  changes.push_back(Change(K::kLibraryRegistered, L"C:\\Program Files\\Acme 100%\\brush\t.dll"));
+  changes.push_back(Change(K::kLibraryUnregistered, L"C:\\Program Files\\Acme\\pen.dll"));
+  changes.push_back(Change(K::kProgramRun, L"C:\\Windows\\system32\\cmd.exe"));
   return changes;
 }
 
