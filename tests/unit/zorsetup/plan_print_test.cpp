@@ -239,7 +239,8 @@ TEST(PlanPrint, ProgramAndLibraryStepsShowTheirResolvedCommandLine) {
       "Files\\Acme\\Sketch\\x.txt\" at install and uninstall, success on exit code 0, 1638, restart on 3010, hidden";
   EXPECT_NE(PlanText(result).find(line), std::string::npos) << PlanText(result);
   const Json step = PlanJson(result)["steps"][0];
-  EXPECT_EQ(step["commandLine"], "\"C:\\Windows\\system32\\cmd.exe\" /c echo Sketch > \"C:\\Program Files\\Acme\\Sketch\\x.txt\"")
+  EXPECT_EQ(step["commandLine"],
+            "\"C:\\Windows\\system32\\cmd.exe\" /c echo Sketch > \"C:\\Program Files\\Acme\\Sketch\\x.txt\"")
       << step.dump();
   EXPECT_EQ(step["file"], "C:\\Windows\\system32\\cmd.exe");
   EXPECT_EQ(step["when"], "both");

@@ -64,8 +64,8 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
       RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
       RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
       PathRecord(K::kLibrary, L"C:\\Program Files\\Acme\\brush.dll", Sha256Hex("b")),
-      ProgramRecord(L"C:\\Program Files\\Acme\\tool.exe", Sha256Hex("t"), L"/remove \"a\tb\"\n100%", {0, 3010},
-                    {3010}, true),
+      ProgramRecord(L"C:\\Program Files\\Acme\\tool.exe", Sha256Hex("t"), L"/remove \"a\tb\"\n100%", {0, 3010}, {3010},
+                    true),
       ProgramRecord(L"C:\\Windows\\system32\\cmd.exe", "", L"", {}, {}, false),
   };
   log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
