@@ -93,8 +93,10 @@ TEST_F(RunCrashTest, AnInstallationKilledAtAnyChange) {
 
 // A library's registration is one more change of the run: killed before,
 // during or after it, the next run leaves the library registered exactly
-// when the installation stands, and unregistered when it is gone.
-TEST_F(RunCrashTest, ARunWithALibraryStepKilledAtAnyChange) {
+// when the installation stands, and unregistered when it is gone. A
+// program step (at the installation and the uninstall) is a change too,
+// whose own effects are its own; the run around it is finished or undone.
+TEST_F(RunCrashTest, ARunWithLibraryAndProgramStepsKilledAtAnyChange) {
   std::unique_ptr<CInstallProject> project = Project(Release{});
   auto* component = new CInstallCompent;
   auto* library = new CDllObject;
@@ -102,8 +104,15 @@ TEST_F(RunCrashTest, ARunWithALibraryStepKilledAtAnyChange) {
   command.file = L"[InstallFolder]\\plugins\\pen.dll";
   library->SetCommand(command);
   component->AddStep(library);
+  auto* program = new CExeObject;
+  command.file = L"[InstallFolder]\\sketch.exe";
+  command.arguments = L"/setup";
+  command.when = StepTime::kBoth;
+  program->SetCommand(command);
+  component->AddStep(program);
   project->AddComponent(component);
   Build(*project);
+  host.runProgram = [](const TestHost::ProgramRun&) { return 0u; };
   const Machine clean = Snapshot(host);
   const TestHost start = host;
   ASSERT_EQ(Install(), kZorDone) << ui.Text();
