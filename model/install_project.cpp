@@ -73,6 +73,13 @@ void CollectSystemSelectors(const CTypedPtrList<CStreamObject>& steps, std::vect
   }
 }
 
+void CollectCommandSteps(const CTypedPtrList<CStreamObject>& steps, std::vector<CStreamObject*>* out) {
+  for (CStreamObject* step : steps) {
+    if (CommandOf(step)) out->push_back(step);
+    if (auto* component = DynamicDowncast<CInstallCompent>(step)) CollectCommandSteps(component->GetSteps(), out);
+  }
+}
+
 void StoreRequirement(CArchive& ar, uint32_t place, const SystemRequirement& r) {
   ar.WriteDword(place);
   ar.WriteDword(static_cast<uint32_t>(r.ranges.size()));
@@ -165,6 +172,62 @@ std::vector<uint8_t> StoreRequirements(const std::vector<COSSelect*>& selectors)
   return out.Bytes();
 }
 
+void StoreCodes(CArchive& ar, const std::vector<uint32_t>& codes) {
+  ar.WriteDword(static_cast<uint32_t>(codes.size()));
+  for (uint32_t code : codes) ar.WriteDword(code);
+}
+
+std::vector<uint32_t> LoadCodes(CArchive& ar) {
+  std::vector<uint32_t> codes(ReadBounded(ar, static_cast<uint32_t>(std::min<uint64_t>(ar.Remaining() / 4, 0xFFFF))));
+  for (uint32_t& code : codes) code = ar.ReadDword();
+  return codes;
+}
+
+std::vector<uint8_t> StoreCommands(const std::vector<CStreamObject*>& steps) {
+  std::vector<uint32_t> places;
+  for (uint32_t i = 0; i < steps.size(); ++i)
+    if (!CommandOf(steps[i])->Empty()) places.push_back(i);
+  if (places.empty()) return {};
+  MemoryStream out;
+  CArchive ar(&out, CArchive::store);
+  ar.WriteDword(static_cast<uint32_t>(places.size()));
+  for (uint32_t place : places) {
+    const StepCommand& command = *CommandOf(steps[place]);
+    ar.WriteDword(place);
+    ar.WriteString(command.file);
+    ar.WriteString(command.arguments);
+    ar.WriteDword(static_cast<uint32_t>(command.when));
+    StoreCodes(ar, command.successCodes);
+    StoreCodes(ar, command.rebootCodes);
+    ar.WriteDword(command.hidden ? 1 : 0);
+  }
+  ar.Close();
+  return out.Bytes();
+}
+
+// A command read in part would run something other than what the
+// description said, or nothing: a damaged section is a damaged package.
+void LoadCommands(const std::vector<uint8_t>& bytes, const std::vector<CStreamObject*>& steps) {
+  MemoryStream in(bytes.data(), bytes.size());
+  CArchive ar(&in, CArchive::load);
+  const uint32_t count = ReadBounded(ar, static_cast<uint32_t>(steps.size()));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t place = ReadBounded(ar, static_cast<uint32_t>(steps.size()) - 1);
+    StepCommand command;
+    ar.ReadString(command.file);
+    ar.ReadString(command.arguments);
+    const uint32_t when = ar.ReadDword();
+    if (when < static_cast<uint32_t>(StepTime::kInstall) || when > static_cast<uint32_t>(StepTime::kBoth))
+      throw CArchiveException(CArchiveException::generic);
+    command.when = static_cast<StepTime>(when);
+    command.successCodes = LoadCodes(ar);
+    command.rebootCodes = LoadCodes(ar);
+    command.hidden = ReadBounded(ar, 1) != 0;
+    *CommandOf(steps[place]) = command;
+  }
+  if (ar.Remaining() != 0) throw CArchiveException(CArchiveException::generic);
+}
+
 void LoadRequirements(const std::vector<uint8_t>& bytes, const std::vector<COSSelect*>& selectors) {
   MemoryStream in(bytes.data(), bytes.size());
   CArchive ar(&in, CArchive::load);
@@ -185,9 +248,17 @@ std::vector<COSSelect*> CInstallProject::SystemSelectors() const {
   return found;
 }
 
+std::vector<CStreamObject*> CInstallProject::CommandSteps() const {
+  std::vector<CStreamObject*> found;
+  CollectCommandSteps(m_steps, &found);
+  for (CInstallCompent* component : m_components) CollectCommandSteps(component->GetSteps(), &found);
+  return found;
+}
+
 void CInstallProject::Serialize(CArchive& ar) {
   SerializeMembers(ar, *this);
   const std::vector<COSSelect*> selectors = SystemSelectors();
+  const std::vector<CStreamObject*> commandSteps = CommandSteps();
   if (ar.IsStoring()) {
     if (!m_productInfo.GetProductId().empty()) {
       ar.WriteDword(kProductIdMark);
@@ -198,12 +269,15 @@ void CInstallProject::Serialize(CArchive& ar) {
     const std::vector<uint8_t> requirements = StoreRequirements(selectors);
     if (!requirements.empty()) WriteSection(ar, kRequirementsMark, requirements);
     if (!m_environment.empty()) WriteSection(ar, kEnvironmentMark, StoreEnvironment(m_environment));
+    const std::vector<uint8_t> commands = StoreCommands(commandSteps);
+    if (!commands.empty()) WriteSection(ar, kStepCommandsMark, commands);
     return;
   }
   m_productInfo.SetProductId(std::wstring());
   m_productInfo.SetProperties({});
   for (COSSelect* os : selectors) os->SetRequirement(SystemRequirement());
   m_environment.clear();
+  for (CStreamObject* step : commandSteps) *CommandOf(step) = StepCommand();
   bool first = true;
   while (ar.Remaining() >= 4) {
     const uint32_t mark = ar.ReadDword();
@@ -215,7 +289,8 @@ void CInstallProject::Serialize(CArchive& ar) {
       continue;
     }
     first = false;
-    const bool known = mark == kProductPropertiesMark || mark == kRequirementsMark || mark == kEnvironmentMark;
+    const bool known = mark == kProductPropertiesMark || mark == kRequirementsMark || mark == kEnvironmentMark ||
+                       mark == kStepCommandsMark;
     if (ar.Remaining() < 4) {
       if (known) throw CArchiveException(CArchiveException::endOfFile);
       return;
@@ -232,6 +307,7 @@ void CInstallProject::Serialize(CArchive& ar) {
     if (mark == kProductPropertiesMark) m_productInfo.SetProperties(LoadProperties(bytes));
     if (mark == kRequirementsMark) LoadRequirements(bytes, selectors);
     if (mark == kEnvironmentMark) m_environment = LoadEnvironment(bytes);
+    if (mark == kStepCommandsMark) LoadCommands(bytes, commandSteps);
   }
 }
 

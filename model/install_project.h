@@ -192,6 +192,9 @@ class CInstallProductInfo : public CFileObject {
 // each such selector its place among SystemSelectors() and its requirement;
 // kEnvironmentMark, only when the project changes environment variables:
 // the changes (environment.h).
+// kStepCommandsMark, only when some program or library step names what it
+// runs: the count, and for each such step its place among CommandSteps()
+// and its command.
 class COSSelect;
 
 class CInstallProject : public CFileObject {
@@ -201,10 +204,14 @@ class CInstallProject : public CFileObject {
   static constexpr uint32_t kProductPropertiesMark = 0x50505A50;  // "PZPP"
   static constexpr uint32_t kRequirementsMark = 0x52535A50;       // "PZSR"
   static constexpr uint32_t kEnvironmentMark = 0x56455A50;        // "PZEV"
+  static constexpr uint32_t kStepCommandsMark = 0x43535A50;       // "PZSC"
   // Every operating-system selector, in the order the stored requirements
   // name them: the project's steps, then each component's, nested
   // components where they stand.
   std::vector<COSSelect*> SystemSelectors() const;
+  // Every program and library step, in the same order, which the stored
+  // commands name them by.
+  std::vector<CStreamObject*> CommandSteps() const;
   CInstallProject();
   ~CInstallProject() override;
   void Serialize(CArchive& ar) override;

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "model/archive.h"
-#include "model/members.h"
 #include "model/file_object.h"
+#include "model/members.h"
+#include "model/step_command.h"
 
 class CStringTable;
 class CBitmapTable;
+class CStreamObject;
+StepCommand* CommandOf(CStreamObject* step);
 
 class CStreamObject : public CFileObject {
   DECLARE_SERIAL(CStreamObject)
@@ -68,9 +71,32 @@ class CExtractDlgObject : public CStreamObject {
 class CFinishDlgObject : public CStreamObject {
   DECLARE_SERIAL(CFinishDlgObject)
 };
+// A library step registers a library the installation placed; a program
+// step runs a program. What each acts on is no member of its record: the
+// project stores it after all of its records, only for a step that has
+// one (CInstallProject::Serialize), so the step's own bytes stay those
+// every reader knows.
 class CDllObject : public CStreamObject {
   DECLARE_SERIAL(CDllObject)
+ public:
+  const StepCommand& GetCommand() const { return m_command; }
+  void SetCommand(const StepCommand& command) { m_command = command; }
+
+ private:
+  friend StepCommand* CommandOf(CStreamObject* step);
+  StepCommand m_command;
 };
 class CExeObject : public CStreamObject {
   DECLARE_SERIAL(CExeObject)
+ public:
+  const StepCommand& GetCommand() const { return m_command; }
+  void SetCommand(const StepCommand& command) { m_command = command; }
+
+ private:
+  friend StepCommand* CommandOf(CStreamObject* step);
+  StepCommand m_command;
 };
+
+// The command of a program or library step; null for any other step.
+const StepCommand* CommandOf(const CStreamObject* step);
+StepCommand* CommandOf(CStreamObject* step);

@@ -38,6 +38,17 @@ class Modules {
   virtual void UnloadModule(Module module);
   // GetProcAddress; null when missing.
   virtual void* ModuleProc(Module module, const std::string& name);
+  // What CallLibraryEntry came to.
+  enum class EntryCall { kCalled, kNotLoaded, kNoEntry };
+  // Loads the library at the full path `path` as LoadModuleWithItsImports
+  // does, calls its exported function `entry`, which takes nothing and
+  // returns an HRESULT (DllRegisterServer, DllUnregisterServer), and
+  // unloads it again. kCalled with the function's answer in `result`;
+  // kNotLoaded with the system's error in `error`; kNoEntry when the
+  // library has no such export. The default loads through the calls
+  // above and calls the function as the C calling convention does, which
+  // is the system's own for a function without arguments.
+  virtual EntryCall CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result, long* error);
   // The bytes of resource `id` of type `type` (FindResourceW, LoadResource,
   // LockResource, SizeofResource). False when any step fails.
   virtual bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes);

@@ -37,7 +37,7 @@ RestartResult RestartWindows(uint32_t flags, uint32_t reason) {
 }
 
 bool Process::RunAndWait(const std::wstring& /*program*/, const std::wstring& /*commandLine*/, uint32_t* exitCode,
-                         long* error) {
+                         long* error, const StartOptions& /*options*/) {
   if (exitCode) *exitCode = 0;
   if (error) *error = kErrFileNotFound;
   return false;

@@ -8,6 +8,13 @@
 
 namespace zor {
 
+// How Process::RunAndWait starts a program: in `workingFolder` (empty:
+// this process's), and with its window hidden when `hidden`.
+struct StartOptions {
+  std::wstring workingFolder;
+  bool hidden = false;
+};
+
 class Process {
  public:
   virtual ~Process() = default;
@@ -42,10 +49,12 @@ class Process {
   [[noreturn]] virtual void ExitProcess(uint32_t code);
   // Starts `program` with `commandLine` (the whole line, the program's own
   // quoted name first, as CreateProcess takes it) and waits for it to end.
-  // True with its exit code; false with the system's error when it could
-  // not be started. The default starts nothing (kErrFileNotFound).
-  virtual bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
-                          long* error);
+  // `program` is a full path and is started as it is: no search path is
+  // looked through. True with its exit code; false with the system's error
+  // when it could not be started. The default starts nothing
+  // (kErrFileNotFound).
+  virtual bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode, long* error,
+                          const StartOptions& options = {});
 
   // The steps of a restart, each the Win32 call of its name. The default
   // system has no token, so nothing restarts.

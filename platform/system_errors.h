@@ -19,6 +19,7 @@ enum SystemErrorCode : long {
   kErrHandleDiskFull = 39,
   kErrDiskFull = 112,
   kErrInvalidName = 123,
+  kErrModNotFound = 126,  // a library that could not be loaded
   kErrAlreadyExists = 183,
   kErrFilenameTooLong = 206,
   kErrFileTooLarge = 223,

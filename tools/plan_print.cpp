@@ -3,6 +3,7 @@
 #include "common/wstr.h"
 #include "tools/printable.h"
 #include "tools/project_json_detail.h"
+#include "tools/step_command_json.h"
 #include "tools/system_requirement_json.h"
 #include "zorsetup/plan/registry_key.h"
 
@@ -66,6 +67,11 @@ Json StepJson(const PlannedStep& s) {
   out["name"] = ToUtf8(s.name);
   out["kind"] = StepKindName(s.kind);
   out["type"] = s.type;
+  if (RunsSomething(s.kind)) {
+    // The description's keys, resolved, and the command line as started.
+    project_json::StepCommandToJson(s.command, out);
+    if (s.kind == StepKind::kProgram) out["commandLine"] = ToUtf8(s.commandLine);
+  }
   if (!IsSelector(s.kind)) return out;
   out["selector"] = true;
   switch (s.kind) {
@@ -141,6 +147,25 @@ std::string SelectorText(const PlannedStep& s) {
   }
 }
 
+// What a program or library step does, in words, resolved.
+std::string CommandText(const PlannedStep& s) {
+  if (s.kind == StepKind::kLibrary) return "registers " + Printable(s.command.file);
+  const StepCommand& c = s.command;
+  std::string out = std::string("runs ") + Printable(s.commandLine) + " at " +
+                    (c.when == StepTime::kBoth ? "install and uninstall"
+                     : c.RunsAtUninstall()     ? "uninstall"
+                                               : "install");
+  out += ", success on exit code";
+  if (c.successCodes.empty()) out += " 0";
+  for (size_t i = 0; i < c.successCodes.size(); ++i) out += (i ? ", " : " ") + std::to_string(c.successCodes[i]);
+  if (!c.rebootCodes.empty()) {
+    out += ", restart on";
+    for (size_t i = 0; i < c.rebootCodes.size(); ++i) out += (i ? ", " : " ") + std::to_string(c.rebootCodes[i]);
+  }
+  if (c.hidden) out += ", hidden";
+  return out;
+}
+
 std::string PictureText(const PlannedPicture& p) {
   std::string text = "  " + std::to_string(p.id) + " " + p.use + ": ";
   if (p.fromPackage)
@@ -208,6 +233,7 @@ std::string PlanText(const PlanResult& result, const std::vector<PlannedPicture>
   for (const PlannedStep& s : p.steps) {
     std::string text = "  " + std::string(StepKindName(s.kind)) + " \"" + Printable(s.name) + "\"";
     if (IsSelector(s.kind)) text += ": " + SelectorText(s);
+    if (RunsSomething(s.kind)) text += ": " + CommandText(s);
     line(text);
   }
   if (pictures) {

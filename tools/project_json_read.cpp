@@ -20,6 +20,7 @@
 #include "tools/file_io.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
+#include "tools/step_command_json.h"
 #include "tools/system_requirement_json.h"
 #include "zorsetup/plan/product_id.h"
 
@@ -122,6 +123,8 @@ std::unique_ptr<CStreamObject> Reader::Step(const JsonValue& value, int depth) c
   std::unique_ptr<CStreamObject> step(static_cast<CStreamObject*>(cls->CreateObject()));
   WithStepClass(*step, [&](auto& record) { ReadMembers(o, record, depth); });
   if (auto* os = DynamicDowncast<COSSelect>(step.get())) os->SetRequirement(RequirementFromJson(o));
+  if (StepCommand* command = CommandOf(step.get()))
+    *command = StepCommandFromJson(o, DynamicDowncast<CExeObject>(step.get()) != nullptr);
   o.Finish(WithArticle(kind) + " step");
   return step;
 }

@@ -16,8 +16,9 @@
 #include "tools/description_variables.h"
 #include "tools/project_json.h"
 #include "tools/project_json_detail.h"
-#include "tools/system_requirement_json.h"
 #include "tools/shared_streams.h"
+#include "tools/step_command_json.h"
+#include "tools/system_requirement_json.h"
 
 namespace zor {
 
@@ -193,6 +194,7 @@ Json Writer::Step(const CStreamObject& step, bool withKind, int depth) const {
   WithStepClass(step, [&](const auto& record) { AddMembers(out, record, depth); });
   if (const auto* os = DynamicDowncast<COSSelect>(const_cast<CStreamObject*>(&step)))
     RequirementToJson(os->GetRequirement(), out);
+  if (const StepCommand* command = CommandOf(&step)) StepCommandToJson(*command, out);
   return out;
 }
 

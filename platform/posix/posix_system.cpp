@@ -2,6 +2,7 @@
 // Windows-only services answer as a machine without them would (no registry,
 // no special folders unless mapped, no message boxes).
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@
 #include "platform/interrupt_slots.h"
 #include "platform/posix/posix_system.h"
 #include "platform/profile_section.h"
+#include "platform/system_errors.h"
 
 namespace zor {
 namespace {
@@ -391,6 +393,26 @@ std::wstring PosixModules::ModulePath() {
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   if (n <= 0) return std::wstring();
   return FromUtf8(std::string(buf, static_cast<size_t>(n)));
+}
+
+Modules::EntryCall PosixModules::CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result,
+                                                  long* error) {
+  void* library = ::dlopen(ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    if (error) *error = kErrModNotFound;
+    return EntryCall::kNotLoaded;
+  }
+  void* symbol = ::dlsym(library, entry.c_str());
+  if (!symbol) {
+    ::dlclose(library);
+    return EntryCall::kNoEntry;
+  }
+  using EntryFunction = int32_t (*)();
+  const int32_t answer = reinterpret_cast<EntryFunction>(symbol)();
+  ::dlclose(library);
+  if (result) *result = answer;
+  if (error) *error = kErrSuccess;
+  return EntryCall::kCalled;
 }
 
 std::wstring PosixPathNames::CurrentFolder() {

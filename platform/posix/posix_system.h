@@ -77,6 +77,9 @@ class PosixSystemFacts : public SystemFacts {
 class PosixModules : public Modules {
  public:
   std::wstring ModulePath() override;
+  // dlopen of the path as it is (a path with a slash is never searched
+  // for), dlsym of the entry, then dlclose.
+  EntryCall CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result, long* error) override;
 };
 
 class PosixProcess : public Process {

@@ -532,13 +532,39 @@ bool TestHost::GetVersionInfo(bool extended, OsVersion* out) {
   return true;
 }
 
-bool TestHost::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
-                          long* error) {
-  programRuns.push_back({program, commandLine});
-  if (!runProgram || !FileExists(program)) return Process::RunAndWait(program, commandLine, exitCode, error);
+bool TestHost::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode, long* error,
+                          const StartOptions& options) {
+  if (!Changes()) {
+    // A killed process starts nothing; it never learns of it.
+    if (exitCode) *exitCode = 0;
+    if (error) *error = kErrSuccess;
+    return true;
+  }
+  programRuns.push_back({program, commandLine, options.workingFolder, options.hidden});
+  if (!runProgram || !FileExists(program)) return Process::RunAndWait(program, commandLine, exitCode, error, options);
   *exitCode = runProgram(programRuns.back());
   if (error) *error = kErrSuccess;
   return true;
+}
+
+Modules::EntryCall TestHost::CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result,
+                                              long* error) {
+  if (result) *result = 0;
+  if (error) *error = kErrSuccess;
+  if (!Changes()) return EntryCall::kCalled;
+  libraryCalls.push_back({path, entry});
+  const std::wstring key = Normalize(path);
+  if (!FileExists(path) || unloadableLibraries.count(key)) {
+    if (error) *error = kErrModNotFound;
+    return EntryCall::kNotLoaded;
+  }
+  if (missingEntries.count(key + L"|" + FromUtf8(entry))) return EntryCall::kNoEntry;
+  auto scripted = libraryResults.find(key);
+  const int32_t answer = scripted == libraryResults.end() ? 0 : scripted->second;
+  if (result) *result = answer;
+  if (answer >= 0 && entry == "DllRegisterServer") registeredLibraries.insert(key);
+  if (answer >= 0 && entry == "DllUnregisterServer") registeredLibraries.erase(key);
+  return EntryCall::kCalled;
 }
 
 bool TestHost::RealVersion(OsVersion* out) {

@@ -209,13 +209,35 @@ class TestHost : public FileSystem,
   bool onlyThisProcessRuns = false;
   // ---- Programs started and waited for: each call is recorded; the
   // answer is `runProgram`'s exit code, or, without it, "file not found".
+  // Starting a program counts as a change to the machine (it may change
+  // anything); a killed process starts none.
   struct ProgramRun {
-    std::wstring program, commandLine;
+    std::wstring program, commandLine, workingFolder;
+    bool hidden = false;
   };
   std::vector<ProgramRun> programRuns;
   std::function<uint32_t(const ProgramRun&)> runProgram;
-  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
-                  long* error) override;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode, long* error,
+                  const StartOptions& options) override;
+
+  // ---- Library entries called (CallLibraryEntry): each call is recorded
+  // and counts as a change. A library loads when its file exists, unless
+  // its path is in `unloadableLibraries`; an entry is missing when
+  // `missingEntries` holds "<normalized path>|<entry>"; the answer is
+  // `libraryResults` of the normalized path, else 0 (S_OK). A successful
+  // DllRegisterServer puts the normalized path into `registeredLibraries`,
+  // a successful DllUnregisterServer takes it out: the machine's state the
+  // registration stands for.
+  struct LibraryCall {
+    std::wstring path;
+    std::string entry;
+  };
+  std::vector<LibraryCall> libraryCalls;
+  std::set<std::wstring> unloadableLibraries;
+  std::set<std::wstring> missingEntries;
+  std::map<std::wstring, int32_t> libraryResults;
+  std::set<std::wstring> registeredLibraries;
+  EntryCall CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result, long* error) override;
   uint32_t CurrentProcessId() override { return processId; }
   bool ProcessRunning(uint32_t id) override { return !onlyThisProcessRuns || id == processId; }
 

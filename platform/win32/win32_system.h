@@ -102,6 +102,7 @@ class Win32Modules : public Modules {
   bool LoadLibrariesFromSystemFolderOnly() override;
   Module LoadModule(const std::wstring& path) override;
   Module LoadModuleWithItsImports(const std::wstring& path) override;
+  EntryCall CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result, long* error) override;
   void UnloadModule(Module module) override;
   void* ModuleProc(Module module, const std::string& name) override;
   bool ReadResource(Module module, const std::wstring& type, uint32_t id, std::string* bytes) override;
@@ -120,8 +121,8 @@ class Win32Process : public Process {
   void ReleaseName(NameHold held) override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
-  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
-                  long* error) override;
+  bool RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode, long* error,
+                  const StartOptions& options) override;
   bool OpenToken() override;
   bool LookupPrivilege(const std::wstring& name) override;
   long EnablePrivilege() override;

@@ -104,13 +104,21 @@ bool Win32SystemFacts::Today(int* year, int* month, int* day) {
 }
 
 bool Win32Process::RunAndWait(const std::wstring& program, const std::wstring& commandLine, uint32_t* exitCode,
-                              long* error) {
+                              long* error, const StartOptions& options) {
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
+  if (options.hidden) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+  }
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  // The program is named by its full path: CreateProcess then looks
+  // through no search path for it, and the command line's first word is
+  // only what the program reads as its own name.
+  const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
                         &process)) {
     if (error) *error = static_cast<long>(::GetLastError());
     return false;
@@ -503,6 +511,32 @@ Modules::Module Win32Modules::LoadModuleWithItsImports(const std::wstring& path)
   const DWORD flags = systemFolderOnly_ ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32
                                         : LOAD_WITH_ALTERED_SEARCH_PATH;
   return reinterpret_cast<Module>(::LoadLibraryExW(path.c_str(), nullptr, flags));
+}
+
+Modules::EntryCall Win32Modules::CallLibraryEntry(const std::wstring& path, const std::string& entry, int32_t* result,
+                                                  long* error) {
+  // Not ModuleHandle: a library that does not load is no stand-in for the
+  // program itself.
+  HMODULE module = reinterpret_cast<HMODULE>(LoadModuleWithItsImports(path));
+  if (!module) {
+    if (error) *error = static_cast<long>(::GetLastError());
+    return EntryCall::kNotLoaded;
+  }
+  using EntryFunction = HRESULT(STDAPICALLTYPE*)();
+  auto function = reinterpret_cast<EntryFunction>(reinterpret_cast<void*>(::GetProcAddress(module, entry.c_str())));
+  if (!function) {
+    ::FreeLibrary(module);
+    return EntryCall::kNoEntry;
+  }
+  // A registration that creates COM objects wants COM on its thread, as
+  // the system's own registration tool gives it; one balanced start.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const HRESULT answer = function();
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  ::FreeLibrary(module);
+  if (result) *result = static_cast<int32_t>(answer);
+  if (error) *error = 0;
+  return EntryCall::kCalled;
 }
 
 void Win32Modules::UnloadModule(Module module) {

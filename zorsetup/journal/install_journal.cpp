@@ -11,6 +11,7 @@
 #include "zorsetup/journal/file_digest.h"
 #include "zorsetup/journal/folder_access.h"
 #include "zorsetup/journal/journal_file.h"
+#include "zorsetup/journal/library_registration.h"
 #include "zorsetup/journal/registry_key_removal.h"
 #include "zorsetup/journal/state_folder.h"
 
@@ -133,6 +134,42 @@ void InstallJournal::KeepAside(const std::wstring& target, JournalChange* placed
 
 bool InstallJournal::NoteAfterCommit(const JournalNote& note, long* error) {
   if (!Ahead(JournalNoteRecord(note), error)) return false;
+  if (error) *error = kErrSuccess;
+  return true;
+}
+
+bool InstallJournal::CallLibrary(const std::wstring& path, bool registering, std::wstring* problem) {
+  JournalChange change;
+  change.kind = registering ? JournalChange::Kind::kLibraryRegistered : JournalChange::Kind::kLibraryUnregistered;
+  change.path = path;
+  long e = kErrSuccess;
+  if (!Ahead(JournalChangeRecord(change), &e)) {
+    *problem = L"could not write the journal: " + Reason(e);
+    return false;
+  }
+  changes_.push_back(change);
+  bool called = false;
+  *problem = CallRegistration(path, registering, &called);
+  if (problem->empty()) return true;
+  // An entry that never ran changed nothing: there is nothing to take back.
+  if (!called) changes_.pop_back();
+  return false;
+}
+
+bool InstallJournal::RegisterLibrary(const std::wstring& path, std::wstring* problem) {
+  return CallLibrary(path, true, problem);
+}
+
+bool InstallJournal::UnregisterLibrary(const std::wstring& path, std::wstring* problem) {
+  return CallLibrary(path, false, problem);
+}
+
+bool InstallJournal::NoteProgram(const std::wstring& path, long* error) {
+  JournalChange change;
+  change.kind = JournalChange::Kind::kProgramRun;
+  change.path = path;
+  if (!Ahead(JournalChangeRecord(change), error)) return false;
+  changes_.push_back(change);
   if (error) *error = kErrSuccess;
   return true;
 }
@@ -589,6 +626,26 @@ void InstallJournal::Undo(const JournalChange& c, std::vector<std::wstring>* lin
     case JournalChange::Kind::kListEntryRemoved:
     case JournalChange::Kind::kVariableSet:
       UndoEnvironment(c, lines);
+      break;
+    case JournalChange::Kind::kLibraryRegistered:
+    case JournalChange::Kind::kLibraryUnregistered: {
+      const bool registering = c.kind == JournalChange::Kind::kLibraryUnregistered;
+      // A library that is gone (its placement undone first by a kill
+      // between the two) has nothing left to call.
+      if (!sysFiles.FileExists(c.path)) {
+        say(std::wstring(L"could not ") + (registering ? L"register " : L"unregister ") + c.path +
+            L" again: the file is gone");
+        break;
+      }
+      std::wstring problem = CallRegistration(c.path, registering);
+      if (problem.empty())
+        say((registering ? L"registered " : L"unregistered ") + c.path + L" again");
+      else
+        say(std::wstring(L"could not ") + (registering ? L"register " : L"unregister ") + c.path + L": " + problem);
+      break;
+    }
+    case JournalChange::Kind::kProgramRun:
+      say(L"the program " + c.path + L" ran; what it changed is its own and is not undone");
       break;
     case JournalChange::Kind::kRegistryValueSet:
     case JournalChange::Kind::kRegistryValueRemoved: {

@@ -55,6 +55,15 @@ struct JournalChange {
     kListEntryAdded,
     kListEntryRemoved,
     kVariableSet,
+    // A library step: the library at `path` registered (its
+    // DllRegisterServer called), undone by unregistering it; or
+    // unregistered at an uninstall, undone by registering it again.
+    kLibraryRegistered,
+    kLibraryUnregistered,
+    // A program step: the program at `path` started. What a program does
+    // is its own and cannot be undone; the record says, to whoever finishes
+    // the run, that it ran.
+    kProgramRun,
   };
   Kind kind = Kind::kTemporary;
   std::wstring path;  // file, link or folder
@@ -193,6 +202,17 @@ class InstallJournal {
   // deletes it for a run killed after its commit.
   bool MoveAside(const std::wstring& path, const std::wstring& movedTo, const std::string& digest,
                  long* error = nullptr);
+  // A library step's registration (DllRegisterServer) or its taking back
+  // (DllUnregisterServer) of the library at `path`, written ahead so that
+  // undoing, in this run or the next, does the other. False with what went
+  // wrong in `problem`. An entry that ran and failed may have done part of
+  // its work: its change stays, so a rollback takes that part back too.
+  bool RegisterLibrary(const std::wstring& path, std::wstring* problem);
+  bool UnregisterLibrary(const std::wstring& path, std::wstring* problem);
+  // Written ahead of starting the program at `path`: a program's effects
+  // are its own and are not undone, but the run's account of what it did
+  // names it.
+  bool NoteProgram(const std::wstring& path, long* error = nullptr);
   // Written ahead of the commit; the next run acts on it only for a run
   // killed after its commit.
   bool NoteAfterCommit(const JournalNote& note, long* error = nullptr);
@@ -259,6 +279,7 @@ class InstallJournal {
   // Records and makes every level of `key` that is missing, top first;
   // false (everything from `mark` on undone) when one cannot be.
   bool MakeKeyLevels(uint32_t root, const std::wstring& key, size_t mark, long* error);
+  bool CallLibrary(const std::wstring& path, bool registering, std::wstring* problem);
 
   std::vector<JournalChange> changes_;
   bool finished_ = false;

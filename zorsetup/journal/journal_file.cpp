@@ -97,6 +97,12 @@ bool ReadChange(const Fields& f, JournalChange* c) {
     c->digest = std::string(digest);
     return f.Path(1, &c->path) && f.Path(2, &c->keptAside) && f.Flags(3, c);
   }
+  if ((kind == "register" || kind == "unregister" || kind == "program") && n == 2) {
+    c->kind = kind == "register"     ? K::kLibraryRegistered
+              : kind == "unregister" ? K::kLibraryUnregistered
+                                     : K::kProgramRun;
+    return f.Path(1, &c->path);
+  }
   if (kind == "restore" && n == 3) {
     c->kind = K::kFileRestored;
     return f.Path(1, &c->path) && f.Path(2, &c->keptAside);
@@ -171,6 +177,12 @@ std::string JournalChangeRecord(const JournalChange& c) {
       return Framed({"restore", EscapeField(c.path), EscapeField(c.keptAside)});
     case K::kRegistryKeyCreated:
       return Framed({"key", Number(c.root), EscapeField(c.key)});
+    case K::kLibraryRegistered:
+      return Framed({"register", EscapeField(c.path)});
+    case K::kLibraryUnregistered:
+      return Framed({"unregister", EscapeField(c.path)});
+    case K::kProgramRun:
+      return Framed({"program", EscapeField(c.path)});
     case K::kRegistryValueSet:
       return Framed({"set", Number(c.root), EscapeField(c.key), EscapeField(c.valueName), c.replaced ? "1" : "0",
                      Number(c.oldType), HexOfBytes(c.oldData)});

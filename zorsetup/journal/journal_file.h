@@ -26,6 +26,8 @@
 //                                                file moved for someone else, which alone comes back
 //   restore  <path> <kept>                       a kept copy about to go back to <path>
 //   key      <root> <key>                        a registry key about to be made
+//   register <path>, unregister <path>           a library about to be registered (unregistered)
+//   program  <path>                              a program about to be started
 //   set      <root> <key> <name> <replaced> <type> <hex>   a value about to be written (the old one)
 //   unset    <root> <key> <name> <type> <hex>    a value about to be removed (its data)
 //   envadd   <root> <key> <name> <entry> <flags> <type>  an entry about to be added to a list (flags:

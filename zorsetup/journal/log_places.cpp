@@ -12,7 +12,7 @@ using K = UninstallRecord::Kind;
 
 bool IsPathRecord(K kind) {
   return kind == K::kFolder || kind == K::kFile || kind == K::kReplacedFile || kind == K::kLink ||
-         kind == K::kReplacedLink;
+         kind == K::kReplacedLink || kind == K::kLibrary || kind == K::kUninstallProgram;
 }
 
 // The components of a registry key: split at backslashes, letter case
@@ -84,6 +84,10 @@ std::wstring RecordText(const UninstallRecord& r) {
     case K::kLink:
     case K::kReplacedLink:
       return L"shortcut " + r.path;
+    case K::kLibrary:
+      return L"library " + r.path;
+    case K::kUninstallProgram:
+      return L"uninstall program " + r.path;
     case K::kKey:
       return L"registry key " + std::wstring(RootText(r.root)) + L"\\" + r.key;
     case K::kValue:

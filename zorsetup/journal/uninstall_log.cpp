@@ -41,6 +41,9 @@ const KindName kKinds[] = {
     // Fields of their own (EnvironmentFields).
     {UninstallRecord::Kind::kListEntry, "env-entry", 5, false, false},
     {UninstallRecord::Kind::kVariable, "env-set", 7, false, false},
+    {UninstallRecord::Kind::kLibrary, "library", 1, true, false},
+    // Its own fields: see WriteProgram.
+    {UninstallRecord::Kind::kUninstallProgram, "uninstall-program", 6, false, false},
 };
 
 bool IsEnvironment(UninstallRecord::Kind kind) {
@@ -86,6 +89,49 @@ bool RootOf(std::string_view name, uint32_t* root) {
   return false;
 }
 
+std::string CodesText(const std::vector<uint32_t>& codes) {
+  if (codes.empty()) return "-";
+  std::string out;
+  for (uint32_t code : codes) out += (out.empty() ? "" : ",") + std::to_string(code);
+  return out;
+}
+
+bool CodesOf(std::string_view text, std::vector<uint32_t>* codes) {
+  codes->clear();
+  if (text == "-") return true;
+  for (;;) {
+    size_t comma = text.find(',');
+    std::string_view part = text.substr(0, comma);
+    if (part.empty() || part.size() > 10 || part.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    const uint64_t n = std::stoull(std::string(part));
+    if (n > 0xFFFFFFFFull) return false;
+    codes->push_back(static_cast<uint32_t>(n));
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string WriteProgram(const UninstallRecord& r) {
+  return "\t" + EscapeField(r.path) + "\t" + (IsDigest(r.digest) ? r.digest : std::string(kNoDigest)) + "\t" +
+         EscapeField(r.command.arguments) + "\t" + CodesText(r.command.successCodes) + "\t" +
+         CodesText(r.command.rebootCodes) + "\t" + (r.command.hidden ? "1" : "0");
+}
+
+// `fields` holds the record's kind and its six fields.
+std::string ReadProgram(const std::vector<std::string_view>& fields, UninstallRecord* r) {
+  if (!UnescapeField(fields[1], &r->path) || r->path.empty()) return "an empty or damaged path";
+  if (fields[2] != kNoDigest && !IsDigest(fields[2])) return "a digest that is neither \"-\" nor 64 hexadecimal digits";
+  if (fields[2] != kNoDigest) r->digest = std::string(fields[2]);
+  if (!UnescapeField(fields[3], &r->command.arguments)) return "damaged arguments";
+  if (!CodesOf(fields[4], &r->command.successCodes) || !CodesOf(fields[5], &r->command.rebootCodes))
+    return "exit codes that are no list of numbers";
+  if (fields[6] != "0" && fields[6] != "1") return "a hidden flag that is neither 0 nor 1";
+  r->command.hidden = fields[6] == "1";
+  r->command.when = StepTime::kUninstall;
+  return std::string();
+}
+
 }  // namespace
 
 std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>& changes) {
@@ -127,6 +173,11 @@ std::vector<UninstallRecord> UninstallRecordsOf(const std::vector<JournalChange>
       case JournalChange::Kind::kFolderRemoved:
       case JournalChange::Kind::kFileRestored:
       case JournalChange::Kind::kTemporary:
+      // The log names the steps from the plan, not from what this run did
+      // with them (an upgrade runs only the new version's).
+      case JournalChange::Kind::kLibraryRegistered:
+      case JournalChange::Kind::kLibraryUnregistered:
+      case JournalChange::Kind::kProgramRun:
         continue;
     }
     if (c.kind == JournalChange::Kind::kFilePlaced && c.keep) r.kept = c.keptAside;
@@ -155,7 +206,9 @@ std::string WriteUninstallLog(const UninstallLog& log) {
   for (const UninstallRecord& r : log.records) {
     const KindName& kind = NameOf(r.kind);
     out += kind.name;
-    if (kind.fields == 1) {
+    if (r.kind == UninstallRecord::Kind::kUninstallProgram) {
+      out += WriteProgram(r);
+    } else if (kind.fields == 1) {
       out += "\t" + EscapeField(r.path);
       if (kind.digest) out += "\t" + (IsDigest(r.digest) ? r.digest : std::string(kNoDigest));
       if (kind.kept) out += "\t" + EscapeField(r.kept);
@@ -257,7 +310,10 @@ bool ReadUninstallLog(std::string_view text, UninstallLog* log, std::string* pro
                   std::to_string(fields.size() - 1));
     UninstallRecord r;
     r.kind = kind->kind;
-    if (kind->fields == 1) {
+    if (r.kind == UninstallRecord::Kind::kUninstallProgram) {
+      std::string wrong = ReadProgram(fields, &r);
+      if (!wrong.empty()) return fail("an uninstall program with " + wrong);
+    } else if (kind->fields == 1) {
       if (!UnescapeField(fields[1], &r.path) || r.path.empty()) return fail("an empty or damaged path");
       if (digest) {
         if (fields[2] != kNoDigest && !IsDigest(fields[2]))

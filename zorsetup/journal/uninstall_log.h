@@ -23,6 +23,15 @@
 //                                      (flags: "f" at the front, "n" the list was new)
 //   env-set  <root> <key> <name> <text> <flags> <type> <hex>   a variable it set to <text>; what
 //                                      it held before ("n": nothing)
+//   library  <path>  <digest>          a library it registered: unregistered at
+//                                      the uninstall, before its file goes, when
+//                                      it is still the content placed
+//   uninstall-program <path> <digest> <arguments> <success codes> <restart codes> <hidden>
+//                                      a program to run at the uninstall, before
+//                                      anything is removed: its digest as placed
+//                                      ("-" for one of the system folder's), the
+//                                      codes as decimal numbers joined by ","
+//                                      ("-" for none), hidden "1" or "0"
 //   end      <number of records>       so a log cut short is found out
 //
 // A file's digest is the SHA-256 of the content the installation placed,
@@ -52,6 +61,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/step_command.h"
 #include "zorsetup/journal/install_journal.h"
 
 namespace zor {
@@ -69,6 +79,8 @@ struct UninstallRecord {
     kRemovedValue,
     kListEntry,  // an entry of an environment list: `text`, `front`, `made`
     kVariable,   // a variable set to `text`; `type` and `data` what it held (`made`: nothing)
+    kLibrary,
+    kUninstallProgram,
   };
   Kind kind = Kind::kFile;
   std::wstring path;  // files, links and folders
@@ -86,10 +98,13 @@ struct UninstallRecord {
   std::wstring text;
   bool front = false;
   bool made = false;
+  // Uninstall programs: the arguments (resolved), the codes and whether it
+  // runs hidden; its `file` is `path`.
+  StepCommand command;
   bool operator==(const UninstallRecord& o) const {
     return kind == o.kind && path == o.path && root == o.root && key == o.key && name == o.name && type == o.type &&
            data == o.data && digest == o.digest && kept == o.kept && text == o.text && front == o.front &&
-           made == o.made;
+           made == o.made && command == o.command;
   }
 };
 

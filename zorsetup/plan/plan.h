@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/step_command.h"
 #include "model/system_requirement.h"
 #include "zorsetup/plan/language.h"
 
@@ -116,6 +117,11 @@ enum class StepKind {
   kOther,
 };
 bool IsSelector(StepKind kind);
+// A program or library step.
+bool RunsSomething(StepKind kind);
+// The command line a program step starts its program with: the program's
+// quoted full path (what it reads as its own name), then the arguments.
+std::wstring ProgramCommandLine(const std::wstring& file, const std::wstring& arguments);
 const char* StepKindName(StepKind kind);
 
 struct PlannedCondition {
@@ -139,6 +145,11 @@ struct PlannedStep {
   // name an entry of that language's string table for it.
   std::wstring message;
   std::wstring caption;
+  // Program and library steps: what they act on, with the file and the
+  // arguments resolved on this machine; a program's whole command line as
+  // it is started (its quoted full path, then the arguments).
+  StepCommand command;
+  std::wstring commandLine;
   // In the project the plan was made from: a selector's own test is run
   // on it, so the engine judges the machine as the project's records do.
   const CStreamObject* step = nullptr;

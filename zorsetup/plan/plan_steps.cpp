@@ -1,6 +1,8 @@
 // The flow: the project's steps, then the steps of its first enabled
 // component, each enabled one in order, with the selectors among them told
 // apart by what they test.
+#include "common/wstr.h"
+#include "engine/paths.h"
 #include "model/component.h"
 #include "model/condition.h"
 #include "model/install_project.h"
@@ -8,6 +10,7 @@
 #include "model/stream_object.h"
 #include "model/string_table.h"
 #include "zorsetup/plan/plan_parts.h"
+#include "zorsetup/plan/system_folders.h"
 
 namespace zor {
 
@@ -37,7 +40,45 @@ StepKind KindOf(CStreamObject* step) {
   }
 }
 
-PlannedStep PlanStep(const PlanContext& c, CStreamObject* step, const std::string& where) {
+// The file a program or library step acts on, resolved, and why it may be
+// run. An elevated setup runs it with the administrator's rights, so it
+// must be a file no one else could have put there: one this package
+// installs (the run places it itself and checks it before it runs it), or
+// one in the system folder, which only administrators may change. A path
+// with "." or ".." components lies inside no folder and is refused too.
+void PlanCommand(PlanContext& c, const StepCommand& command, PlannedStep* planned) {
+  const bool program = planned->kind == StepKind::kProgram;
+  const std::string& where = planned->where;
+  planned->command = command;
+  if (command.file.empty()) {
+    c.Problem(where + ".file", program ? "the program step names no program to run (\"file\")"
+                                       : "the library step names no library to register (\"file\")");
+    return;
+  }
+  std::optional<std::wstring> file = c.Expand(command.file, where + ".file");
+  std::optional<std::wstring> arguments = c.Expand(command.arguments, where + ".arguments");
+  if (!file || !arguments) return;
+  planned->command.file = *file;
+  planned->command.arguments = *arguments;
+  if (program) planned->commandLine = ProgramCommandLine(*file, *arguments);
+  if (!IsFullPath(*file)) {
+    c.Problem(where + ".file", "\"" + ToUtf8(*file) +
+                                   "\" is not a full path; name the file by where it is installed "
+                                   "(\"[InstallFolder]\\...\")");
+    return;
+  }
+  const std::wstring key = NameKey(*file);
+  for (const PlannedFile& placed : c.plan().files)
+    if (NameKey(placed.target) == key) return;
+  const std::wstring system = ResolveSystemFolder(SystemFolderIdOf(L"[SystemFolder]"), c.options.engine64);
+  if (program && !system.empty() && IsWithinFolder(system, *file) && NameKey(system) != key) return;
+  c.Problem(where + ".file", "\"" + ToUtf8(*file) + "\" is no file this package installs" +
+                                 std::string(program ? " nor one in the system folder" : "") +
+                                 ": setup runs with administrator rights and must not " + (program ? "run" : "load") +
+                                 " a file someone else could have put there");
+}
+
+PlannedStep PlanStep(PlanContext& c, CStreamObject* step, const std::string& where) {
   PlannedStep planned;
   planned.where = where;
   planned.name = step->GetName();
@@ -68,6 +109,7 @@ PlannedStep PlanStep(const PlanContext& c, CStreamObject* step, const std::strin
       planned.conditions.push_back(
           {condition->GetText(), condition->GetOsCode(), condition->GetLanguage().GetLangId()});
   }
+  if (const StepCommand* command = CommandOf(step)) PlanCommand(c, *command, &planned);
   return planned;
 }
 
@@ -80,6 +122,12 @@ void AddSteps(PlanContext& c, const CTypedPtrList<CStreamObject>& steps, const s
 }
 
 }  // namespace
+
+std::wstring ProgramCommandLine(const std::wstring& file, const std::wstring& arguments) {
+  return L"\"" + file + L"\"" + (arguments.empty() ? std::wstring() : L" " + arguments);
+}
+
+bool RunsSomething(StepKind kind) { return kind == StepKind::kProgram || kind == StepKind::kLibrary; }
 
 bool IsSelector(StepKind kind) {
   return kind == StepKind::kAdminSelector || kind == StepKind::kOsSelector || kind == StepKind::kLanguageSelector ||

@@ -27,6 +27,7 @@
 #include "zorsetup/run/product_identity.h"
 #include "zorsetup/run/requirements.h"
 #include "zorsetup/run/roll_back.h"
+#include "zorsetup/run/step_programs.h"
 #include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/upgrade.h"
 
@@ -124,6 +125,9 @@ class Installation {
   bool Registry();
   bool Environment();
   bool Shortcuts();
+  // The program and library steps, in step order, once everything they
+  // may need is in place.
+  bool Steps();
   bool RemoveLeftovers();
   bool Uninstaller();
   bool WriteWords();
@@ -172,6 +176,7 @@ class Installation {
   std::wstring logDigest_;  // of the log WriteLog wrote
   uint64_t done_ = 0, total_ = 0;
   bool cancelled_ = false;
+  bool restart_ = false;  // a program step ended with one of its restart codes
   std::wstring failure_;
   // An environment variable was changed: running programs are told once
   // the run has committed.
@@ -213,9 +218,10 @@ int Installation::Run() {
   ui_.Progress(total_, total_);
   std::wstring done =
       plan_.productName + L" " + plan_.productVersion + L" is installed in " + Shown(plan_.installFolder) + L".";
+  if (restart_) done += L" Windows must restart to finish the installation.";
   ui_.Log(done);
   ui_.Message(done);
-  return kZorDone;
+  return restart_ ? kZorRestartNeeded : kZorDone;
 }
 
 std::optional<int> Installation::Prepare() {
@@ -378,7 +384,11 @@ bool Installation::Carry() {
   std::vector<UninstallRecord> leftovers = Leftovers(oldRecords_, plan_);
   total_ += leftovers.size();
   ui_.Progress(0, total_);
-  return Folders() && Files() && Registry() && Environment() && Shortcuts() && RemoveLeftovers() && Uninstaller() &&
+  for (const PlannedStep& s : plan_.steps) total_ += RunsSomething(s.kind) ? 1 : 0;
+  // The variables before the steps: a program the product runs may look
+  // for what they say.
+  return Folders() && Files() && Registry() && Environment() && Shortcuts() && Steps() && RemoveLeftovers() &&
+         Uninstaller() &&
          WriteWords() && WriteLog() && RegisterEntry();
 }
 
@@ -594,6 +604,34 @@ bool Installation::Shortcuts() {
   return true;
 }
 
+bool Installation::Steps() {
+  for (const PlannedStep& s : plan_.steps) {
+    if (!RunsSomething(s.kind)) continue;
+    if (!Go()) return false;
+    const std::wstring& file = s.command.file;
+    auto placed = digests_.find(NameKey(file));
+    const std::string digest = placed == digests_.end() ? std::string() : placed->second;
+    if (s.kind == StepKind::kLibrary) {
+      const std::wstring named = L"the library step \"" + s.name + L"\"";
+      // A library is loaded into this elevated process: only the one this
+      // run placed, as it placed it.
+      std::wstring problem =
+          digest.empty() ? Shown(file) + L" is no file this setup installed" : UnsafeFileProblem(file, digest);
+      if (!problem.empty()) return Fail(named + L" did not register " + Shown(file) + L": " + problem);
+      if (!journal_.RegisterLibrary(file, &problem))
+        return Fail(named + L" could not register " + Shown(file) + L": " + problem);
+      ui_.Log(L"registered the library " + Shown(file) + L" (" + named + L")");
+    } else if (s.command.RunsAtInstall()) {
+      ProgramOutcome outcome =
+          RunProgramStep(journal_, s.name, s.command, s.commandLine, plan_.installFolder, digest, ui_);
+      if (!outcome.ok) return Fail(outcome.failure);
+      restart_ = restart_ || outcome.restart;
+    }
+    Advance(1);
+  }
+  return true;
+}
+
 bool Installation::RemoveLeftovers() {
   using K = UninstallRecord::Kind;
   leftoversFrom_ = journal_.Changes().size();
@@ -649,6 +687,18 @@ bool Installation::RemoveLeftovers() {
         environmentChanged_ = environmentChanged_ || restored;
         break;
       }
+      case K::kLibrary:
+        // The new version no longer registers it; a file already gone has
+        // nothing to ask.
+        what = L"the registration of the library " + Shown(r.path);
+        if (Sys().files().FileExists(r.path)) {
+          std::wstring problem;
+          if (!journal_.UnregisterLibrary(r.path, &problem))
+            return Fail(L"could not unregister the library " + Shown(r.path) +
+                        L", which the new version no longer has: " + problem);
+        }
+        break;
+      case K::kUninstallProgram:
       case K::kFolder:
       case K::kKey:
         break;
@@ -745,6 +795,25 @@ bool Installation::WriteLog() {
     if (!r.path.empty() && digest != digests_.end()) r.digest = digest->second;
   }
   log.places = NewLogPlaces(plan_, log.records);
+  // After the places: a program of the system folder is run there, and
+  // makes the system folder no place of the installation's.
+  for (const PlannedStep& s : plan_.steps) {
+    UninstallRecord r;
+    r.path = s.command.file;
+    auto digest = digests_.find(NameKey(r.path));
+    if (digest != digests_.end()) r.digest = digest->second;
+    if (s.kind == StepKind::kLibrary) {
+      r.kind = UninstallRecord::Kind::kLibrary;
+    } else if (s.kind == StepKind::kProgram && s.command.RunsAtUninstall()) {
+      r.kind = UninstallRecord::Kind::kUninstallProgram;
+      r.command = s.command;
+      r.command.file.clear();
+      r.command.when = StepTime::kUninstall;
+    } else {
+      continue;
+    }
+    log.records.push_back(std::move(r));
+  }
   const std::string text = WriteUninstallLog(log);
   logDigest_ = LogDigest(text);
   long e = kErrSuccess;

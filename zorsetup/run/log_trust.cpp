@@ -7,6 +7,7 @@
 #include "zorsetup/journal/log_places.h"
 #include "zorsetup/plan/plan.h"
 #include "zorsetup/run/log_file.h"
+#include "zorsetup/run/step_programs.h"
 #include "zorsetup/run/upgrade.h"
 
 namespace zor {
@@ -101,6 +102,20 @@ LogCheck LoadCheckedLog(const std::wstring& path, const std::wstring& entryKey, 
   }
   std::vector<UninstallRecord> followed;
   for (UninstallRecord& r : log.records) {
+    // What is run or loaded with the uninstaller's rights is taken only
+    // from a log the entry vouches for: anyone who may change the folder
+    // could have written the rest.
+    if ((r.kind == K::kUninstallProgram || r.kind == K::kLibrary) && !vouched) {
+      out->notes.push_back(L"not run, beyond what the entry vouches for: " + RecordText(r));
+      continue;
+    }
+    // A program of the system folder, which only administrators change,
+    // is run there; the folder is no place of the installation's.
+    if (r.kind == K::kUninstallProgram && r.digest.empty() && RecordPathProblem(r.path).empty() &&
+        InSystemFolder(r.path)) {
+      followed.push_back(std::move(r));
+      continue;
+    }
     std::string outside = OutsidePlaces(r, out->places);
     if (outside.empty()) {
       followed.push_back(std::move(r));

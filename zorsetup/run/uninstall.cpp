@@ -19,6 +19,7 @@
 #include "zorsetup/run/product_exclusion.h"
 #include "zorsetup/run/product_identity.h"
 #include "zorsetup/run/roll_back.h"
+#include "zorsetup/run/step_programs.h"
 #include "zorsetup/run/unfinished_run.h"
 #include "zorsetup/run/uninstaller_removal.h"
 
@@ -73,6 +74,7 @@ class Removal {
   // Folders kept for the user (by NameKey), and links left.
   std::set<std::wstring> kept_, links_;
   bool cancelled_ = false;
+  bool restart_ = false;  // an uninstall program ended with one of its restart codes
   std::wstring failure_;
   bool environmentChanged_ = false;  // told to the running programs once committed
 };
@@ -181,9 +183,10 @@ int Removal::Run() {
   std::wstring text = product + L" was removed.";
   for (const std::wstring& note : keptNotes_) text += L"\n" + note;
   if (!inUse_.empty()) text += L"\nSome of its files are in use; they are removed when Windows restarts.";
+  if (restart_) text += L"\nWindows must restart to finish the removal.";
   ui_.Log(product + L" was removed");
   ui_.Message(text);
-  return inUse_.empty() ? kZorDone : kZorRestartNeeded;
+  return inUse_.empty() && !restart_ ? kZorDone : kZorRestartNeeded;
 }
 
 bool Removal::RemoveRecords() {
@@ -315,6 +318,42 @@ bool Removal::RemoveOne(const UninstallRecord& r) {
     case K::kKey:
       keys_.push_back(&r);
       return true;
+    case K::kLibrary: {
+      // Last in the log, so first here: while its file is still there.
+      if (!Sys().files().FileExists(r.path)) {
+        ui_.Log(L"could not unregister the library " + Shown(r.path) + L": it is gone");
+        return true;
+      }
+      // Loaded into this elevated process: only the file the installation
+      // placed. Another one is never loaded; the removal goes on without it.
+      std::wstring problem = UnsafeFileProblem(r.path, r.digest);
+      if (r.digest.empty() || !problem.empty()) {
+        ui_.Log(L"did not unregister the library " + Shown(r.path) + L": " +
+                (problem.empty() ? Shown(r.path) + L" has no digest in the log" : problem));
+        return true;
+      }
+      if (!journal_.UnregisterLibrary(r.path, &problem)) {
+        failure_ = L"could not unregister the library " + Shown(r.path) + L": " + problem;
+        return false;
+      }
+      ui_.Log(L"unregistered the library " + Shown(r.path));
+      return true;
+    }
+    case K::kUninstallProgram: {
+      StepCommand command = r.command;
+      command.file = r.path;
+      // In the install folder, where the uninstaller and its log lie.
+      std::wstring folder = FolderOf(self_);
+      while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+      ProgramOutcome outcome = RunProgramStep(journal_, FileNameOf(r.path), command,
+                                              ProgramCommandLine(r.path, command.arguments), folder, r.digest, ui_);
+      if (!outcome.ok) {
+        failure_ = outcome.failure;
+        return false;
+      }
+      restart_ = restart_ || outcome.restart;
+      return true;
+    }
   }
   return true;
 }

@@ -56,6 +56,10 @@ std::wstring Identity(const UninstallRecord& r) {
     case K::kLink:
     case K::kReplacedLink:
       return L"f:" + NameKey(r.path);
+    case K::kLibrary:
+      return L"l:" + NameKey(r.path);
+    case K::kUninstallProgram:
+      return L"p:" + NameKey(r.path) + L"\n" + r.command.arguments;
     case K::kKey:
       return L"k:" + ToWString(r.root) + L":" + NameKey(r.key);
     case K::kValue:
@@ -197,11 +201,27 @@ std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, 
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kInstallDateName));
   kept.insert(ValueIdentity(plan.uninstall.root, plan.uninstall.key, kLogDigestName));
   for (const PlannedEnvironment& e : plan.environment) kept.insert(EnvironmentIdentity(e));
+  // A library the new version registers too stays registered.
+  for (const PlannedStep& s : plan.steps)
+    if (s.kind == StepKind::kLibrary) {
+      UninstallRecord library;
+      library.kind = UninstallRecord::Kind::kLibrary;
+      library.path = s.command.file;
+      kept.insert(Identity(library));
+    }
   std::vector<UninstallRecord> out;
   for (const UninstallRecord& r : old) {
-    if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey) continue;
+    // The installed version's uninstall programs are for its uninstall,
+    // which an upgrade is not; the new version's log names its own.
+    if (r.kind == UninstallRecord::Kind::kFolder || r.kind == UninstallRecord::Kind::kKey ||
+        r.kind == UninstallRecord::Kind::kUninstallProgram)
+      continue;
     if (!kept.count(Identity(r))) out.push_back(r);
   }
+  // A library the new version drops is unregistered while its file is
+  // still there to be asked.
+  std::stable_partition(out.begin(), out.end(),
+                        [](const UninstallRecord& r) { return r.kind == UninstallRecord::Kind::kLibrary; });
   return out;
 }
 

@@ -63,7 +63,9 @@ InstallKind DecideKind(const std::optional<InstalledProduct>& installed, const s
 
 // Records of the old version's log whose file, link or value the new plan
 // no longer has: an upgrade takes them away (values the old version
-// replaced or removed get their earlier data back).
+// replaced or removed get their earlier data back). Libraries it
+// registered and the new version does not come first, to be unregistered
+// before any file goes; its uninstall programs are never leftovers.
 std::vector<UninstallRecord> Leftovers(const std::vector<UninstallRecord>& old, const InstallPlan& plan);
 
 // The new log's records from this run's `fresh` ones and the old log's:

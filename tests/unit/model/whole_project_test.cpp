@@ -364,3 +364,92 @@ TEST(WholeProject, EnvironmentVariablesFollowTheRecordsOnlyWhenGiven) {
     EXPECT_NE(Load(damaged, [&](CArchive& ar) { again.Serialize(ar); }), CArchiveException::none);
   }
 }
+
+// What a program or library step acts on goes after the records, only for
+// a step that has it: every other project keeps its bytes, and readers
+// from before it load the records and stop.
+TEST(WholeProject, StepCommandsFollowTheRecordsOnlyWhenGiven) {
+  CInstallProject plain;
+  FillEverything(plain);
+  const Bytes records = Store([&](CArchive& ar) { SerializeMembers(ar, plain); });
+  EXPECT_EQ(StoreProject(plain), records);
+
+  StepCommand program;
+  program.file = L"[InstallFolder]\\tools\\helper.exe";
+  program.arguments = L"/quiet /norestart";
+  program.when = StepTime::kBoth;
+  program.successCodes = {0, 3010};
+  program.rebootCodes = {3010};
+  program.hidden = true;
+  StepCommand library;
+  library.file = L"[InstallFolder]\\plugins\\brush.dll";
+
+  CInstallProject given;
+  FillEverything(given);
+  std::vector<CStreamObject*> steps = given.CommandSteps();
+  ASSERT_GE(steps.size(), 2u);
+  // The last two are the component's library and program steps.
+  const uint32_t libraryPlace = static_cast<uint32_t>(steps.size() - 2), programPlace = libraryPlace + 1;
+  ASSERT_NE(DynamicDowncast<CDllObject>(steps[libraryPlace]), nullptr);
+  ASSERT_NE(DynamicDowncast<CExeObject>(steps[programPlace]), nullptr);
+  *CommandOf(steps[libraryPlace]) = library;
+  *CommandOf(steps[programPlace]) = program;
+  const Bytes stored = StoreProject(given);
+  const Bytes section =
+      Section(CInstallProject::kStepCommandsMark,
+              Cat({Int(2), Int(static_cast<int32_t>(libraryPlace)), Str(library.file), Str(L""), Int(1), Int(0), Int(0),
+                   Int(0), Int(static_cast<int32_t>(programPlace)), Str(program.file), Str(program.arguments), Int(3),
+                   Int(2), Int(0), Int(3010), Int(1), Int(3010), Int(1)}));
+  EXPECT_EQ(Bytes(section.begin(), section.begin() + 4), B({0x50, 0x5A, 0x53, 0x43}));
+  EXPECT_EQ(stored, Cat({records, section}));
+
+  for (const Bytes& bytes : {stored, records}) {
+    const bool has = bytes == stored;
+    SCOPED_TRACE(has ? "with commands" : "a package made before them");
+    CInstallProject loaded;
+    ASSERT_EQ(Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+    std::vector<CStreamObject*> back = loaded.CommandSteps();
+    ASSERT_EQ(back.size(), steps.size());
+    EXPECT_EQ(*CommandOf(back[libraryPlace]) == library, has);
+    EXPECT_EQ(*CommandOf(back[programPlace]) == program, has);
+    EXPECT_EQ(CommandOf(back[programPlace])->Empty(), !has);
+    EXPECT_EQ(StoreProject(loaded), bytes);
+    // An engine before commands reads the records and stops.
+    CInstallProject older;
+    ASSERT_EQ(Load(bytes, [&](CArchive& ar) { SerializeMembers(ar, older); }), CArchiveException::none);
+    EXPECT_EQ(StoreProject(older), records);
+  }
+
+  // A command cut short, naming a step the project lacks, or with a time
+  // that is none would run something other than what was described.
+  const size_t at = records.size() + 8;  // the section's count
+  Bytes noSuchStep = stored, badTime = stored;
+  noSuchStep[at + 4] = static_cast<uint8_t>(steps.size());
+  badTime[at + 4 + 4 + Str(library.file).size() + Str(L"").size()] = 4;
+  const Bytes cutShort(stored.begin(), stored.end() - 3);
+  for (const Bytes& damaged : {cutShort, noSuchStep, badTime}) {
+    CInstallProject loaded;
+    EXPECT_NE(Load(damaged, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+  }
+}
+
+TEST(StepCommand, ExitCodes) {
+  StepCommand plain;
+  StepCommand listed;
+  listed.successCodes = {0, 1641};
+  listed.rebootCodes = {3010};
+  struct Case {
+    const StepCommand* command;
+    uint32_t code;
+    bool succeeded, restart;
+  } cases[] = {
+      {&plain, 0, true, false},      {&plain, 1, false, false},    {&plain, 3010, false, false},
+      {&listed, 0, true, false},     {&listed, 1641, true, false}, {&listed, 3010, true, true},
+      {&listed, 1603, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.command->Succeeded(c.code), c.succeeded);
+    EXPECT_EQ(c.command->AsksRestart(c.code), c.restart);
+  }
+}

@@ -667,3 +667,49 @@ TEST(ProjectJson, TheSystemRequirementIsReadWrittenAndChecked) {
                 .find("architectures: unknown key"),
             std::string::npos);
 }
+
+// What a program or library step acts on travels through a description
+// and back; its keys are checked, and belong to those steps alone.
+TEST(ProjectJson, TheStepCommandsAreReadWrittenAndChecked) {
+  CInstallProject project;
+  zor::ProjectFromJsonText(R"({"components": [{"steps": [
+      {"kind": "dll", "name": "Brush", "file": "[InstallFolder]\\plugins\\brush.dll"},
+      {"kind": "exe", "name": "VC runtime", "file": "[InstallFolder]\\tools\\vc_redist.exe",
+       "arguments": "/quiet /norestart", "when": "both", "successCodes": [0, 1638], "rebootCodes": [3010],
+       "hidden": true},
+      {"kind": "exe", "name": "Plain", "file": "[SystemFolder]\\cmd.exe"}]}]})",
+                           L"", &project);
+  std::vector<CStreamObject*> steps = project.CommandSteps();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(CommandOf(steps[0])->file, L"[InstallFolder]\\plugins\\brush.dll");
+  const StepCommand& program = *CommandOf(steps[1]);
+  EXPECT_EQ(program.arguments, L"/quiet /norestart");
+  EXPECT_EQ(program.when, StepTime::kBoth);
+  EXPECT_EQ(program.successCodes, (std::vector<uint32_t>{0, 1638}));
+  EXPECT_EQ(program.rebootCodes, (std::vector<uint32_t>{3010}));
+  EXPECT_TRUE(program.hidden);
+  EXPECT_EQ(CommandOf(steps[2])->when, StepTime::kInstall);
+
+  const Json written = zor::ProjectToJson(project, {})["components"][0]["steps"];
+  EXPECT_EQ(written[1]["when"], "both") << written.dump();
+  EXPECT_EQ(written[1]["rebootCodes"], Json({3010})) << written.dump();
+  EXPECT_FALSE(written[2].contains("when")) << "defaults are not written: " << written.dump();
+  EXPECT_FALSE(written[2].contains("hidden")) << written.dump();
+  for (const zor::ProjectJsonOptions& mode : kModes) EXPECT_EQ(StoredThroughText(project, mode), StoreProject(project));
+
+  const struct {
+    const char* step;
+    const char* message;
+  } cases[] = {
+      {R"("kind": "exe", "when": "later")", R"(when: expected "install", "uninstall" or "both")"},
+      {R"("kind": "exe", "successCodes": [-1])", "successCodes[0]"},
+      {R"("kind": "exe", "file": "")", "file: name the file"},
+      {R"("kind": "dll", "arguments": "/s")", "arguments: unknown key"},
+      {R"("kind": "admin", "file": "x.exe")", "file: unknown key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string error = ErrorOf(std::string(R"({"components": [{"steps": [{)") + c.step + "}]}]}");
+    EXPECT_NE(error.find(std::string("components[0].steps[0].") + c.message), std::string::npos) << error;
+  }
+}

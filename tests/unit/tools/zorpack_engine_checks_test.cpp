@@ -148,6 +148,23 @@ TEST_F(ZorpackEngineChecks, TheGenericEnginesRefusalsAreBuildErrorsWithTheirKeyP
        With(kProduct, R"("fileGroups": [)",
             R"("environment": [{"name": "PATH", "add": "[InstallFolder]\\App"}], "fileGroups": [)"),
        ""},
+      {"a program step that runs an installed file",
+       With(kProduct, R"("fileGroups": [)",
+            R"("components": [{"steps": [{"kind": "exe", "file": "[InstallFolder]\\sketch.exe", "arguments": "/setup"},
+                             {"kind": "dll", "file": "[InstallFolder]\\sketch.exe"}]}],
+  "fileGroups": [)"),
+       ""},
+      {"a program step that runs a file the package does not install",
+       With(kProduct, R"("fileGroups": [)",
+            R"("components": [{"steps": [{"kind": "exe", "name": "Helper", "file": "[InstallFolder]\\helper.exe"}]}],
+  "fileGroups": [)"),
+       p + "components[0].steps[0].file: \"C:\\Program Files\\Acme\\Sketch\\helper.exe\" is no file this package "
+           "installs nor one in the system folder: setup runs with administrator rights and must not run a file "
+           "someone else could have put there\n"},
+      {"a library step without its file",
+       With(kProduct, R"("fileGroups": [)", R"("components": [{"steps": [{"kind": "dll"}]}],
+  "fileGroups": [)"),
+       p + "components[0].steps[0].file: the library step names no library to register (\"file\")\n"},
       {"no file installs",
        kProduct.substr(0, std::string(kProduct).find("\"fileGroups\"")) +
            R"("fileGroups": [{"name": "Common", "tree": {"kind": "folder", "name": "App", "destination": true}}]})",

@@ -93,6 +93,9 @@ std::vector<JournalChange> EveryChange() {
   variable.newType = kRegExpandSz;
   variable.newData = {'%', 0, 'X', 0, '%', 0, 0, 0};
   changes.push_back(variable);
+  changes.push_back(Change(K::kLibraryRegistered, L"C:\\Program Files\\Acme 100%\\brush\t.dll"));
+  changes.push_back(Change(K::kLibraryUnregistered, L"C:\\Program Files\\Acme\\pen.dll"));
+  changes.push_back(Change(K::kProgramRun, L"C:\\Windows\\system32\\cmd.exe"));
   return changes;
 }
 

@@ -213,4 +213,38 @@ TEST(PlanPrint, TheSystemRequirementIsShown) {
 }
 
 }  // namespace
+// Program and library steps show what they run, resolved for the machine.
+TEST(PlanPrint, ProgramAndLibraryStepsShowTheirResolvedCommandLine) {
+  auto project = AcmeSketch();
+  auto* component = new CInstallCompent;
+  auto* program = new CExeObject;
+  program->SetName(L"VC runtime");
+  StepCommand command;
+  command.file = L"[SystemFolder]\\cmd.exe";
+  command.arguments = L"/c echo [ProductName] > \"[InstallFolder]\\x.txt\"";
+  command.when = StepTime::kBoth;
+  command.successCodes = {0, 1638};
+  command.rebootCodes = {3010};
+  command.hidden = true;
+  program->SetCommand(command);
+  component->AddStep(program);
+  project->AddComponent(component);
+  TestHost host;
+  SetWindowsFolders(host, true);
+  ScopedSystem scope(&host);
+  const PlanResult result = ComputeInstallPlan(*project, PlanOptions{});
+  ASSERT_TRUE(result.ok()) << ProblemText(result);
+  const std::string line =
+      "  program \"VC runtime\": runs \"C:\\Windows\\system32\\cmd.exe\" /c echo Sketch > \"C:\\Program "
+      "Files\\Acme\\Sketch\\x.txt\" at install and uninstall, success on exit code 0, 1638, restart on 3010, hidden";
+  EXPECT_NE(PlanText(result).find(line), std::string::npos) << PlanText(result);
+  const Json step = PlanJson(result)["steps"][0];
+  EXPECT_EQ(step["commandLine"],
+            "\"C:\\Windows\\system32\\cmd.exe\" /c echo Sketch > \"C:\\Program Files\\Acme\\Sketch\\x.txt\"")
+      << step.dump();
+  EXPECT_EQ(step["file"], "C:\\Windows\\system32\\cmd.exe");
+  EXPECT_EQ(step["when"], "both");
+  EXPECT_EQ(step["rebootCodes"], Json({3010}));
+}
+
 }  // namespace zor::test

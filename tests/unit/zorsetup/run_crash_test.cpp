@@ -4,6 +4,7 @@
 // upgrade and an uninstall is tried as the moment of the kill.
 #include <gtest/gtest.h>
 
+#include "model/component.h"
 #include "tests/unit/zorsetup/run_fixture.h"
 #include "zorsetup/program/uninstaller_move.h"
 
@@ -115,6 +116,55 @@ TEST_F(RunCrashTest, AnInstallationKilledAtAnyChange) {
             [&](bool rolledBack) {
               EXPECT_EQ(Install(), kZorDone) << ui.Text();
               EXPECT_EQ(Lines(Differences(rolledBack ? installed : repaired, Snapshot(host))), "") << ui.Text();
+            });
+}
+
+// A library's registration is one more change of the run: killed before,
+// during or after it, the next run leaves the library registered exactly
+// when the installation stands, and unregistered when it is gone. A
+// program step (at the installation and the uninstall) is a change too,
+// whose own effects are its own; the run around it is finished or undone.
+TEST_F(RunCrashTest, ARunWithLibraryAndProgramStepsKilledAtAnyChange) {
+  std::unique_ptr<CInstallProject> project = Project(Release{});
+  auto* component = new CInstallCompent;
+  auto* library = new CDllObject;
+  StepCommand command;
+  command.file = L"[InstallFolder]\\plugins\\pen.dll";
+  library->SetCommand(command);
+  component->AddStep(library);
+  auto* program = new CExeObject;
+  command.file = L"[InstallFolder]\\sketch.exe";
+  command.arguments = L"/setup";
+  command.when = StepTime::kBoth;
+  program->SetCommand(command);
+  component->AddStep(program);
+  project->AddComponent(component);
+  Build(*project);
+  host.runProgram = [](const TestHost::ProgramRun&) { return 0u; };
+  const Machine clean = Snapshot(host);
+  const TestHost start = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine installed = Snapshot(host);
+  ASSERT_EQ(installed.count(L"registered:" + TestHost::Normalize(In(L"plugins\\pen.dll"))), 1u);
+  const TestHost installedHost = host;
+  ASSERT_EQ(Install(), kZorDone) << ui.Text();
+  const Machine repaired = Snapshot(host);
+  host = start;
+  EveryKill([this] { return Install(); }, false, clean, installed,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Install(), kZorDone) << ui.Text();
+              EXPECT_EQ(Lines(Differences(rolledBack ? installed : repaired, Snapshot(host))), "") << ui.Text();
+            });
+
+  host = installedHost;
+  ASSERT_EQ(Uninstall(), kZorDone) << ui.Text();
+  const Machine removed = Snapshot(host);
+  EXPECT_EQ(removed.count(L"registered:" + TestHost::Normalize(In(L"plugins\\pen.dll"))), 0u);
+  host = installedHost;
+  EveryKill([this] { return Uninstall(); }, true, installed, removed,
+            [&](bool rolledBack) {
+              EXPECT_EQ(Uninstall(), rolledBack ? kZorDone : kZorCouldNotStart) << ui.Text();
+              EXPECT_EQ(Lines(Differences(removed, Snapshot(host))), "") << ui.Text();
             });
 }
 

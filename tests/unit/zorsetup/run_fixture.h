@@ -74,7 +74,7 @@ class RecordingUi : public ZorRunUi {
 };
 
 // The whole machine as text: every folder, every file with its bytes,
-// every registry key with its values, sorted, so two snapshots compare as
+// every registry key with its values, every library registered, sorted, so two snapshots compare as
 // one string and a difference shows as lines.
 inline void WalkFolder(TestHost& host, const std::wstring& folder, std::map<std::wstring, std::string>* out) {
   std::vector<DirEntry> entries;
@@ -100,6 +100,7 @@ inline std::map<std::wstring, std::string> Snapshot(TestHost& host) {
       out[name + L" \"" + valueName + L"\""] =
           std::to_string(value.type) + ":" + std::string(value.data.begin(), value.data.end());
   }
+  for (const std::wstring& library : host.registeredLibraries) out[L"registered:" + library] = "<registered>";
   return out;
 }
 

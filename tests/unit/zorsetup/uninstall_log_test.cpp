@@ -33,46 +33,21 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
   return r;
 }
 
-UninstallRecord EnvRecord(K kind, const std::wstring& name, const std::wstring& text, bool front, bool made,
-                          uint32_t type = 0, std::vector<uint8_t> data = {}) {
-  UninstallRecord r =
-      RegRecord(kind, kHkeyLocalMachine, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", name,
-                type, std::move(data));
-  r.text = text;
-  r.front = front;
-  r.made = made;
-  return r;
-}
-
-TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
-  UninstallLog log;
-  log.company = L"Acme\tGmbH 100%";
-  log.product = L"Sk\u00e4tch \u6f22";
-  log.version = L"2.1";
-  std::wstring lone(1, static_cast<wchar_t>(0xD800));
-  log.records = {
-      PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
-      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt", Sha256Hex("a")),
-      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll", Sha256Hex(""),
-                 L"C:\\ProgramData\\ZorSetup\\A\\1-acme.dll"),
-      PathRecord(K::kReplacedFile, L"C:\\Windows\\win.ini"),            // nothing kept
-      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\Uninstall.log"),  // no digest known
-      PathRecord(K::kLink, L"C:\\Users\\Public\\Desktop\\Sketch.lnk"),
-      PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk", "", L"D:\\~zk1F.tmp\t%"),
-      RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
-      RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
-      RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
-      RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
       EnvRecord(K::kListEntry, L"Path", L"C:\\Program Files\\Acme\\bin\t%", true, false),
       EnvRecord(K::kListEntry, L"PSModulePath", L"C:\\Acme\\modules", false, true),
       EnvRecord(K::kVariable, L"ACME_HOME", L"%ProgramFiles%\\Acme", false, false, kRegSz, {'D', 0, 0, 0}),
       EnvRecord(K::kVariable, L"ACME_DATA", L"C:\\Data", false, true),
+      PathRecord(K::kLibrary, L"C:\\Program Files\\Acme\\brush.dll", Sha256Hex("b")),
+      ProgramRecord(L"C:\\Program Files\\Acme\\tool.exe", Sha256Hex("t"), L"/remove \"a\tb\"\n100%", {0, 3010}, {3010},
+                    true),
+      ProgramRecord(L"C:\\Windows\\system32\\cmd.exe", "", L"", {}, {}, false),
   };
   log.places = {{L"C:\\Program Files\\Acme", L"C:\\Users\\Public\\Desktop\\a\tb"},
                 {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -112,6 +87,17 @@ TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
             "env-entry\tHKCU\tEnvironment\tPath\tC:\\A b\\bin\tf\n"
             "env-set\tHKCU\tEnvironment\tA_HOME\tC:\\A b\tn\t0\t\n"
             "end\t6\n");
+            "end\t4\n");
+  small.records = {PathRecord(K::kLibrary, L"C:\\A b\\x.dll", Sha256Hex("abc")),
+                   ProgramRecord(L"C:\\A b\\x.exe", "", L"/u /q", {0, 1641}, {3010}, true)};
+  EXPECT_EQ(WriteUninstallLog(small),
+            "ZorSetup uninstall log 2\n"
+            "product\t\tSketch\t\n"
+            "place\tC:\\A b\n"
+            "place-key\tHKCU\tSoftware\\S\n"
+            "library\tC:\\A b\\x.dll\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
+            "uninstall-program\tC:\\A b\\x.exe\t-\t/u /q\t0,1641\t3010\t1\n"
+            "end\t2\n");
 }
 
 // Logs of installations made before files had digests still read, so such
@@ -179,6 +165,12 @@ TEST(UninstallLog, ADamagedLogIsRefusedNamingTheLine) {
       {head + "env-entry\tHKLM\tEnvironment\tPath\tC:\\x\tfx\n", "line 3: unknown flags \"fx\""},
       {head + "env-set\tHKLM\tEnvironment\tA\tC:\\x\tf\t1\t00\n", "line 3: unknown flags \"f\""},
       {head + "env-set\tHKLM\tEnvironment\tA\tC:\\x\t\tz\t00\n", "line 3: the value type \"z\" is no number"},
+      {head + "library\tC:\\x.dll\n", "line 3: \"library\" takes 2 fields, not 1"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t-\n", "line 3: \"uninstall-program\" takes 6 fields, not 5"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t0,,1\t-\t0\n", "line 3: an uninstall program with exit codes"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t4294967296\t0\n", "with exit codes"},
+      {head + "uninstall-program\tC:\\x.exe\t-\t\t-\t-\tyes\n", "a hidden flag"},
+      {head + "uninstall-program\tC:\\x.exe\tab\t\t-\t-\t0\n", "a digest"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -58,7 +58,15 @@ const MakeStep kFolderOffStep = [] { return Step<CDirSelectDlgObject>(7, false);
 const MakeStep kProgressStep = [] { return Step<CExtractDlgObject>(8); };
 const MakeStep kFinishStep = [] { return Step<CFinishDlgObject>(9); };
 const MakeStep kFinishRestartStep = [] { return Step<CFinishDlgObject>(10); };
-const MakeStep kProgramStep = [] { return Step<CExeObject>(0); };
+// A program step is no page; it runs a program of the system folder, as
+// a program step must name one to run.
+const MakeStep kProgramStep = [] {
+  CStreamObject* step = Step<CExeObject>(0);
+  StepCommand command;
+  command.file = L"[SystemFolder]\\cmd.exe";
+  *CommandOf(step) = command;
+  return step;
+};
 const MakeStep kAdminPassesStep = [] { return AdminSelector(true, L"Administrators only."); };
 const MakeStep kAdminRefusesStep = [] { return AdminSelector(false, L"Administrators only."); };
 const MakeStep kLanguageSelectorStep = [] { return LanguageSelector({0x0407, 0x0409}); };
