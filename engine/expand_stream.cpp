@@ -4,18 +4,19 @@
 
 namespace zor {
 
-bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData, StreamFault* fault, std::string* detail,
-                  int64_t* consumed) {
+ExpandResult ExpandStream(CAbstractZip& zip, const PackedStream& from, File& out, const ExpandOptions& options) {
+  ExpandResult result;
+  if (from.offset < 0) {
+    result.fault = StreamFault::kNoStream;
+    return result;
+  }
+  if (from.file.Seek(from.offset, SeekFrom::kBegin) != from.offset) {
+    result.fault = StreamFault::kUnreadable;
+    return result;
+  }
   StreamFault why = StreamFault::kNone;
-  auto fail = [&](StreamFault f) {
-    if (fault) *fault = f;
-    return false;
-  };
-  if (offset < 0) return fail(StreamFault::kNoStream);
-  if (in.Seek(offset, SeekFrom::kBegin) != offset) return fail(StreamFault::kUnreadable);
   zip.Begin(0);
-  zip.SetTotal(total);
+  zip.SetTotal(from.packedSize);
   int r = Z_OK;
   bool failed = false;
   bool ended = false;  // the package has no more bytes
@@ -24,14 +25,14 @@ bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, in
     int32_t written = zip.ExpandWrite(&out);
     if (written < 0) failed = true;
     else produced += written;
-    if (produced > limit) {
+    if (produced > options.maxBytes) {
       failed = true;
       why = StreamFault::kTooLong;
     }
     return written;
   };
   for (;;) {
-    int32_t n = zip.ExpandRead(&in);
+    int32_t n = zip.ExpandRead(&from.file);
     if (n < 0) {
       failed = true;
       why = StreamFault::kUnreadable;
@@ -41,10 +42,7 @@ bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, in
     r = zip.Expand(Z_NO_FLUSH);
     drain();
     if (failed || r != Z_OK) break;
-    if (callback) {
-      int32_t percent = zip.GetPercent();
-      callback(kProgressFileStep, &percent, userData);
-    }
+    if (options.progress) options.progress(zip.GetPercent());
   }
   // With nothing more to read, zlib reports a buffer error on every call
   // that could not finish; it is only final once a call yields no output.
@@ -53,20 +51,17 @@ bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, in
     int32_t written = drain();
     if (r == Z_BUF_ERROR && written > 0) r = Z_OK;
   }
-  const bool whole = !failed && r == Z_STREAM_END;
-  if (!whole && why == StreamFault::kNone && r != Z_OK && r != Z_STREAM_END) {
+  result.ok = !failed && r == Z_STREAM_END;
+  auto* own = dynamic_cast<CMyZip*>(&zip);
+  if (!result.ok && why == StreamFault::kNone && r != Z_OK && r != Z_STREAM_END) {
     // zlib's verdict, unless only the output refused its bytes.
     why = r == Z_BUF_ERROR && ended ? StreamFault::kCutShort : StreamFault::kDamaged;
-    auto* own = dynamic_cast<CMyZip*>(&zip);
-    if (detail && own && own->Message()) *detail = own->Message();
+    if (own && own->Message()) result.detail = own->Message();
   }
-  if (consumed) {
-    auto* own = dynamic_cast<CMyZip*>(&zip);
-    *consumed = own ? own->ConsumedInput() : -1;
-  }
+  if (own) result.consumed = own->ConsumedInput();
   zip.End(0);
-  if (!whole && fault) *fault = why;
-  return whole;
+  if (!result.ok) result.fault = why;
+  return result;
 }
 
 int64_t MemoryReadFile::Read(void* buffer, size_t size) {

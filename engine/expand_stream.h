@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/extract_outcome.h"
@@ -14,20 +15,43 @@
 
 namespace zor {
 
-// Expands the stream at `offset` of `in` into `out`, reporting each chunk
-// when a callback is given (`total` is the stream's packed size, for the
-// percentage). True only when the stream reached its own end with its
-// checksum intact, every byte was written, and no more than `limit` bytes
-// came out (the check follows each chunk, so up to one buffer more may reach
-// `out` before the stream is stopped). When it is false and `fault` is
-// given, `*fault` says what was wrong with the stream (kNone when only
-// writing failed: `out` then knows why) and `*detail` zlib's own words.
-// `*consumed`, when given and `zip` is ours, receives the bytes of `in` the
-// stream took up, so a whole stream can be held to the length its index
-// records without expanding it a second time.
-bool ExpandStream(CAbstractZip& zip, File& in, int64_t offset, int32_t total, int64_t limit, File& out,
-                  ProgressCallback callback, void* userData, StreamFault* fault = nullptr,
-                  std::string* detail = nullptr, int64_t* consumed = nullptr);
+// A stream in a package: where it starts in `file` and the bytes it was
+// packed into (the index's word for it; only the percentage relies on it).
+struct PackedStream {
+  File& file;
+  int64_t offset;
+  int32_t packedSize;
+};
+
+struct ExpandOptions {
+  // No more than this many bytes may come out (the check follows each
+  // chunk, so up to one buffer more may reach `out` before the stream is
+  // stopped).
+  int64_t maxBytes = INT64_MAX;
+  // Called after each chunk with the share of the packed size taken so far,
+  // in percent.
+  std::function<void(int32_t percent)> progress;
+};
+
+struct [[nodiscard]] ExpandResult {
+  // The stream reached its own end with its checksum intact, every byte was
+  // written and no more than `maxBytes` came out.
+  bool ok = false;
+  // When not ok, what was wrong with the stream: kNone when only writing
+  // failed (`out` then knows why).
+  StreamFault fault = StreamFault::kNone;
+  // When zlib refused the stream (kDamaged, kCutShort): its own words, if
+  // it had some.
+  std::string detail;
+  // The bytes of the package the stream took up, when `zip` is ours and the
+  // stream could be reached (-1 otherwise), so a whole stream can be held
+  // to the length its index records without expanding it a second time.
+  int64_t consumed = -1;
+};
+
+// Expands the stream `from` into `out`; the result says whether it came out
+// whole and, if not, why.
+ExpandResult ExpandStream(CAbstractZip& zip, const PackedStream& from, File& out, const ExpandOptions& options = {});
 
 // Reads a block it does not own; cannot be written.
 class MemoryReadFile : public File {

@@ -18,6 +18,15 @@ namespace {
 
 void Trace(const std::wstring& text) { Sys().messages().DebugOutput(text); }
 
+// A file's stream is held to the file limit, and each chunk of it is told
+// to the caller's callback as a step of that file.
+ExpandOptions FileExpansion(int64_t limit, ProgressCallback callback, void* userData) {
+  ExpandOptions options{limit, {}};
+  if (callback)
+    options.progress = [callback, userData](int32_t percent) { callback(kProgressFileStep, &percent, userData); };
+  return options;
+}
+
 }  // namespace
 
 CMyExtract::CMyExtract()
@@ -112,10 +121,9 @@ int32_t CMyExtract::LoadIndex(File* package, const std::wstring&) {
     // One buffer more than the record, so a stream that runs on is seen
     // running on without the block being moved.
     MemoryWriteFile buffer(expected + CMyZip::kBufferSize);
-    if (!ExpandStream(*m_pZip, *package, index.m_nOffset, index.m_nPackedSize, index.m_nExpandedSize, buffer,
-                      nullptr, nullptr) ||
-        buffer.Bytes().size() != expected)
-      return kResultCannotCreate;
+    const ExpandResult expanded =
+        ExpandStream(*m_pZip, {*package, index.m_nOffset, index.m_nPackedSize}, buffer, {index.m_nExpandedSize, {}});
+    if (!expanded.ok || buffer.Bytes().size() != expected) return kResultCannotCreate;
     MemoryStream stream(buffer.Bytes().data(), buffer.Bytes().size());
     CArchive ar(&stream, CArchive::load);
     m_project.Serialize(ar);
@@ -475,11 +483,11 @@ void CMyExtract::CheckFile(File* package, CZipFileIndexObject* item, const std::
   }
   auto known = m_checkedStreams.find({package, item->GetOffset()});
   if (known == m_checkedStreams.end()) {
-    StreamVerdict verdict;
     CountingFile sink;
-    verdict.whole = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, sink,
-                                 callback, userData, &verdict.fault, &verdict.detail, &verdict.packed);
-    verdict.size = static_cast<uint64_t>(sink.Size());
+    ExpandResult expanded = ExpandStream(*m_pZip, {*package, item->GetOffset(), item->GetPackedSize()}, sink,
+                                         FileExpansion(m_nFileLimit, callback, userData));
+    StreamVerdict verdict{expanded.ok, expanded.fault, std::move(expanded.detail), expanded.consumed,
+                          static_cast<uint64_t>(sink.Size())};
     known = m_checkedStreams.emplace(std::make_pair(package, item->GetOffset()), std::move(verdict)).first;
   }
   const StreamVerdict& verdict = known->second;
@@ -582,10 +590,11 @@ void CMyExtract::PlaceFile(File* package, CZipFileIndexObject* item, const std::
     return;
   }
   RemovedOnInterrupt interrupt(partialPath);
-  StreamFault fault = StreamFault::kNone;
-  bool ok = ExpandStream(*m_pZip, *package, item->GetOffset(), item->GetPackedSize(), m_nFileLimit, *partial,
-                         callback, userData, &fault, &outcome->detail);
-  ok = partial->Flush() && ok;
+  ExpandResult expanded = ExpandStream(*m_pZip, {*package, item->GetOffset(), item->GetPackedSize()}, *partial,
+                                       FileExpansion(m_nFileLimit, callback, userData));
+  const StreamFault fault = expanded.fault;
+  outcome->detail = std::move(expanded.detail);
+  bool ok = partial->Flush() && expanded.ok;
   error = partial->LastError();
   const int64_t size = partial->Size();
   partial.reset();

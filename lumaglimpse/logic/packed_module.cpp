@@ -45,7 +45,7 @@ bool ExpandEntryStream(const std::string& entry, const Header& h, std::string* o
   MemoryReadFile in(entry.data(), entry.size());
   MemoryWriteFile expanded(static_cast<size_t>(h.streamSize) + CMyZip::kBufferSize);
   int32_t packed = static_cast<int32_t>(entry.size() - kHeaderSize);
-  if (!ExpandStream(*zip, in, kHeaderSize, packed, h.streamSize, expanded, nullptr, nullptr) ||
+  if (!ExpandStream(*zip, {in, kHeaderSize, packed}, expanded, {h.streamSize, {}}).ok ||
       expanded.Bytes().size() != h.streamSize)
     return false;
   *out = std::move(expanded.Bytes());

@@ -26,9 +26,12 @@ void ReadPicture(const CZipFileIndexObject& item, zor::File& package, zor::Plann
   }
   auto zip = std::make_unique<zor::CMyZip>();  // its buffers stay off the stack
   zor::MemoryWriteFile out(0, zor::kMaxPictureBytes);
-  zor::ExtractOutcome outcome;
-  if (!zor::ExpandStream(*zip, package, item.GetOffset(), item.GetPackedSize(), zor::kMaxFileBytes, out, nullptr,
-                         nullptr, &outcome.fault, &outcome.detail)) {
+  zor::ExpandResult expanded =
+      zor::ExpandStream(*zip, {package, item.GetOffset(), item.GetPackedSize()}, out, {zor::kMaxFileBytes, {}});
+  if (!expanded.ok) {
+    zor::ExtractOutcome outcome;
+    outcome.fault = expanded.fault;
+    outcome.detail = std::move(expanded.detail);
     planned->reason = out.Overflowed() ? "larger than the " + std::to_string(zor::kMaxPictureBytes) +
                                              " bytes a wizard picture may have"
                                        : StreamFaultProblem(outcome, zor::kMaxFileBytes);

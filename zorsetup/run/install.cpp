@@ -433,7 +433,8 @@ bool Installation::Files() {
         target,
         [&](File& out, long* error) {
           CancellableFile guarded(out, ui_);
-          if (package_.Expand(*file.item, guarded, progress, this, &failure)) {
+          if (package_.Expand(
+                  *file.item, guarded, [&](int64_t done) { progress(done, this); }, &failure)) {
             return true;
           }
           stopped = guarded.cancelled;

@@ -15,19 +15,6 @@ namespace zor {
 
 namespace {
 
-struct ProgressRelay {
-  EnginePackage::Progress progress;
-  void* user;
-  int32_t packed;
-};
-
-void Relay(int32_t code, void* data, void* user) {
-  auto* relay = static_cast<ProgressRelay*>(user);
-  if (code != kProgressFileStep || !data || !relay->progress) return;
-  int32_t percent = *static_cast<int32_t*>(data);
-  relay->progress(static_cast<int64_t>(relay->packed) * percent / 100, relay->user);
-}
-
 void EveryItem(CNode* node, const std::function<void(const CZipFileIndexObject&)>& visit) {
   if (!node) return;
   if (auto* item = DynamicDowncast<CZipFileIndexObject>(node->GetData())) visit(*item);
@@ -64,7 +51,7 @@ bool EnginePackage::Open(const std::wstring& path, std::wstring* problem) {
   return false;
 }
 
-bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress progress, void* user,
+bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, const Progress& progress,
                            ExpandFailure* failure) {
   std::lock_guard<std::mutex> lock(reading_);
   *failure = ExpandFailure();
@@ -77,10 +64,14 @@ bool EnginePackage::Expand(const CZipFileIndexObject& item, File& out, Progress 
     failure->fault = StreamFault::kUnreadable;
     return false;
   }
-  ProgressRelay relay{progress, user, item.GetPackedSize()};
-  if (ExpandStream(zip_, *package, item.GetOffset(), item.GetPackedSize(), extract_.GetFileLimit(), out, &Relay, &relay,
-                   &failure->fault, &failure->detail))
-    return true;
+  const int32_t packed = item.GetPackedSize();
+  ExpandOptions options{extract_.GetFileLimit(), {}};
+  if (progress)
+    options.progress = [&progress, packed](int32_t percent) { progress(static_cast<int64_t>(packed) * percent / 100); };
+  ExpandResult expanded = ExpandStream(zip_, {*package, item.GetOffset(), packed}, out, options);
+  if (expanded.ok) return true;
+  failure->fault = expanded.fault;
+  failure->detail = std::move(expanded.detail);
   if (failure->fault == StreamFault::kNone)
     failure->error = out.LastError() == kErrSuccess ? kErrIoDevice : out.LastError();
   return false;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -47,8 +48,8 @@ class EnginePackage {
 
   // Expands `item`'s stream into `out`, calling `progress` with the bytes
   // of the package consumed so far. False with the reason in `failure`.
-  using Progress = void (*)(int64_t packedDone, void* user);
-  bool Expand(const CZipFileIndexObject& item, File& out, Progress progress, void* user, ExpandFailure* failure);
+  using Progress = std::function<void(int64_t packedDone)>;
+  bool Expand(const CZipFileIndexObject& item, File& out, const Progress& progress, ExpandFailure* failure);
 
   // The bytes of the engine program in front of the package: the builder
   // writes the engine first and every stream after it, so the first stream

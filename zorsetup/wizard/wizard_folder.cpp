@@ -71,8 +71,7 @@ uint64_t BytesNeeded(WizardSession::State& s) {
     if (known == s.expandedSizes.end()) {
       CountingFile counter;
       ExpandFailure failure;
-      if (!s.package.Expand(*file.item, counter, nullptr, nullptr, &failure))
-        s.Log(ExpandFailureText(file.target, failure));
+      if (!s.package.Expand(*file.item, counter, nullptr, &failure)) s.Log(ExpandFailureText(file.target, failure));
       known = s.expandedSizes.emplace(at, static_cast<uint64_t>(counter.Size())).first;
     }
     total += known->second;

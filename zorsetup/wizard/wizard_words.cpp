@@ -70,7 +70,7 @@ std::optional<std::string> WizardSession::State::Read(const CZipFileIndexObject&
     Log(what + L" is not in the package");
     return std::nullopt;
   }
-  if (package.Expand(item, out, nullptr, nullptr, &failure)) return std::move(out.Bytes());
+  if (package.Expand(item, out, nullptr, &failure)) return std::move(out.Bytes());
   Log(out.Overflowed() ? what + L" is larger than " + ShownSize(limit, L".", BuiltInWizardText(WizardText::kSizeUnits)) + L" and is not shown"
                      : ExpandFailureText(what, failure));
   return std::nullopt;
