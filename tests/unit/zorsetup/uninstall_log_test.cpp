@@ -33,6 +33,47 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
   return r;
 }
 
+UninstallRecord EnvRecord(K kind, const std::wstring& name, const std::wstring& text, bool front, bool made,
+                          uint32_t type = 0, std::vector<uint8_t> data = {}) {
+  UninstallRecord r =
+      RegRecord(kind, kHkeyLocalMachine, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", name,
+                type, std::move(data));
+  r.text = text;
+  r.front = front;
+  r.made = made;
+  return r;
+}
+
+UninstallRecord ProgramRecord(const std::wstring& path, const std::string& digest, const std::wstring& arguments,
+                              std::vector<uint32_t> success, std::vector<uint32_t> reboot, bool hidden) {
+  UninstallRecord r = PathRecord(K::kUninstallProgram, path, digest);
+  r.command.arguments = arguments;
+  r.command.successCodes = std::move(success);
+  r.command.rebootCodes = std::move(reboot);
+  r.command.hidden = hidden;
+  r.command.when = StepTime::kUninstall;
+  return r;
+}
+
+TEST(UninstallLog, EveryRecordAndEveryNameWindowsAllowsComeBackAsWritten) {
+  UninstallLog log;
+  log.company = L"Acme\tGmbH 100%";
+  log.product = L"Sk\u00e4tch \u6f22";
+  log.version = L"2.1";
+  std::wstring lone(1, static_cast<wchar_t>(0xD800));
+  log.records = {
+      PathRecord(K::kFolder, L"C:\\Program Files\\Acme"),
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\caf\u00e9 %41.txt", Sha256Hex("a")),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\system32\\acme.dll", Sha256Hex(""),
+                 L"C:\\ProgramData\\ZorSetup\\A\\1-acme.dll"),
+      PathRecord(K::kReplacedFile, L"C:\\Windows\\win.ini"),            // nothing kept
+      PathRecord(K::kFile, L"C:\\Program Files\\Acme\\Uninstall.log"),  // no digest known
+      PathRecord(K::kLink, L"C:\\Users\\Public\\Desktop\\Sketch.lnk"),
+      PathRecord(K::kReplacedLink, L"C:\\Users\\Public\\Desktop\\Old.lnk", "", L"D:\\~zk1F.tmp\t%"),
+      RegRecord(K::kKey, kHkeyLocalMachine, L"Software\\Acme"),
+      RegRecord(K::kValue, kHkeyCurrentUser, L"Software\\Acme", L""),  // the key's default value
+      RegRecord(K::kReplacedValue, kHkeyClassesRoot, L".sketch", L"a\tb\nc\r" + lone, kRegBinary, {0, 0xff, 0x10}),
+      RegRecord(K::kRemovedValue, kHkeyUsers, L".DEFAULT\\Acme", L"Legacy", kRegDword, {}),
       EnvRecord(K::kListEntry, L"Path", L"C:\\Program Files\\Acme\\bin\t%", true, false),
       EnvRecord(K::kListEntry, L"PSModulePath", L"C:\\Acme\\modules", false, true),
       EnvRecord(K::kVariable, L"ACME_HOME", L"%ProgramFiles%\\Acme", false, false, kRegSz, {'D', 0, 0, 0}),
@@ -46,8 +87,7 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
                 {{kHkeyLocalMachine, L"Software\\Acme"}, {kHkeyClassesRoot, L".sketch\n"}}};
   std::string text = WriteUninstallLog(log);
   // Each record on one line: names with line breaks must not make more.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
   UninstallLog read;
   std::string problem;
   ASSERT_TRUE(ReadUninstallLog(text, &read, &problem)) << problem << "\n" << text;
@@ -87,7 +127,6 @@ UninstallRecord RegRecord(K kind, uint32_t root, const std::wstring& key, const 
             "env-entry\tHKCU\tEnvironment\tPath\tC:\\A b\\bin\tf\n"
             "env-set\tHKCU\tEnvironment\tA_HOME\tC:\\A b\tn\t0\t\n"
             "end\t6\n");
-            "end\t4\n");
   small.records = {PathRecord(K::kLibrary, L"C:\\A b\\x.dll", Sha256Hex("abc")),
                    ProgramRecord(L"C:\\A b\\x.exe", "", L"/u /q", {0, 1641}, {3010}, true)};
   EXPECT_EQ(WriteUninstallLog(small),
