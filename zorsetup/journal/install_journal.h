@@ -279,6 +279,10 @@ class InstallJournal {
   // Records and makes every level of `key` that is missing, top first;
   // false (everything from `mark` on undone) when one cannot be.
   bool MakeKeyLevels(uint32_t root, const std::wstring& key, size_t mark, long* error);
+  // Records the environment change `c` ahead (its key's missing levels made
+  // first), then writes its value `c.valueName` as `text` of `type`;
+  // everything from before it is undone when a step fails.
+  bool WriteRecorded(const JournalChange& c, uint32_t type, const std::wstring& text, long* error);
   bool CallLibrary(const std::wstring& path, bool registering, std::wstring* problem);
 
   std::vector<JournalChange> changes_;

@@ -59,6 +59,19 @@ long DeleteValue(uint32_t root, const std::wstring& key, const std::wstring& nam
 
 }  // namespace
 
+bool InstallJournal::WriteRecorded(const JournalChange& c, uint32_t type, const std::wstring& text, long* error) {
+  const size_t mark = changes_.size();
+  if (!MakeKeyLevels(c.root, c.key, mark, error)) return false;
+  long e = kErrSuccess;
+  if (Ahead(JournalChangeRecord(c), &e)) {
+    changes_.push_back(c);
+    e = WriteText(c.root, c.key, c.valueName, type, text);
+    if (e == kErrSuccess) return true;
+  }
+  UndoFrom(mark, nullptr);
+  return Failed(error, e);
+}
+
 bool InstallJournal::AddListEntry(uint32_t root, const std::wstring& key, const std::wstring& name,
                                   const std::wstring& entry, bool front, bool* added, long* error) {
   *added = false;
@@ -79,19 +92,7 @@ bool InstallJournal::AddListEntry(uint32_t root, const std::wstring& key, const 
   c.front = front;
   c.replaced = now.found();
   c.oldType = now.found() ? now.type : kRegExpandSz;
-  const size_t mark = changes_.size();
-  if (!MakeKeyLevels(root, key, mark, error)) return false;
-  long e = kErrSuccess;
-  if (!Ahead(JournalChangeRecord(c), &e)) {
-    UndoFrom(mark, nullptr);
-    return Failed(error, e);
-  }
-  changes_.push_back(c);
-  e = WriteText(root, key, name, c.oldType, ListWithEntry(list, entry, front));
-  if (e != kErrSuccess) {
-    UndoFrom(mark, nullptr);
-    return Failed(error, e);
-  }
+  if (!WriteRecorded(c, c.oldType, ListWithEntry(list, entry, front), error)) return false;
   *added = true;
   return Done(error);
 }
@@ -145,19 +146,7 @@ bool InstallJournal::SetVariable(uint32_t root, const std::wstring& key, const s
   // not): kept, unless it was no text at all.
   c.newType = now.text() ? now.type : text.find(L'%') != std::wstring::npos ? kRegExpandSz : kRegSz;
   c.newData = ValueOfText(text);
-  const size_t mark = changes_.size();
-  if (!MakeKeyLevels(root, key, mark, error)) return false;
-  long e = kErrSuccess;
-  if (!Ahead(JournalChangeRecord(c), &e)) {
-    UndoFrom(mark, nullptr);
-    return Failed(error, e);
-  }
-  changes_.push_back(c);
-  e = WriteText(root, key, name, c.newType, text);
-  if (e != kErrSuccess) {
-    UndoFrom(mark, nullptr);
-    return Failed(error, e);
-  }
+  if (!WriteRecorded(c, c.newType, text, error)) return false;
   *set = true;
   return Done(error);
 }
