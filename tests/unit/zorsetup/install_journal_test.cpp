@@ -391,5 +391,32 @@ TEST_F(SeededMachine, ChangesWrittenAheadTogetherAreUndoneAfterAKillAtAnyChange)
   }
 }
 
+// A removal written ahead names its kept copy's place; a file someone puts
+// there before the removal comes is never replaced by the product's file:
+// the move refuses the taken name and the file goes aside under another,
+// and undoing the removal leaves the planted file as it was.
+TEST_F(SeededMachine, AFileAtAReservedKeptPlaceIsNeverReplaced) {
+  host_.specialFolders[kCsidlCommonAppData] = L"C:\\ProgramData";
+  host_.AddDirectory(L"C:\\ProgramData");
+  host_.AddDirectory(L"C:\\Program Files\\Acme");
+  const std::wstring gone = L"C:\\Program Files\\Acme\\gone.txt";
+  host_.AddFile(gone, "product's gone");
+  const std::wstring folder = ProductStateFolder(L"Acme");
+  InstallJournal journal;
+  ASSERT_TRUE(journal.Open(folder, L"Acme"));
+  ASSERT_TRUE(journal.ReserveRemovals({gone}));
+  const JournalContents written = ReadJournal(host_.FileBytes(folder + L"\\" + kJournalFileName).value_or(""));
+  ASSERT_FALSE(written.changes.empty());
+  const std::wstring reserved = written.changes.back().keptAside;
+  ASSERT_FALSE(reserved.empty());
+  host_.AddFile(reserved, "user's file");
+  ASSERT_TRUE(journal.RemoveFile(gone));
+  EXPECT_FALSE(host_.HasFile(gone));
+  EXPECT_EQ(host_.FileBytes(reserved), "user's file");
+  journal.Rollback();
+  EXPECT_EQ(host_.FileBytes(gone), "product's gone");
+  EXPECT_EQ(host_.FileBytes(reserved), "user's file");
+}
+
 }  // namespace
 }  // namespace zor::test
